@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+namespace zorvane::link {
+class PresenceServer;
+}
+
+namespace zorvane::gateway {
+
+class LinkServer;
+
+// The gateway: the link socket that the main program sends its requests to, the presence
+// channel by which the main program finds and closes it, and the dispatch of requests.
+// The device (controller, transfer protocol, exchange file) plugs in behind RunRequest.
+class THidGateway : public QObject {
+    Q_OBJECT
+public:
+    // `workspace` is the workspace folder, ending with "/"; it must exist before
+    // servePresence().
+    explicit THidGateway(QString workspace, QObject* parent = nullptr);
+    ~THidGateway() override;
+
+    // Binds the link socket on 127.0.0.1. On failure *error names the address, the port
+    // and the reason.
+    bool bindLink(quint16 port, QString* error);
+
+    // Serves the presence channel in the workspace folder. Fails when another gateway
+    // already serves it there.
+    bool servePresence(QString* error);
+
+    // Performs one request and returns its reply code. `name` is the whole datagram,
+    // compared byte for byte.
+    QByteArray RunRequest(const QByteArray& name);
+
+    const QString& pathLibs() const { return pathLibs_; }
+
+Q_SIGNALS:
+    // The main program asked the gateway to close; it has been answered already.
+    void closeRequested();
+
+private:
+    QByteArray IdUDPServer1UDPRead(const QByteArray& datagram);
+    QByteArray deviceToFile();
+    QByteArray fileToDevice();
+
+    QString pathLibs_;
+    LinkServer* IdUDPServer1;
+    link::PresenceServer* presence_;
+};
+
+} // namespace zorvane::gateway
