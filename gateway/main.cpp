@@ -1,5 +1,5 @@
 #include "gateway/hid_gateway.h"
-#include "gateway/termination_signals.h"
+#include "link/termination_signals.h"
 #include "link/link_protocol.h"
 #include "link/workspace.h"
 
@@ -23,8 +23,8 @@ int main(int argc, char* argv[]) {
     using namespace zorvane;
 
     try {
-        gateway::TerminationSignals termination;
-        QObject::connect(&termination, &gateway::TerminationSignals::terminationRequested, &app,
+        link::TerminationSignals termination;
+        QObject::connect(&termination, &link::TerminationSignals::terminationRequested, &app,
                          [] { QCoreApplication::exit(0); });
 
         // The main program starts the gateway before it creates the workspace folder.

@@ -1,4 +1,4 @@
-#include "gateway/termination_signals.h"
+#include "link/termination_signals.h"
 
 #include <QSocketNotifier>
 
@@ -8,7 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace zorvane::gateway {
+namespace zorvane::link {
 
 namespace {
 
@@ -67,4 +67,4 @@ void TerminationSignals::onReadable() {
         Q_EMIT terminationRequested(byte);
 }
 
-} // namespace zorvane::gateway
+} // namespace zorvane::link

@@ -6,10 +6,10 @@
 
 class QSocketNotifier;
 
-namespace zorvane::gateway {
+namespace zorvane::link {
 
-// Turns SIGTERM and SIGINT into a Qt signal on the event loop, so the gateway can shut down
-// through its ordinary path (which removes the presence socket). The handler only writes one
+// Turns SIGTERM and SIGINT into a Qt signal on the event loop, so a program can shut down
+// through its ordinary path (closing its windows, removing its sockets). The handler only writes one
 // byte to a socket pair; everything else happens on the event loop.
 // At most one instance may exist at a time; the previous handlers come back when it goes.
 class TerminationSignals : public QObject {
@@ -34,4 +34,4 @@ private:
     struct sigaction previousInt_ {};
 };
 
-} // namespace zorvane::gateway
+} // namespace zorvane::link

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zorvane {
+
+class DatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Statement;
+
+// The one connection of the main program to its SQLite file.
+class Database {
+public:
+    Database() = default;
+    explicit Database(const QString& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    Database(Database&& other) noexcept;
+    Database& operator=(Database&& other) noexcept;
+
+    bool isOpen() const { return db_ != nullptr; }
+
+    // Runs one or more statements without parameters.
+    void exec(const QString& sql);
+    // Runs one statement, binding every value as text by position.
+    void exec(const QString& sql, const QStringList& values);
+    Statement prepare(const QString& sql);
+
+    bool inTransaction() const;
+    QString lastError() const;
+    sqlite3* handle() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    Statement(Statement&& other) noexcept;
+
+    // Binds by position, as text; the column types of the table convert them.
+    void bindText(int position, const QString& value);
+    void bindAll(const QStringList& values);
+    // Steps once; returns true while a row is available.
+    bool step();
+    // Runs to completion and resets for the next set of parameters.
+    void execute();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    // A NULL reads as the empty text.
+    QString text(int column) const;
+
+private:
+    [[noreturn]] void fail() const;
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Reads one whole table, rows in ascending id, placed on the first row; columns are found
+// by name regardless of case and read as text (NULL as the empty text).
+class TableReader {
+public:
+    TableReader(Database& db, const QString& table);
+
+    bool atEnd() const { return !hasRow_; }
+    void next() { hasRow_ = st_.step(); }
+    int column(const QString& name) const;
+    QString field(const QString& name) const { return st_.text(column(name)); }
+    QString at(int column) const { return st_.text(column); }
+
+private:
+    Statement st_;
+    bool hasRow_ = false;
+};
+
+// A transaction that rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+} // namespace zorvane

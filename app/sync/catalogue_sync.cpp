@@ -1,0 +1,429 @@
+#include "app/sync/catalogue_sync.h"
+
+#include "app/database.h"
+#include "app/sync/replies.h"
+#include "app/texts/lang_file.h"
+#include "app/texts/stored_text.h"
+#include "app/texts/text_catalogue.h"
+
+#include <stdexcept>
+
+namespace zorvane {
+
+namespace {
+
+QString insertError(const QString& dataSet, const DatabaseError& e) {
+    return QStringLiteral("Add new %1 item to local db error(%2)")
+        .arg(dataSet, QString::fromUtf8(e.what()));
+}
+
+void setGroupsName(Catalogue& cat, const QString& programId, const QString& name,
+                   const QString& library) {
+    cat.groupsName[programId] = name + QLatin1Char(';') + library;
+}
+
+} // namespace
+
+CatalogueSync::CatalogueSync(Database& db, Catalogue& catalogue, QString workspace, Fetch fetch,
+                             Report report)
+    : db_(db), cat_(catalogue), workspace_(std::move(workspace)), fetch_(std::move(fetch)),
+      report_(std::move(report)) {}
+
+void CatalogueSync::readVersions() {
+    for (TableReader t(db_, QStringLiteral("versions")); !t.atEnd(); t.next())
+        cat_.versionsLocal.append(t.field(QStringLiteral("Name")),
+                                  t.field(QStringLiteral("Version")));
+    if (const auto body = fetch_(QStringLiteral("versions")))
+        if (auto versions = parseVersionsReply(*body))
+            cat_.versionsRemote = std::move(*versions);
+}
+
+bool CatalogueSync::IfEqualVersions(const QString& name) const {
+    const QString* local = cat_.versionsLocal.find(name);
+    const QString* remote = cat_.versionsRemote.find(name);
+    return local && remote && *local == *remote;
+}
+
+void CatalogueSync::UpdateVersion(const QString& name) {
+    const QString* remote = cat_.versionsRemote.find(name);
+    if (!remote)
+        throw std::runtime_error("the service named no version for " + name.toStdString());
+    const QString version = *remote;
+    const QString* local = cat_.versionsLocal.find(name);
+    if (!local) {
+        try {
+            db_.exec(QStringLiteral("insert into versions (name, version) values (:name, "
+                                    ":version)"),
+                     {name, version});
+            cat_.versionsLocal.append(name, version);
+        } catch (const DatabaseError&) {
+            report_(QStringLiteral("Add new versions item to local db error"));
+        }
+    } else if (*local != version) {
+        try {
+            db_.exec(QStringLiteral("update versions set version=:version where name=:name"),
+                     {version, name});
+            cat_.versionsLocal.remove(name);
+            cat_.versionsLocal.append(name, version);
+        } catch (const DatabaseError&) {
+            report_(QStringLiteral("update versions item of local db error"));
+        }
+    }
+}
+
+bool CatalogueSync::newVersionAnnounced() const {
+    if (cat_.versionsRemote.isEmpty())
+        return false;
+    const QString* announced = cat_.versionsRemote.find(QStringLiteral("main"));
+    return announced && announced->trimmed() != kApplicationVersion;
+}
+
+bool CatalogueSync::tableHasUndecodableFirstValue(const QString& table) const {
+    TableReader t(db_, table);
+    return !t.atEnd() && BaseToStr(t.field(QStringLiteral("Value"))).isEmpty();
+}
+
+void CatalogueSync::attempt(const QString& name, const QString& path,
+                            bool (CatalogueSync::*refresh)(const QByteArray&)) {
+    const auto body = fetch_(path);
+    if (!body)
+        return;
+    try {
+        if ((this->*refresh)(*body))
+            UpdateVersion(name);
+    } catch (const std::exception&) {
+        // A version the service did not name ends the attempt without a word; the data
+        // set is asked for again at the next load.
+    }
+}
+
+bool CatalogueSync::refreshLanguages(const QByteArray& body) {
+    auto entries = parseLanguagesReply(body);
+    if (!entries)
+        return false;
+    OrderedMap<Language> languages;
+    try {
+        Transaction tx(db_);
+        db_.exec(QStringLiteral("delete from languages"));
+        Statement insert =
+            db_.prepare(QStringLiteral("insert into languages (id, value) values (:id, :value)"));
+        for (const LanguageEntry& entry : *entries) {
+            if (entry.hidden)
+                continue;
+            languages.append(entry.key, entry.language);
+            try {
+                insert.bindAll({entry.language.id, StrToBase(entry.language.name)});
+                insert.execute();
+            } catch (const DatabaseError& e) {
+                insert.reset();
+                report_(insertError(QStringLiteral("languages"), e));
+            }
+        }
+        tx.commit();
+    } catch (const DatabaseError&) {
+        return false;
+    }
+    cat_.languages = std::move(languages);
+    languagesRefreshed_ = true;
+    return true;
+}
+
+bool CatalogueSync::refreshTexts(const QByteArray& body) {
+    auto texts = parseTextsReply(body);
+    if (!texts)
+        return false;
+    try {
+        Transaction tx(db_);
+        db_.exec(QStringLiteral("delete from libraries"));
+        Statement insert = db_.prepare(QStringLiteral(
+            "insert into libraries (id, lang_id, value) values (:id, :lang_id, :value)"));
+        // The whole text catalogue goes in as one batch: one message for all its failures.
+        std::optional<QString> firstError;
+        for (const auto& [languageId, map] : *texts) {
+            for (const auto& [id, text] : map) {
+                try {
+                    insert.bindAll({id, languageId, StrToBase(text)});
+                    insert.execute();
+                } catch (const DatabaseError& e) {
+                    insert.reset();
+                    if (!firstError)
+                        firstError = insertError(QStringLiteral("libraries"), e);
+                }
+            }
+        }
+        tx.commit();
+        if (firstError)
+            report_(*firstError);
+    } catch (const DatabaseError&) {
+        return false;
+    }
+    cat_.libraries = std::move(*texts);
+    return true;
+}
+
+bool CatalogueSync::refreshProgs(const QByteArray& body) {
+    auto programs = parseProgsReply(body);
+    if (!programs)
+        return false;
+    try {
+        Transaction tx(db_);
+        db_.exec(QStringLiteral("delete from progs"));
+        Statement insert =
+            db_.prepare(QStringLiteral("insert into progs (id, lib_id) values (:id, :lib_id)"));
+        for (const auto& [key, library] : *programs) {
+            try {
+                insert.bindAll({library.id, library.libId});
+                insert.execute();
+            } catch (const DatabaseError& e) {
+                insert.reset();
+                report_(insertError(QStringLiteral("progs"), e));
+            }
+        }
+        tx.commit();
+    } catch (const DatabaseError&) {
+        return false;
+    }
+    cat_.programs = std::move(*programs);
+    return true;
+}
+
+bool CatalogueSync::refreshFrequences(const QByteArray& body) {
+    auto data = parseFrequencesReply(body);
+    if (!data)
+        return false;
+    try {
+        Transaction tx(db_);
+        db_.exec(QStringLiteral("delete from frequences"));
+        Statement insert = db_.prepare(
+            QStringLiteral("insert into frequences (id, value, group_id, duration, order_id) "
+                           "values (:id, :value, :group_id, :duration, :order_id)"));
+        size_t row = 0;
+        for (const auto& [programId, steps] : data->frequences) {
+            for (const Step& step : steps) {
+                try {
+                    insert.bindAll(
+                        {data->stepIds[row], step.value, programId, step.duration, step.orderId});
+                    insert.execute();
+                } catch (const DatabaseError& e) {
+                    insert.reset();
+                    report_(insertError(QStringLiteral("frequences"), e));
+                }
+                ++row;
+            }
+        }
+        tx.commit();
+    } catch (const DatabaseError&) {
+        return false;
+    }
+    TextPool pool;
+    for (auto& [programId, steps] : data->frequences)
+        for (Step& step : steps)
+            step = {pool.get(step.value), pool.get(step.duration), pool.get(step.orderId)};
+    cat_.frequences = std::move(data->frequences);
+    addUserSteps();
+    return true;
+}
+
+bool CatalogueSync::refreshGroups(const QByteArray& body) {
+    auto data = parseGroupsReply(body);
+    if (!data)
+        return false;
+    try {
+        Transaction tx(db_);
+        db_.exec(QStringLiteral("delete from groups"));
+        // The markers are bound by position: id, prog_id, lib_id1, lib_id2, lib_id3.
+        Statement insert = db_.prepare(
+            QStringLiteral("insert into groups (id, prog_id, lib_id1, lib_id2, lib_id3) values "
+                           "(:id, :prog_id, :group_id, :duration, :order_id)"));
+        for (const GroupRow& row : data->rows) {
+            try {
+                insert.bindAll({row.program, row.library, row.category, row.libId2, row.libId3});
+                insert.execute();
+            } catch (const DatabaseError& e) {
+                insert.reset();
+                report_(QStringLiteral("Add new groups item %1 to local db error(%2)")
+                            .arg(row.program, QString::fromUtf8(e.what())));
+            }
+        }
+        tx.commit();
+    } catch (const DatabaseError&) {
+        return false;
+    }
+    cat_.groups = std::move(data->groups);
+    for (const GroupRow& row : data->rows)
+        setGroupsName(cat_, row.program, row.libId2, row.library);
+    addUserPrograms();
+    return true;
+}
+
+void CatalogueSync::rebuildLanguages() {
+    TableReader t(db_, QStringLiteral("languages"));
+    const int id = t.column(QStringLiteral("Id"));
+    const int value = t.column(QStringLiteral("Value"));
+    for (; !t.atEnd(); t.next()) {
+        const QString languageId = t.at(id);
+        cat_.languages.append(languageId, Language{languageId, BaseToStr(t.at(value))});
+    }
+}
+
+void CatalogueSync::rebuildTexts() {
+    TableReader t(db_, QStringLiteral("libraries"));
+    const int id = t.column(QStringLiteral("Id"));
+    const int lang = t.column(QStringLiteral("Lang_id"));
+    const int value = t.column(QStringLiteral("Value"));
+    // Rows come in text identifier order, the languages interleaved: gather them per language.
+    QString lastLanguage;
+    TextMap* texts = nullptr;
+    for (; !t.atEnd(); t.next()) {
+        const QString language = t.at(lang);
+        if (!texts || language != lastLanguage) {
+            texts = &cat_.libraries[language];
+            lastLanguage = language;
+        }
+        texts->append(t.at(id), BaseToStr(t.at(value)));
+    }
+}
+
+void CatalogueSync::rebuildProgs() {
+    TableReader t(db_, QStringLiteral("progs"));
+    const int id = t.column(QStringLiteral("Id"));
+    const int libId = t.column(QStringLiteral("Lib_id"));
+    for (; !t.atEnd(); t.next()) {
+        const QString libraryId = t.at(id);
+        cat_.programs.append(libraryId, Library{libraryId, t.at(libId)});
+    }
+}
+
+void CatalogueSync::rebuildFrequences() {
+    TableReader t(db_, QStringLiteral("frequences"));
+    const int value = t.column(QStringLiteral("Value"));
+    const int group = t.column(QStringLiteral("Group_id"));
+    const int duration = t.column(QStringLiteral("Duration"));
+    const int order = t.column(QStringLiteral("Order_id"));
+    TextPool pool;
+    for (; !t.atEnd(); t.next())
+        cat_.frequences[t.at(group)].push_back(
+            {pool.get(t.at(value)), pool.get(t.at(duration)), pool.get(t.at(order))});
+}
+
+void CatalogueSync::addUserSteps() {
+    TableReader t(db_, QStringLiteral("my_frequences"));
+    const int value = t.column(QStringLiteral("Value"));
+    const int group = t.column(QStringLiteral("My_group_id"));
+    const int duration = t.column(QStringLiteral("Duration"));
+    const int order = t.column(QStringLiteral("Order_id"));
+    for (; !t.atEnd(); t.next())
+        cat_.frequences[t.at(group)].push_back({t.at(value), t.at(duration), t.at(order)});
+}
+
+void CatalogueSync::rebuildGroups() {
+    TableReader t(db_, QStringLiteral("groups"));
+    const int id = t.column(QStringLiteral("Id"));
+    const int library = t.column(QStringLiteral("Prog_id"));
+    const int category = t.column(QStringLiteral("Lib_id1"));
+    const int libId2 = t.column(QStringLiteral("Lib_id2"));
+    const int libId3 = t.column(QStringLiteral("Lib_id3"));
+    for (; !t.atEnd(); t.next()) {
+        ProgramRecord record;
+        record.libId2 = t.at(libId2);
+        record.libId3 = t.at(libId3);
+        const QString programId = t.at(id);
+        const QString libraryId = t.at(library);
+        cat_.groups[libraryId][t.at(category)].append(programId, record);
+        setGroupsName(cat_, programId, record.libId2, libraryId);
+    }
+}
+
+void CatalogueSync::addUserPrograms() {
+    Category userCategory;
+    TableReader t(db_, QStringLiteral("my_groups"));
+    const int id = t.column(QStringLiteral("Id"));
+    const int library = t.column(QStringLiteral("Prog_id"));
+    const int name = t.column(QStringLiteral("Name"));
+    const int name1 = t.column(QStringLiteral("Name1"));
+    const int description = t.column(QStringLiteral("Description"));
+    for (; !t.atEnd(); t.next()) {
+        ProgramRecord record;
+        record.user = true;
+        record.name = t.at(name);
+        record.name1 = t.at(name1);
+        record.description = t.at(description);
+        const QString programId = t.at(id);
+        userCategory.append(programId, record);
+        setGroupsName(cat_, programId, record.name, t.at(library));
+    }
+    LibraryGroups userLibrary;
+    userLibrary.append(kUserCategory, std::move(userCategory));
+    cat_.groups.append(kUserLibrary, std::move(userLibrary));
+}
+
+QStringList CatalogueSync::languageNames() const {
+    QStringList names;
+    for (const auto& [key, language] : cat_.languages)
+        names << language.name;
+    return names;
+}
+
+LoadOutcome CatalogueSync::FormInitialized(int languageIndex, bool changeLang) {
+    LoadOutcome out;
+    cat_.libraries.clear();
+    cat_.programs.clear();
+
+    languagesRefreshed_ = false;
+    if (tableHasUndecodableFirstValue(QStringLiteral("languages")) ||
+        !IfEqualVersions(QStringLiteral("languages")))
+        attempt(QStringLiteral("languages"), QStringLiteral("languages"),
+                &CatalogueSync::refreshLanguages);
+    if (cat_.languages.isEmpty())
+        rebuildLanguages();
+    if (languagesRefreshed_ || !changeLang)
+        out.languageBox = languageNames();
+
+    if (!changeLang) {
+        const QString remembered = readLangFile(workspace_);
+        if (!remembered.isEmpty())
+            for (qsizetype i = 0; i < cat_.languages.size(); ++i)
+                if (cat_.languages.at(i).first == remembered)
+                    languageIndex = static_cast<int>(i);
+    }
+    if (languageIndex < 0 || languageIndex >= cat_.languages.size())
+        throw std::runtime_error(cat_.languages.isEmpty()
+                                     ? "The catalogue holds no language."
+                                     : "The chosen language is not in the catalogue.");
+    cat_.languageId = cat_.languages.at(languageIndex).second.id;
+    out.languageIndex = languageIndex;
+
+    if (tableHasUndecodableFirstValue(QStringLiteral("libraries")) ||
+        !IfEqualVersions(QStringLiteral("libraries")))
+        attempt(QStringLiteral("libraries"), QStringLiteral("libraries"),
+                &CatalogueSync::refreshTexts);
+    if (cat_.libraries.isEmpty())
+        rebuildTexts();
+
+    if (!IfEqualVersions(QStringLiteral("progs")))
+        attempt(QStringLiteral("progs"), QStringLiteral("progs"), &CatalogueSync::refreshProgs);
+    if (cat_.programs.isEmpty())
+        rebuildProgs();
+
+    if (!IfEqualVersions(QStringLiteral("frequences")))
+        attempt(QStringLiteral("frequences"), QStringLiteral("frequencesordergroup"),
+                &CatalogueSync::refreshFrequences);
+    if (cat_.frequences.isEmpty()) {
+        rebuildFrequences();
+        addUserSteps();
+    }
+
+    if (!IfEqualVersions(QStringLiteral("groups")))
+        attempt(QStringLiteral("groups"), QStringLiteral("groupsorderprogram"),
+                &CatalogueSync::refreshGroups);
+    if (cat_.groups.isEmpty()) {
+        rebuildGroups();
+        addUserPrograms();
+    }
+
+    for (const auto& [key, library] : cat_.programs)
+        out.libraryBox << GetLibItem(cat_, library.libId);
+    return out;
+}
+
+} // namespace zorvane

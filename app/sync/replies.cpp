@@ -1,0 +1,218 @@
+#include "app/sync/replies.h"
+
+#include <simdjson.h>
+
+#include <array>
+#include <string_view>
+
+namespace zorvane {
+
+namespace {
+
+using simdjson::ondemand::json_type;
+using simdjson::ondemand::object;
+using simdjson::ondemand::value;
+
+// A payload that does not have the expected shape.
+struct Malformed {};
+
+QString fromUtf8(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QString keyOf(simdjson::ondemand::field& field) {
+    return fromUtf8(field.unescaped_key().value());
+}
+
+// A scalar as text: a string's content, or a number, true, false or null as written.
+QString scalarText(value v) {
+    switch (v.type().value()) {
+    case json_type::string:
+        return fromUtf8(v.get_string().value());
+    case json_type::number:
+    case json_type::boolean:
+    case json_type::null: {
+        std::string_view token = v.raw_json_token();
+        while (!token.empty() && (token.back() == ' ' || token.back() == '\t' ||
+                                  token.back() == '\n' || token.back() == '\r'))
+            token.remove_suffix(1);
+        return fromUtf8(token);
+    }
+    default:
+        throw Malformed{};
+    }
+}
+
+object objectOf(value v) {
+    if (v.type().value() != json_type::object)
+        throw Malformed{};
+    return v.get_object().value();
+}
+
+// The named members of an entry object, first occurrence of each; all must be present.
+template <size_t N>
+std::array<QString, N> members(value entry, const std::array<std::string_view, N>& names) {
+    std::array<QString, N> out;
+    std::array<bool, N> seen{};
+    for (simdjson::ondemand::field field : objectOf(entry)) {
+        const std::string_view key = field.unescaped_key().value();
+        for (size_t i = 0; i < N; ++i) {
+            if (!seen[i] && key == names[i]) {
+                out[i] = scalarText(field.value());
+                seen[i] = true;
+                break;
+            }
+        }
+    }
+    for (bool s : seen)
+        if (!s)
+            throw Malformed{};
+    return out;
+}
+
+template <typename Parse>
+auto parseReply(const QByteArray& body, Parse&& parseData)
+    -> std::optional<decltype(parseData(std::declval<object>()))> {
+    using Data = decltype(parseData(std::declval<object>()));
+    try {
+        simdjson::ondemand::parser parser;
+        const simdjson::padded_string json(body.constData(), static_cast<size_t>(body.size()));
+        simdjson::ondemand::document doc = parser.iterate(json);
+        object root = doc.get_object().value();
+        std::optional<bool> success;
+        std::optional<Data> data;
+        bool sawData = false;
+        for (simdjson::ondemand::field field : root) {
+            const std::string_view key = field.unescaped_key().value();
+            if (key == "success" && !success) {
+                value v = field.value();
+                switch (v.type().value()) {
+                case json_type::boolean:
+                    success = v.get_bool().value();
+                    break;
+                case json_type::number:
+                    success = v.get_double().value() != 0.0;
+                    break;
+                default:
+                    return std::nullopt; // a string, null, object or array is no truth value
+                }
+            } else if (key == "data" && !sawData) {
+                sawData = true;
+                data = parseData(objectOf(field.value()));
+            }
+        }
+        // Anything after the object makes the body something other than one JSON object.
+        if (doc.current_location().error() != simdjson::OUT_OF_BOUNDS)
+            return std::nullopt;
+        if (!success.value_or(false) || !data)
+            return std::nullopt;
+        return data;
+    } catch (const simdjson::simdjson_error&) {
+        return std::nullopt;
+    } catch (const Malformed&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<OrderedMap<QString>> parseVersionsReply(const QByteArray& body) {
+    return parseReply(body, [](object data) {
+        OrderedMap<QString> versions;
+        for (simdjson::ondemand::field field : data) {
+            const QString key = keyOf(field);
+            value v = field.value();
+            const json_type type = v.type().value();
+            // A version that is not a scalar cannot be compared: it counts as missing.
+            if (type != json_type::object && type != json_type::array)
+                versions.append(key, scalarText(v));
+        }
+        return versions;
+    });
+}
+
+std::optional<std::vector<LanguageEntry>> parseLanguagesReply(const QByteArray& body) {
+    static constexpr std::array<std::string_view, 3> names{"id", "name", "hidden"};
+    return parseReply(body, [](object data) {
+        std::vector<LanguageEntry> entries;
+        for (simdjson::ondemand::field field : data) {
+            LanguageEntry entry;
+            entry.key = keyOf(field);
+            const auto m = members(field.value(), names);
+            entry.language = Language{m[0], m[1]};
+            entry.hidden = m[2] == QLatin1String("1");
+            entries.push_back(std::move(entry));
+        }
+        return entries;
+    });
+}
+
+std::optional<OrderedMap<TextMap>> parseTextsReply(const QByteArray& body) {
+    return parseReply(body, [](object data) {
+        OrderedMap<TextMap> texts;
+        for (simdjson::ondemand::field language : data) {
+            TextMap& map = texts.append(keyOf(language), TextMap{});
+            for (simdjson::ondemand::field text : objectOf(language.value())) {
+                const QString id = keyOf(text);
+                map.append(id, scalarText(text.value()));
+            }
+        }
+        return texts;
+    });
+}
+
+std::optional<OrderedMap<Library>> parseProgsReply(const QByteArray& body) {
+    static constexpr std::array<std::string_view, 2> names{"id", "lib_id"};
+    return parseReply(body, [](object data) {
+        OrderedMap<Library> programs;
+        for (simdjson::ondemand::field field : data) {
+            const QString key = keyOf(field);
+            const auto m = members(field.value(), names);
+            programs.append(key, Library{m[0], m[1]});
+        }
+        return programs;
+    });
+}
+
+std::optional<FrequencesData> parseFrequencesReply(const QByteArray& body) {
+    static constexpr std::array<std::string_view, 3> names{"value", "duration", "order_id"};
+    return parseReply(body, [](object data) {
+        FrequencesData out;
+        for (simdjson::ondemand::field program : data) {
+            Steps& steps = out.frequences.append(keyOf(program), Steps{});
+            for (simdjson::ondemand::field step : objectOf(program.value())) {
+                out.stepIds.push_back(keyOf(step));
+                const auto m = members(step.value(), names);
+                steps.push_back(Step{m[0], m[1], m[2]});
+            }
+        }
+        return out;
+    });
+}
+
+std::optional<GroupsData> parseGroupsReply(const QByteArray& body) {
+    static constexpr std::array<std::string_view, 2> names{"lib_id2", "lib_id3"};
+    return parseReply(body, [](object data) {
+        GroupsData out;
+        for (simdjson::ondemand::field library : data) {
+            const QString libraryId = keyOf(library);
+            LibraryGroups& categories = out.groups.append(libraryId, LibraryGroups{});
+            for (simdjson::ondemand::field category : objectOf(library.value())) {
+                const QString categoryKey = keyOf(category);
+                Category& programs = categories.append(categoryKey, Category{});
+                for (simdjson::ondemand::field program : objectOf(category.value())) {
+                    const QString programId = keyOf(program);
+                    const auto m = members(program.value(), names);
+                    ProgramRecord record;
+                    record.libId2 = m[0];
+                    record.libId3 = m[1];
+                    programs.append(programId, record);
+                    out.rows.push_back({libraryId, categoryKey, programId, m[0], m[1]});
+                }
+            }
+        }
+        return out;
+    });
+}
+
+} // namespace zorvane

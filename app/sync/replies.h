@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/catalogue.h"
+
+#include <QByteArray>
+
+#include <optional>
+#include <vector>
+
+namespace zorvane {
+
+// Readers of the catalogue service's replies. Each takes the whole body and returns the
+// "data" payload when the reply is usable: a JSON object whose first "success" is true (or a
+// number other than 0) and whose first "data" is an object of the expected shape. Members are
+// taken in document order, duplicates included; scalars are kept as their text (a number as
+// written). Anything else (not JSON, a string "success", false, a missing member or a value of
+// the wrong kind in an entry) gives nothing, so the caller falls back to its local tables.
+
+struct LanguageEntry {
+    QString key;
+    Language language;
+    bool hidden = false;
+};
+
+struct FrequencesData {
+    OrderedMap<Steps> frequences;
+    std::vector<QString> stepIds; // in the order of the steps, program after program
+};
+
+struct GroupRow {
+    QString library;
+    QString category;
+    QString program;
+    QString libId2;
+    QString libId3;
+};
+
+struct GroupsData {
+    OrderedMap<LibraryGroups> groups;
+    std::vector<GroupRow> rows;
+};
+
+std::optional<OrderedMap<QString>> parseVersionsReply(const QByteArray& body);
+std::optional<std::vector<LanguageEntry>> parseLanguagesReply(const QByteArray& body);
+std::optional<OrderedMap<TextMap>> parseTextsReply(const QByteArray& body);
+std::optional<OrderedMap<Library>> parseProgsReply(const QByteArray& body);
+std::optional<FrequencesData> parseFrequencesReply(const QByteArray& body);
+std::optional<GroupsData> parseGroupsReply(const QByteArray& body);
+
+} // namespace zorvane

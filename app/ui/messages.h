@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace zorvane::ui {
+
+// Every message box of the program goes through here, so that a test can answer it.
+void showMessage(QWidget* parent, const QString& text);
+
+// Every modal dialog is run through here; returns the dialog's result.
+int runModal(QDialog* dialog);
+
+// Test seams: while a hook is set, it takes the place of the message box or of the modal loop.
+using MessageHook = std::function<void(const QString& text)>;
+using ModalHook = std::function<int(QDialog* dialog)>;
+void setMessageHook(MessageHook hook);
+void setModalHook(ModalHook hook);
+
+// Runs a handler body; an error that escapes it is shown with its own message and the
+// program goes on. Exceptions never cross the event loop.
+template <typename F>
+void guarded(QWidget* parent, F&& body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        showMessage(parent, QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace zorvane::ui
