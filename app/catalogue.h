@@ -41,22 +41,22 @@ struct Step {
     QString orderId;
 };
 
-using TextMap = OrderedMap<QString>;                      // text identifier -> text
-using Category = OrderedMap<ProgramRecord>;               // program id -> record
-using LibraryGroups = OrderedMap<Category>;               // category key -> programs
+using TextMap = OrderedMap<QString>;        // text identifier -> text
+using Category = OrderedMap<ProgramRecord>; // program id -> record
+using LibraryGroups = OrderedMap<Category>; // category key -> programs
 using Steps = std::vector<Step>;
 
 // The in-memory catalogue, owned by the main window for the whole run.
 struct Catalogue {
-    OrderedMap<Language> languages;         // language id -> language
-    OrderedMap<TextMap> libraries;          // language id -> texts
-    OrderedMap<Library> programs;           // library id -> library
-    OrderedMap<LibraryGroups> groups;       // library id -> categories
-    OrderedMap<QString> groupsName;         // program id -> name (id or text) ";" library id
-    OrderedMap<Steps> frequences;           // program id -> steps in order
+    OrderedMap<Language> languages;   // language id -> language
+    OrderedMap<TextMap> libraries;    // language id -> texts
+    OrderedMap<Library> programs;     // library id -> library
+    OrderedMap<LibraryGroups> groups; // library id -> categories
+    OrderedMap<QString> groupsName;   // program id -> name (id or text) ";" library id
+    OrderedMap<Steps> frequences;     // program id -> steps in order
     QString languageId;
-    OrderedMap<QString> versionsLocal;      // data set -> version
-    OrderedMap<QString> versionsRemote;     // data set (and "main") -> version
+    OrderedMap<QString> versionsLocal;  // data set -> version
+    OrderedMap<QString> versionsRemote; // data set (and "main") -> version
 };
 
 // Shares equal short texts (durations, positions, frequencies) so that a large catalogue

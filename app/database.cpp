@@ -7,7 +7,9 @@
 namespace zorvane {
 
 namespace {
-QByteArray utf8(const QString& s) { return s.toUtf8(); }
+QByteArray utf8(const QString& s) {
+    return s.toUtf8();
+}
 } // namespace
 
 Database::Database(const QString& path) {
@@ -15,8 +17,8 @@ Database::Database(const QString& path) {
     const int rc = sqlite3_open_v2(utf8(path).constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db))
-                                   : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString message =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
         throw DatabaseError(message.toStdString());
     }
@@ -24,7 +26,9 @@ Database::Database(const QString& path) {
     sqlite3_busy_timeout(db_, 5000);
 }
 
-Database::~Database() { sqlite3_close_v2(db_); }
+Database::~Database() {
+    sqlite3_close_v2(db_);
+}
 
 Database::Database(Database&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
 
@@ -51,25 +55,35 @@ void Database::exec(const QString& sql, const QStringList& values) {
     st.execute();
 }
 
-Statement Database::prepare(const QString& sql) { return Statement(db_, sql); }
+Statement Database::prepare(const QString& sql) {
+    return Statement(db_, sql);
+}
 
-bool Database::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+bool Database::inTransaction() const {
+    return db_ && !sqlite3_get_autocommit(db_);
+}
 
-QString Database::lastError() const { return QString::fromUtf8(sqlite3_errmsg(db_)); }
+QString Database::lastError() const {
+    return QString::fromUtf8(sqlite3_errmsg(db_));
+}
 
 Statement::Statement(sqlite3* db, const QString& sql) : db_(db) {
     const QByteArray text = utf8(sql);
-    if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &stmt_,
-                           nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &stmt_, nullptr) !=
+        SQLITE_OK)
         fail();
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
 
 Statement::Statement(Statement&& other) noexcept
     : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
 
-void Statement::fail() const { throw DatabaseError(sqlite3_errmsg(db_)); }
+void Statement::fail() const {
+    throw DatabaseError(sqlite3_errmsg(db_));
+}
 
 void Statement::bindText(int position, const QString& value) {
     const QByteArray bytes = utf8(value);
@@ -105,7 +119,9 @@ void Statement::reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+int Statement::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
 
 QString Statement::columnName(int column) const {
     return QString::fromUtf8(sqlite3_column_name(stmt_, column));
@@ -131,7 +147,9 @@ int TableReader::column(const QString& name) const {
     throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name).toStdString());
 }
 
-Transaction::Transaction(Database& db) : db_(db) { db_.exec(QStringLiteral("BEGIN")); }
+Transaction::Transaction(Database& db) : db_(db) {
+    db_.exec(QStringLiteral("BEGIN"));
+}
 
 Transaction::~Transaction() {
     if (!done_ && db_.inTransaction()) {

@@ -11,8 +11,7 @@ namespace zorvane {
 // Insertion-ordered map with duplicate keys: entries keep the order in which they were
 // added, a lookup answers the first entry with an equal key in O(1), and entries are also
 // reached by position. Removal is rare here and costs a re-index.
-template <typename Value, typename Key = QString>
-class OrderedMap {
+template <typename Value, typename Key = QString> class OrderedMap {
 public:
     using Entry = std::pair<Key, Value>;
 

@@ -230,8 +230,7 @@ bool TMwork::FormCreate() {
 
     service_ = std::make_unique<ServiceClient>();
     sync_ = std::make_unique<CatalogueSync>(
-        db_, catalogue_, pathLibs_,
-        [this](const QString& path) { return service_->get(path); },
+        db_, catalogue_, pathLibs_, [this](const QString& path) { return service_->get(path); },
         [this](const QString& message) { ui::showMessage(this, message); });
     return true;
 }
@@ -267,11 +266,11 @@ void TMwork::FormShow() {
         return;
     ui::guarded(this, [this] {
         const std::pair<ui::ImageButton*, const char*> icons[] = {
-            {Image5, "up"},       {Image6, "down"},        {Image7, "new2"},
-            {Image8, "delete"},   {Image14, "new1"},       {Image9, "edit"},
-            {Image10, "delete"},  {Image1, "arrowRight"},  {Image2, "arrowRight"},
-            {Image3, "arrowTop"}, {Image11, "up"},         {Image12, "down"},
-            {Image13, "add"},     {Image18, "delete"},     {Image15, "save"},
+            {Image5, "up"},       {Image6, "down"},       {Image7, "new2"},
+            {Image8, "delete"},   {Image14, "new1"},      {Image9, "edit"},
+            {Image10, "delete"},  {Image1, "arrowRight"}, {Image2, "arrowRight"},
+            {Image3, "arrowTop"}, {Image11, "up"},        {Image12, "down"},
+            {Image13, "add"},     {Image18, "delete"},    {Image15, "save"},
             {Image16, "run"},     {Image4, "download"},
         };
         for (const auto& [image, resource] : icons)
@@ -345,7 +344,9 @@ void TMwork::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void TMwork::FormClose() { link::closeGateway(options_.workspace); }
+void TMwork::FormClose() {
+    link::closeGateway(options_.workspace);
+}
 
 QString TMwork::GetLibItem(const QString& index) const {
     return zorvane::GetLibItem(catalogue_, index);

@@ -18,8 +18,8 @@ bool ensureDatabaseCopy(const QString& shippedFile, const QString& workspaceFile
     // QFile::copy never overwrites; the copy is made writable since the shipped file may not be.
     if (!QFile::copy(shippedFile, workspaceFile))
         return false;
-    QFile(workspaceFile).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                        QFile::ReadOther);
+    QFile(workspaceFile)
+        .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return true;
 }
 

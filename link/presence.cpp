@@ -15,8 +15,7 @@ QString presencePath(const QString& workspace) {
     return workspace + QStringLiteral("THidGateway.HidGateway");
 }
 
-PresenceServer::PresenceServer(QObject* parent)
-    : QObject(parent), server_(new QLocalServer(this)) {
+PresenceServer::PresenceServer(QObject* parent) : QObject(parent), server_(new QLocalServer(this)) {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &PresenceServer::onNewConnection);
 }

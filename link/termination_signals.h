@@ -9,9 +9,9 @@ class QSocketNotifier;
 namespace zorvane::link {
 
 // Turns SIGTERM and SIGINT into a Qt signal on the event loop, so a program can shut down
-// through its ordinary path (closing its windows, removing its sockets). The handler only writes one
-// byte to a socket pair; everything else happens on the event loop.
-// At most one instance may exist at a time; the previous handlers come back when it goes.
+// through its ordinary path (closing its windows, removing its sockets). The handler only writes
+// one byte to a socket pair; everything else happens on the event loop. At most one instance may
+// exist at a time; the previous handlers come back when it goes.
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:

@@ -54,6 +54,8 @@ void TUpdateForm::Button1Click() {
     accept();
 }
 
-void TUpdateForm::Button2Click() { reject(); }
+void TUpdateForm::Button2Click() {
+    reject();
+}
 
 } // namespace zorvane

@@ -33,7 +33,11 @@ int runModal(QDialog* dialog) {
     return dialog->exec();
 }
 
-void setMessageHook(MessageHook hook) { messageHook() = std::move(hook); }
-void setModalHook(ModalHook hook) { modalHook() = std::move(hook); }
+void setMessageHook(MessageHook hook) {
+    messageHook() = std::move(hook);
+}
+void setModalHook(ModalHook hook) {
+    modalHook() = std::move(hook);
+}
 
 } // namespace zorvane::ui

@@ -24,8 +24,7 @@ void setModalHook(ModalHook hook);
 
 // Runs a handler body; an error that escapes it is shown with its own message and the
 // program goes on. Exceptions never cross the event loop.
-template <typename F>
-void guarded(QWidget* parent, F&& body) {
+template <typename F> void guarded(QWidget* parent, F&& body) {
     try {
         body();
     } catch (const std::exception& e) {

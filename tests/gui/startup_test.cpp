@@ -1,0 +1,468 @@
+// The main window coming up as a user meets it: workspace, shipped database, offline and
+// online start, the new-version prompt and the gateway's life cycle.
+
+#include "app/catalogue/tform7.h"
+#include "app/device/tpribor_form.h"
+#include "app/device/tpribor_load_form.h"
+#include "app/sync/tupdate_form.h"
+#include "app/tmwork.h"
+#include "app/ui/messages.h"
+#include "link/presence.h"
+#include "link/workspace.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFile>
+#include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUdpSocket>
+
+#include <sqlite3.h>
+
+#include <csignal>
+#include <memory>
+
+using namespace zorvane;
+
+namespace {
+
+const QString kBuild = QStringLiteral(ZORVANE_BINARY_DIR);
+const QString kSource = QStringLiteral(ZORVANE_SOURCE_DIR);
+
+// The shipped catalogue's texts, straight from its source.
+QString shippedText(const QString& language, const QString& id) {
+    QFile file(kSource + QStringLiteral("/catalogue/libraries.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll())
+        .object()
+        .value(language)
+        .toObject()
+        .value(id)
+        .toString();
+}
+
+QStringList tableNames(const QString& dbFile) {
+    sqlite3* db = nullptr;
+    QStringList names;
+    if (sqlite3_open_v2(dbFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "select name from sqlite_master where type='table' order by name",
+                           -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    names.removeAll(QStringLiteral("sqlite_sequence"));
+    return names;
+}
+
+// A folder that stands for the program's own folder: the shipped database and, when asked
+// for, a Gateway that records each start before it becomes the real one.
+struct ProgramFolder {
+    QTemporaryDir dir;
+    explicit ProgramFolder(bool withGateway = false) {
+        QFile::copy(kBuild + QStringLiteral("/system.dll"), path() + QStringLiteral("/system.dll"));
+        if (withGateway) {
+            QFile script(path() + QStringLiteral("/Gateway"));
+            script.open(QIODevice::WriteOnly);
+            script.write(QStringLiteral("#!/bin/sh\necho $$ >> '%1/starts'\nexec '%2/Gateway'\n")
+                             .arg(path(), kBuild)
+                             .toUtf8());
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    }
+    QString path() const { return dir.path(); }
+    QStringList starts() const {
+        QFile file(path() + QStringLiteral("/starts"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+};
+
+// The reference catalogue service on a free loopback port.
+class CatalogueService {
+public:
+    explicit CatalogueService(const QStringList& extraArgs = {}) {
+        process_.setProgram(kBuild + QStringLiteral("/catalogue-service"));
+        process_.setArguments(QStringList{kSource + QStringLiteral("/catalogue"),
+                                          QStringLiteral("--port"), QStringLiteral("0")} +
+                              extraArgs);
+        process_.start();
+        process_.waitForStarted();
+        while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {
+        }
+        const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+        url_ = line.section(QLatin1Char(' '), -1);
+    }
+    ~CatalogueService() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    QString url() const { return url_; }
+
+private:
+    QProcess process_;
+    QString url_;
+};
+
+QString freePort() {
+    QUdpSocket socket;
+    socket.bind(QHostAddress::LocalHost, 0);
+    return QString::number(socket.localPort());
+}
+
+bool hasDigitsOnly(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^\\s*\\d+\\s*$"));
+    return digits.match(text).hasMatch();
+}
+
+// Every text a user can see on a window, with the place it stands.
+QStringList visibleTexts(QWidget* window) {
+    QStringList texts;
+    for (auto* label : window->findChildren<QLabel*>())
+        texts << label->objectName() + QLatin1Char('=') + label->text();
+    for (auto* button : window->findChildren<QAbstractButton*>())
+        texts << button->objectName() + QLatin1Char('=') + button->text();
+    for (auto* edit : window->findChildren<QLineEdit*>())
+        if (!edit->parentWidget()->inherits("QComboBox"))
+            texts << edit->objectName() + QLatin1Char('=') + edit->text();
+    for (auto* box : window->findChildren<QComboBox*>())
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->objectName() + QLatin1Char('=') + box->itemText(i);
+    for (auto* view : window->findChildren<QTableView*>())
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            if (!view->isColumnHidden(c))
+                texts << view->objectName() + QStringLiteral(" header=") +
+                             view->model()->headerData(c, Qt::Horizontal).toString();
+    for (auto* tree : window->findChildren<QTreeWidget*>())
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            texts << tree->objectName() + QLatin1Char('=') + (*it)->text(0);
+    return texts;
+}
+
+} // namespace
+
+// Takes the place of the desktop's browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+    Q_INVOKABLE void open(const QUrl& url) { urls << url; }
+};
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir temp_;
+    QStringList messages_;
+
+    TMwork::Options optionsFor(const ProgramFolder& program) const {
+        return {program.path(), link::workspaceFolder()};
+    }
+
+private Q_SLOTS:
+    void init() {
+        QVERIFY(temp_.isValid());
+        qputenv("temp", temp_.path().toUtf8());
+        qputenv("ZORVANE_LINK_PORT", freePort().toUtf8());
+        qputenv("ZORVANE_SERVICE_URL", "http://127.0.0.1:9");
+        messages_.clear();
+        ui::setMessageHook([this](const QString& text) { messages_ << text; });
+        ui::setModalHook({});
+    }
+
+    void cleanup() {
+        link::closeGateway(link::workspaceFolder());
+        QDir(temp_.path()).removeRecursively();
+        QDir().mkpath(temp_.path());
+    }
+
+    void firstStartPreparesTheWorkspace() {
+        ProgramFolder program;
+        const QString workspace = link::workspaceFolder();
+        QVERIFY(!QFileInfo::exists(workspace));
+        {
+            TMwork window(optionsFor(program));
+            QVERIFY(window.created());
+            QCOMPARE(window.windowTitle(), QStringLiteral("ZORVANE v.5.7"));
+            QCOMPARE(window.size(), QSize(969, 708));
+        }
+        QVERIFY(QFileInfo(workspace + QStringLiteral("system.dll")).isFile());
+
+        // A different shipped file beside the program never replaces the user's copy.
+        const QByteArray before = [&] {
+            QFile f(workspace + QStringLiteral("system.dll"));
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        QFile::remove(program.path() + QStringLiteral("/system.dll"));
+        QFile other(program.path() + QStringLiteral("/system.dll"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("not the same file");
+        other.close();
+        {
+            TMwork window(optionsFor(program));
+            QVERIFY(window.created());
+        }
+        QFile after(workspace + QStringLiteral("system.dll"));
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);
+        QVERIFY(messages_.isEmpty());
+    }
+
+    void shippedFileWithoutUserTablesGetsThem() {
+        ProgramFolder program;
+        const QString shipped = program.path() + QStringLiteral("/system.dll");
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(shipped.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_exec(db, "drop table my_groups; drop table my_frequences;", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(db);
+        QVERIFY(!tableNames(shipped).contains(QStringLiteral("my_groups")));
+
+        TMwork window(optionsFor(program));
+        QVERIFY(window.created());
+        const QStringList tables =
+            tableNames(link::workspaceFolder() + QStringLiteral("system.dll"));
+        QCOMPARE(tables, (QStringList{"frequences", "groups", "languages", "libraries",
+                                      "my_frequences", "my_groups", "progs", "versions"}));
+    }
+
+    void unusableWorkspaceGivesBothMessagesAndNoWindow() {
+        ProgramFolder program;
+        TMwork::Options options = optionsFor(program);
+        options.workspace = temp_.path() + QStringLiteral("/missing/parent/zorvane5/");
+        TMwork window(options);
+        QVERIFY(!window.created());
+        QCOMPARE(messages_, (QStringList{QStringLiteral("Could not create ") + options.workspace,
+                                         QStringLiteral("Could not create base")}));
+    }
+
+    void missingShippedDatabaseEndsTheStart() {
+        ProgramFolder program;
+        QFile::remove(program.path() + QStringLiteral("/system.dll"));
+        TMwork window(optionsFor(program));
+        QVERIFY(!window.created());
+        QCOMPARE(messages_, QStringList{QStringLiteral("Could not create base")});
+    }
+
+    void offlineStartShowsTheShippedCatalogue_data() {
+        QTest::addColumn<QString>("langIni");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("no lang.ini") << QString() << "1";
+        QTest::newRow("English") << "2\r\n"
+                                 << "2";
+        QTest::newRow("German, spaces") << "  3 \n"
+                                        << "3";
+        QTest::newRow("no longer offered") << "5\r\n"
+                                           << "1";
+    }
+    void offlineStartShowsTheShippedCatalogue() {
+        QFETCH(QString, langIni);
+        QFETCH(QString, language);
+        ProgramFolder program;
+        QDir().mkpath(link::workspaceFolder());
+        if (!langIni.isEmpty()) {
+            QFile file(link::workspaceFolder() + QStringLiteral("lang.ini"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(langIni.toUtf8());
+        }
+        TMwork window(optionsFor(program));
+        QVERIFY(window.created());
+        window.show();
+        QTRY_VERIFY(window.formShown());
+        QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
+
+        QCOMPARE(window.catalogue().languageId, language);
+        QCOMPARE(window.ComboBox5->count(), 3); // the hidden language is not offered
+        QCOMPARE(window.ComboBox5->itemText(0), QStringLiteral("Русский"));
+        QCOMPARE(window.ComboBox5->currentIndex(), language.toInt() - 1);
+        QCOMPARE(window.ComboBox1->count(), 4);
+        QCOMPARE(window.ComboBox1->currentIndex(), 0);
+        QCOMPARE(window.Label1->text(), shippedText(language, QStringLiteral("326")));
+        QCOMPARE(window.Label19->text(), shippedText(language, QStringLiteral("345")));
+        QCOMPARE(window.Edit2->text(), shippedText(language, QStringLiteral("8886")));
+        QCOMPARE(window.N31->text(), shippedText(language, QStringLiteral("30477")));
+
+        // The first library's categories, the first one open, its programs under it.
+        QVERIFY(window.TreeView1->topLevelItemCount() > 0);
+        QTreeWidgetItem* first = window.TreeView1->topLevelItem(0);
+        QVERIFY(first->isExpanded());
+        QVERIFY(first->childCount() > 0);
+        for (int i = 1; i < window.TreeView1->topLevelItemCount(); ++i)
+            QVERIFY(!window.TreeView1->topLevelItem(i)->isExpanded());
+        QCOMPARE(window.groupsIds().size(), [&] {
+            int n = 0;
+            for (int i = 0; i < window.TreeView1->topLevelItemCount(); ++i)
+                n += window.TreeView1->topLevelItem(i)->childCount();
+            return n;
+        }());
+
+        // No control shows a bare text identifier.
+        for (const QString& text : visibleTexts(&window))
+            QVERIFY2(!hasDigitsOnly(text.section(QLatin1Char('='), 1)), qPrintable(text));
+    }
+
+    void dialogsAreLabelledToo() {
+        ProgramFolder program;
+        TMwork window(optionsFor(program));
+        TUpdateForm update(&window, &window);
+        TPriborForm pribor(&window);
+        TPriborLoadForm priborLoad(&window);
+        TForm7 form7(&window);
+        window.setDialogs(&update, &pribor, &priborLoad, &form7);
+        window.show();
+        QTRY_VERIFY(window.formShown());
+        QCOMPARE(form7.windowTitle(), shippedText(QStringLiteral("1"), QStringLiteral("8891")));
+        QCOMPARE(form7.ComboBox1->count(), 2);
+        QCOMPARE(form7.ComboBox1->itemText(1),
+                 shippedText(QStringLiteral("1"), QStringLiteral("8895")));
+        QCOMPARE(pribor.windowTitle(), shippedText(QStringLiteral("1"), QStringLiteral("25088")));
+        QCOMPARE(priborLoad.windowTitle(), pribor.windowTitle());
+        QCOMPARE(pribor.size(), QSize(427, 225));
+        QCOMPARE(priborLoad.size(), QSize(428, 130));
+        QVERIFY(pribor.Memo2->isHidden());
+        for (const QString& text : visibleTexts(&form7))
+            QVERIFY2(!hasDigitsOnly(text.section(QLatin1Char('='), 1)), qPrintable(text));
+    }
+
+    void libraryChoiceRebuildsTheTree() {
+        ProgramFolder program;
+        TMwork window(optionsFor(program));
+        window.show();
+        QTRY_VERIFY(window.formShown());
+        const QString firstCategory = window.TreeView1->topLevelItem(0)->text(0);
+        window.ComboBox1->setCurrentIndex(1);
+        QVERIFY(window.TreeView1->topLevelItemCount() > 0);
+        QVERIFY(window.TreeView1->topLevelItem(0)->text(0) != firstCategory);
+        // The user library holds only the user category, with no programs yet.
+        window.ComboBox1->setCurrentIndex(3);
+        QCOMPARE(window.TreeView1->topLevelItemCount(), 1);
+        QCOMPARE(window.TreeView1->topLevelItem(0)->text(0),
+                 shippedText(QStringLiteral("1"), QStringLiteral("8889")));
+        QCOMPARE(window.TreeView1->topLevelItem(0)->childCount(), 0);
+        QVERIFY(window.groupsIds().isEmpty());
+    }
+
+    void newVersionPrompt_data() {
+        QTest::addColumn<QString>("announced");
+        QTest::addColumn<bool>("prompt");
+        QTest::newRow("newer") << "5.8" << true;
+        QTest::newRow("older") << "5.6" << true;
+        QTest::newRow("same, spaces around") << " 5.7 " << false;
+        QTest::newRow("same") << "5.7" << false;
+    }
+    void newVersionPrompt() {
+        QFETCH(QString, announced);
+        QFETCH(bool, prompt);
+        CatalogueService service({QStringLiteral("--app-version"), announced});
+        QVERIFY(!service.url().isEmpty());
+        qputenv("ZORVANE_SERVICE_URL", service.url().toUtf8());
+        int prompts = 0;
+        QStringList shown;
+        ui::setModalHook([&](QDialog* dialog) {
+            ++prompts;
+            dialog->show();
+            auto* update = qobject_cast<TUpdateForm*>(dialog);
+            if (!update)
+                return 0;
+            shown = QStringList{update->windowTitle(), update->Label1->text(),
+                                update->Button1->text(), update->Button2->text()};
+            QTest::mouseClick(update->Button2, Qt::LeftButton);
+            return update->result();
+        });
+        ProgramFolder program;
+        TMwork window(optionsFor(program));
+        window.show();
+        QTRY_VERIFY(window.formShown());
+        QCOMPARE(prompts, prompt ? 1 : 0);
+        if (prompt) {
+            const QString ru = QStringLiteral("1");
+            QCOMPARE(shown, (QStringList{shippedText(ru, QStringLiteral("8925")),
+                                         shippedText(ru, QStringLiteral("8926")),
+                                         shippedText(ru, QStringLiteral("8927")),
+                                         shippedText(ru, QStringLiteral("8928"))}));
+        }
+        QVERIFY(window.isVisible()); // Cancel goes on with the loaded catalogue
+        QVERIFY(window.TreeView1->topLevelItemCount() > 0);
+        QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
+    }
+
+    void downloadOpensThePageAndCloses() {
+        CatalogueService service({QStringLiteral("--app-version"), QStringLiteral("5.8")});
+        qputenv("ZORVANE_SERVICE_URL", service.url().toUtf8());
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+        ui::setModalHook([](QDialog* dialog) {
+            dialog->show();
+            QTest::mouseClick(qobject_cast<TUpdateForm*>(dialog)->Button1, Qt::LeftButton);
+            return dialog->result();
+        });
+        ProgramFolder program;
+        TMwork window(optionsFor(program));
+        window.show();
+        QTRY_VERIFY(window.formShown());
+        QCOMPARE(catcher.urls.size(), 1);
+        QTRY_VERIFY(!window.isVisible());
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    }
+
+    void gatewayStartedOnceAndClosedWithTheWindow() {
+        ProgramFolder program(true);
+        const QString workspace = link::workspaceFolder();
+        {
+            TMwork window(optionsFor(program));
+            QVERIFY(window.created());
+            QTRY_VERIFY_WITH_TIMEOUT(link::gatewayPresent(workspace), 10000);
+            QCOMPARE(program.starts().size(), 1);
+
+            // A second start finds the running gateway and starts none.
+            TMwork second(optionsFor(program));
+            QTest::qWait(300);
+            QCOMPARE(program.starts().size(), 1);
+            second.close();
+            QTRY_VERIFY_WITH_TIMEOUT(!link::gatewayPresent(workspace), 10000);
+        }
+        // A gateway killed without closing leaves its socket file behind; the next start sees
+        // no gateway there and starts a new one, which takes the channel over.
+        {
+            TMwork window(optionsFor(program));
+            QTRY_VERIFY_WITH_TIMEOUT(link::gatewayPresent(workspace), 10000);
+            QCOMPARE(program.starts().size(), 2);
+            ::kill(program.starts().last().toInt(), SIGKILL);
+            QTRY_VERIFY_WITH_TIMEOUT(!link::gatewayPresent(workspace), 10000);
+            QVERIFY(QFileInfo::exists(link::presencePath(workspace)));
+        }
+        TMwork window(optionsFor(program));
+        QTRY_VERIFY_WITH_TIMEOUT(link::gatewayPresent(workspace), 10000);
+        QCOMPARE(program.starts().size(), 3);
+        window.close();
+        QTRY_VERIFY_WITH_TIMEOUT(!link::gatewayPresent(workspace), 10000);
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"
