@@ -1,0 +1,16 @@
+# The main program's catalogue logic: database, stored texts, service replies and client, and
+# the catalogue load against the reference catalogue service.
+find_package(Threads REQUIRED)
+
+zorvane_add_test(texts_stored_text_test LABEL unit GTEST TIMEOUT 30
+    SOURCES unit/texts_stored_text_test.cpp
+    LIBS zorvane_logic)
+
+zorvane_add_test(texts_catalogue_test LABEL unit GTEST TIMEOUT 30
+    SOURCES unit/texts_catalogue_test.cpp
+    LIBS zorvane_logic PkgConfig::HTTPLIB Threads::Threads)
+
+zorvane_add_test(database_setup_test LABEL unit GTEST TIMEOUT 30
+    SOURCES unit/database_setup_test.cpp
+    LIBS zorvane_logic PkgConfig::HTTPLIB Threads::Threads)
+

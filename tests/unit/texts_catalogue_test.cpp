@@ -1,0 +1,91 @@
+// Text lookup by text identifier, and the file that remembers the chosen language.
+
+#include "app/texts/lang_file.h"
+#include "app/texts/text_catalogue.h"
+
+#include "support/catalogue_service.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zorvane;
+
+Catalogue twoLanguages() {
+    Catalogue cat;
+    TextMap russian;
+    russian.append(QStringLiteral("326"), QString::fromUtf8("Выбор программ"));
+    russian.append(QStringLiteral("327"), QString::fromUtf8("Поиск"));
+    russian.append(QStringLiteral("327"), QStringLiteral("second of a duplicate"));
+    russian.append(QStringLiteral("8889"), QString::fromUtf8("Мои программы"));
+    cat.libraries.append(QStringLiteral("1"), russian);
+    TextMap english;
+    english.append(QStringLiteral("326"), QStringLiteral("Program library"));
+    cat.libraries.append(QStringLiteral("2"), english);
+    cat.languageId = QStringLiteral("1");
+    return cat;
+}
+
+TEST(GetLibItem, AnswersTheTextOrTheValueItself) {
+    const Catalogue cat = twoLanguages();
+    struct Case {
+        const char* what;
+        QString index;
+        QString expected;
+    };
+    const Case cases[] = {
+        // Also what a user program named "326" shows.
+        {"an identifier", QStringLiteral("326"), QString::fromUtf8("Выбор программ")},
+        {"the first of duplicate identifiers", QStringLiteral("327"), QString::fromUtf8("Поиск")},
+        {"an identifier without a text", QStringLiteral("999"), QStringLiteral("999")},
+        {"a leading zero makes another identifier", QStringLiteral("0326"), QStringLiteral("0326")},
+        {"surrounding space makes another identifier", QStringLiteral(" 326"),
+         QStringLiteral(" 326")},
+        {"a user program's own name", QString::fromUtf8("Мой комплекс"),
+         QString::fromUtf8("Мой комплекс")},
+        {"the empty value", QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(GetLibItem(cat, c.index), c.expected);
+    }
+}
+
+TEST(GetLibItem, AMissingLanguageShowsEveryIdentifier) {
+    Catalogue cat = twoLanguages();
+    cat.languageId = QStringLiteral("3");
+    EXPECT_EQ(GetLibItem(cat, QStringLiteral("326")), QStringLiteral("326"));
+    EXPECT_EQ(GetLibItem(Catalogue{}, QStringLiteral("8889")), QStringLiteral("8889"));
+}
+
+TEST(GetLibItem, TheTwoArgumentFormIgnoresTheCurrentLanguage) {
+    const Catalogue cat = twoLanguages();
+    EXPECT_EQ(GetLibItem(cat, QStringLiteral("2"), QStringLiteral("326")),
+              QStringLiteral("Program library"));
+    EXPECT_EQ(GetLibItem(cat, QStringLiteral("2"), QStringLiteral("8889")), QStringLiteral("8889"));
+    EXPECT_EQ(GetLibItem(cat, QStringLiteral("5"), QStringLiteral("326")), QStringLiteral("326"));
+    EXPECT_EQ(cat.languageId, QStringLiteral("1"));
+}
+
+TEST(LangFile, HoldsOneLineWithCrLfAndIsReadTrimmed) {
+    const test::TempDir dir;
+    EXPECT_EQ(readLangFile(dir.workspace()), QString()) << "no file";
+
+    writeLangFile(dir.workspace(), QStringLiteral("2"));
+    EXPECT_EQ(test::readFile(dir.path() / "lang.ini"), "2\r\n");
+    EXPECT_EQ(readLangFile(dir.workspace()), QStringLiteral("2"));
+
+    writeLangFile(dir.workspace(), QStringLiteral("13"));
+    EXPECT_EQ(test::readFile(dir.path() / "lang.ini"), "13\r\n") << "replaced whole";
+
+    test::writeFile(dir.path() / "lang.ini", " \t3 \r\n\r\n");
+    EXPECT_EQ(readLangFile(dir.workspace()), QStringLiteral("3"));
+}
+
+TEST(LangFile, AnUnwritableFileThrows) {
+    const test::TempDir dir;
+    EXPECT_THROW(writeLangFile(dir.workspace() + QStringLiteral("absent/"), QStringLiteral("2")),
+                 std::runtime_error);
+}
+
+} // namespace
