@@ -2,7 +2,7 @@
 
 #include "app/ordered_map.h"
 
-#include <QSet>
+#include <QByteArrayView>
 #include <QString>
 
 #include <vector>
@@ -34,17 +34,41 @@ struct ProgramRecord {
     QString description;
 };
 
-// One frequency step; every field is kept as the text it came as.
-struct Step {
-    QString value;
-    QString duration;
-    QString orderId;
+// A program's frequency steps in order, held compactly: the frequencies as written share one
+// text, and each step keeps where its frequency ends and its duration in seconds. A duration
+// that is not a whole number is kept as such, for the timing to refuse.
+class Steps {
+public:
+    qsizetype size() const { return qsizetype(steps_.size()); }
+    bool empty() const { return steps_.empty(); }
+    QStringView value(qsizetype i) const {
+        const qsizetype begin = i == 0 ? 0 : steps_[size_t(i - 1)].valueEnd;
+        return QStringView(values_).mid(begin, steps_[size_t(i)].valueEnd - begin);
+    }
+    qint32 duration(qsizetype i) const { return steps_[size_t(i)].duration; }
+    bool durationOk(qsizetype i) const { return steps_[size_t(i)].durationOk; }
+
+    void append(QStringView value, qint32 duration, bool durationOk = true);
+    // The duration given as text, read as a whole number.
+    void append(QStringView value, QByteArrayView durationText);
+    void append(QByteArrayView utf8Value, QByteArrayView durationText);
+
+private:
+    struct Step {
+        qint32 valueEnd;
+        qint32 duration;
+        bool durationOk;
+    };
+    QString values_;
+    std::vector<Step> steps_;
 };
+
+// A whole decimal number in 32 bits, with an optional sign; nothing else.
+bool parseWholeNumber(QByteArrayView text, qint32* out);
 
 using TextMap = OrderedMap<QString>;        // text identifier -> text
 using Category = OrderedMap<ProgramRecord>; // program id -> record
 using LibraryGroups = OrderedMap<Category>; // category key -> programs
-using Steps = std::vector<Step>;
 
 // The in-memory catalogue, owned by the main window for the whole run.
 struct Catalogue {
@@ -57,22 +81,6 @@ struct Catalogue {
     QString languageId;
     OrderedMap<QString> versionsLocal;  // data set -> version
     OrderedMap<QString> versionsRemote; // data set (and "main") -> version
-};
-
-// Shares equal short texts (durations, positions, frequencies) so that a large catalogue
-// holds each distinct text once.
-class TextPool {
-public:
-    QString get(const QString& text) {
-        const auto it = texts_.constFind(text);
-        if (it != texts_.cend())
-            return *it;
-        texts_.insert(text);
-        return text;
-    }
-
-private:
-    QSet<QString> texts_;
 };
 
 } // namespace zorvane

@@ -12,10 +12,10 @@ QByteArray utf8(const QString& s) {
 }
 } // namespace
 
-Database::Database(const QString& path) {
+Database::Database(const QString& path, bool readOnly) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(utf8(path).constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(utf8(path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -57,6 +57,10 @@ void Database::exec(const QString& sql, const QStringList& values) {
 
 Statement Database::prepare(const QString& sql) {
     return Statement(db_, sql);
+}
+
+QString Database::fileName() const {
+    return QString::fromUtf8(sqlite3_db_filename(db_, "main"));
 }
 
 bool Database::inTransaction() const {
@@ -132,6 +136,11 @@ QString Statement::text(int column) const {
     if (!data)
         return {};
     return QString::fromUtf8(data, sqlite3_column_bytes(stmt_, column));
+}
+
+QByteArrayView Statement::raw(int column) const {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return data ? QByteArrayView(data, sqlite3_column_bytes(stmt_, column)) : QByteArrayView();
 }
 
 TableReader::TableReader(Database& db, const QString& table)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -23,7 +24,7 @@ class Statement;
 class Database {
 public:
     Database() = default;
-    explicit Database(const QString& path);
+    explicit Database(const QString& path, bool readOnly = false);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -31,6 +32,7 @@ public:
     Database& operator=(Database&& other) noexcept;
 
     bool isOpen() const { return db_ != nullptr; }
+    QString fileName() const;
 
     // Runs one or more statements without parameters.
     void exec(const QString& sql);
@@ -67,6 +69,8 @@ public:
     QString columnName(int column) const;
     // A NULL reads as the empty text.
     QString text(int column) const;
+    // The column's text as UTF-8 bytes, valid until the next step.
+    QByteArrayView raw(int column) const;
 
 private:
     [[noreturn]] void fail() const;
@@ -85,6 +89,7 @@ public:
     int column(const QString& name) const;
     QString field(const QString& name) const { return st_.text(column(name)); }
     QString at(int column) const { return st_.text(column); }
+    QByteArrayView raw(int column) const { return st_.raw(column); }
 
 private:
     Statement st_;

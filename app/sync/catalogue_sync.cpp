@@ -6,6 +6,8 @@
 #include "app/texts/stored_text.h"
 #include "app/texts/text_catalogue.h"
 
+#include <future>
+#include <optional>
 #include <stdexcept>
 
 namespace zorvane {
@@ -17,9 +19,64 @@ QString insertError(const QString& dataSet, const DatabaseError& e) {
         .arg(dataSet, QString::fromUtf8(e.what()));
 }
 
-void setGroupsName(Catalogue& cat, const QString& programId, const QString& name,
+void setGroupsName(OrderedMap<QString>& groupsName, const QString& programId, const QString& name,
                    const QString& library) {
-    cat.groupsName[programId] = name + QLatin1Char(';') + library;
+    groupsName[programId] = name + QLatin1Char(';') + library;
+}
+
+void readSteps(Database& db, const QString& table, const QString& programColumn,
+               OrderedMap<Steps>& frequences) {
+    TableReader t(db, table);
+    const int value = t.column(QStringLiteral("Value"));
+    const int program = t.column(programColumn);
+    const int duration = t.column(QStringLiteral("Duration"));
+    // A program's steps mostly follow one another: look its entry up only when it changes.
+    QByteArray lastProgram;
+    Steps* steps = nullptr;
+    for (; !t.atEnd(); t.next()) {
+        const QByteArrayView programId = t.raw(program);
+        if (!steps || programId != lastProgram) {
+            lastProgram = programId.toByteArray();
+            steps = &frequences[QString::fromUtf8(lastProgram)];
+        }
+        steps->append(t.raw(value), t.raw(duration));
+    }
+}
+
+void readGroups(Database& db, OrderedMap<LibraryGroups>& groups, OrderedMap<QString>& groupsName) {
+    TableReader t(db, QStringLiteral("groups"));
+    const int id = t.column(QStringLiteral("Id"));
+    const int library = t.column(QStringLiteral("Prog_id"));
+    const int category = t.column(QStringLiteral("Lib_id1"));
+    const int libId2 = t.column(QStringLiteral("Lib_id2"));
+    const int libId3 = t.column(QStringLiteral("Lib_id3"));
+    for (; !t.atEnd(); t.next()) {
+        ProgramRecord record;
+        record.libId2 = t.at(libId2);
+        record.libId3 = t.at(libId3);
+        const QString programId = t.at(id);
+        const QString libraryId = t.at(library);
+        groups[libraryId][t.at(category)].append(programId, record);
+        setGroupsName(groupsName, programId, record.libId2, libraryId);
+    }
+}
+
+// The two largest tables, read on a connection of their own while the texts are read.
+struct Prefetched {
+    std::optional<OrderedMap<Steps>> frequences;
+    std::optional<OrderedMap<LibraryGroups>> groups;
+    OrderedMap<QString> groupsName;
+};
+
+Prefetched prefetch(const QString& file, bool steps, bool groups) {
+    Prefetched out;
+    Database db(file, true);
+    if (steps)
+        readSteps(db, QStringLiteral("frequences"), QStringLiteral("Group_id"),
+                  out.frequences.emplace());
+    if (groups)
+        readGroups(db, out.groups.emplace(), out.groupsName);
+    return out;
 }
 
 } // namespace
@@ -78,9 +135,8 @@ bool CatalogueSync::newVersionAnnounced() const {
     return announced && announced->trimmed() != kApplicationVersion;
 }
 
-bool CatalogueSync::tableHasUndecodableFirstValue(const QString& table) const {
-    TableReader t(db_, table);
-    return !t.atEnd() && BaseToStr(t.field(QStringLiteral("Value"))).isEmpty();
+bool CatalogueSync::firstValueUndecodable(const TableReader& table) {
+    return !table.atEnd() && BaseToStr(table.raw(table.column(QStringLiteral("Value")))).isEmpty();
 }
 
 void CatalogueSync::attempt(const QString& name, const QString& path,
@@ -199,26 +255,22 @@ bool CatalogueSync::refreshFrequences(const QByteArray& body) {
                            "values (:id, :value, :group_id, :duration, :order_id)"));
         size_t row = 0;
         for (const auto& [programId, steps] : data->frequences) {
-            for (const Step& step : steps) {
+            for (qsizetype i = 0; i < steps.size(); ++i, ++row) {
+                const StepRow& step = data->rows[row];
                 try {
                     insert.bindAll(
-                        {data->stepIds[row], step.value, programId, step.duration, step.orderId});
+                        {step.stepId, step.value, programId, step.duration, step.orderId});
                     insert.execute();
                 } catch (const DatabaseError& e) {
                     insert.reset();
                     report_(insertError(QStringLiteral("frequences"), e));
                 }
-                ++row;
             }
         }
         tx.commit();
     } catch (const DatabaseError&) {
         return false;
     }
-    TextPool pool;
-    for (auto& [programId, steps] : data->frequences)
-        for (Step& step : steps)
-            step = {pool.get(step.value), pool.get(step.duration), pool.get(step.orderId)};
     cat_.frequences = std::move(data->frequences);
     addUserSteps();
     return true;
@@ -251,13 +303,12 @@ bool CatalogueSync::refreshGroups(const QByteArray& body) {
     }
     cat_.groups = std::move(data->groups);
     for (const GroupRow& row : data->rows)
-        setGroupsName(cat_, row.program, row.libId2, row.library);
+        setGroupsName(cat_.groupsName, row.program, row.libId2, row.library);
     addUserPrograms();
     return true;
 }
 
-void CatalogueSync::rebuildLanguages() {
-    TableReader t(db_, QStringLiteral("languages"));
+void CatalogueSync::rebuildLanguages(TableReader& t) {
     const int id = t.column(QStringLiteral("Id"));
     const int value = t.column(QStringLiteral("Value"));
     for (; !t.atEnd(); t.next()) {
@@ -266,21 +317,20 @@ void CatalogueSync::rebuildLanguages() {
     }
 }
 
-void CatalogueSync::rebuildTexts() {
-    TableReader t(db_, QStringLiteral("libraries"));
+void CatalogueSync::rebuildTexts(TableReader& t) {
     const int id = t.column(QStringLiteral("Id"));
     const int lang = t.column(QStringLiteral("Lang_id"));
     const int value = t.column(QStringLiteral("Value"));
     // Rows come in text identifier order, the languages interleaved: gather them per language.
-    QString lastLanguage;
+    QByteArray lastLanguage;
     TextMap* texts = nullptr;
     for (; !t.atEnd(); t.next()) {
-        const QString language = t.at(lang);
+        const QByteArrayView language = t.raw(lang);
         if (!texts || language != lastLanguage) {
-            texts = &cat_.libraries[language];
-            lastLanguage = language;
+            lastLanguage = language.toByteArray();
+            texts = &cat_.libraries[QString::fromUtf8(lastLanguage)];
         }
-        texts->append(t.at(id), BaseToStr(t.at(value)));
+        texts->append(QString::fromUtf8(t.raw(id)), BaseToStr(t.raw(value)));
     }
 }
 
@@ -294,44 +344,8 @@ void CatalogueSync::rebuildProgs() {
     }
 }
 
-void CatalogueSync::rebuildFrequences() {
-    TableReader t(db_, QStringLiteral("frequences"));
-    const int value = t.column(QStringLiteral("Value"));
-    const int group = t.column(QStringLiteral("Group_id"));
-    const int duration = t.column(QStringLiteral("Duration"));
-    const int order = t.column(QStringLiteral("Order_id"));
-    TextPool pool;
-    for (; !t.atEnd(); t.next())
-        cat_.frequences[t.at(group)].push_back(
-            {pool.get(t.at(value)), pool.get(t.at(duration)), pool.get(t.at(order))});
-}
-
 void CatalogueSync::addUserSteps() {
-    TableReader t(db_, QStringLiteral("my_frequences"));
-    const int value = t.column(QStringLiteral("Value"));
-    const int group = t.column(QStringLiteral("My_group_id"));
-    const int duration = t.column(QStringLiteral("Duration"));
-    const int order = t.column(QStringLiteral("Order_id"));
-    for (; !t.atEnd(); t.next())
-        cat_.frequences[t.at(group)].push_back({t.at(value), t.at(duration), t.at(order)});
-}
-
-void CatalogueSync::rebuildGroups() {
-    TableReader t(db_, QStringLiteral("groups"));
-    const int id = t.column(QStringLiteral("Id"));
-    const int library = t.column(QStringLiteral("Prog_id"));
-    const int category = t.column(QStringLiteral("Lib_id1"));
-    const int libId2 = t.column(QStringLiteral("Lib_id2"));
-    const int libId3 = t.column(QStringLiteral("Lib_id3"));
-    for (; !t.atEnd(); t.next()) {
-        ProgramRecord record;
-        record.libId2 = t.at(libId2);
-        record.libId3 = t.at(libId3);
-        const QString programId = t.at(id);
-        const QString libraryId = t.at(library);
-        cat_.groups[libraryId][t.at(category)].append(programId, record);
-        setGroupsName(cat_, programId, record.libId2, libraryId);
-    }
+    readSteps(db_, QStringLiteral("my_frequences"), QStringLiteral("My_group_id"), cat_.frequences);
 }
 
 void CatalogueSync::addUserPrograms() {
@@ -350,7 +364,7 @@ void CatalogueSync::addUserPrograms() {
         record.description = t.at(description);
         const QString programId = t.at(id);
         userCategory.append(programId, record);
-        setGroupsName(cat_, programId, record.name, t.at(library));
+        setGroupsName(cat_.groupsName, programId, record.name, t.at(library));
     }
     LibraryGroups userLibrary;
     userLibrary.append(kUserCategory, std::move(userCategory));
@@ -369,13 +383,35 @@ LoadOutcome CatalogueSync::FormInitialized(int languageIndex, bool changeLang) {
     cat_.libraries.clear();
     cat_.programs.clear();
 
+    // On the first load the two largest tables are read on a second connection while the texts
+    // are read here. When a refresh then replaces one of them, what was read is dropped.
+    const bool prefetchSteps = cat_.frequences.isEmpty();
+    const bool prefetchGroups = cat_.groups.isEmpty();
+    std::future<Prefetched> prefetched;
+    if (prefetchSteps || prefetchGroups)
+        prefetched =
+            std::async(std::launch::async, prefetch, db_.fileName(), prefetchSteps, prefetchGroups);
+    Prefetched tables;
+    const auto takePrefetched = [&] {
+        if (prefetched.valid())
+            tables = prefetched.get();
+    };
+
+    // The table is read once: for the check of its first value and, when nothing replaces it,
+    // for the rebuild. A refresh in between means reading it anew.
     languagesRefreshed_ = false;
-    if (tableHasUndecodableFirstValue(QStringLiteral("languages")) ||
-        !IfEqualVersions(QStringLiteral("languages")))
+    auto languages = std::make_optional<TableReader>(db_, QStringLiteral("languages"));
+    if (firstValueUndecodable(*languages) || !IfEqualVersions(QStringLiteral("languages"))) {
+        languages.reset();
         attempt(QStringLiteral("languages"), QStringLiteral("languages"),
                 &CatalogueSync::refreshLanguages);
-    if (cat_.languages.isEmpty())
-        rebuildLanguages();
+    }
+    if (cat_.languages.isEmpty()) {
+        if (!languages)
+            languages.emplace(db_, QStringLiteral("languages"));
+        rebuildLanguages(*languages);
+    }
+    languages.reset();
     if (languagesRefreshed_ || !changeLang)
         out.languageBox = languageNames();
 
@@ -393,12 +429,18 @@ LoadOutcome CatalogueSync::FormInitialized(int languageIndex, bool changeLang) {
     cat_.languageId = cat_.languages.at(languageIndex).second.id;
     out.languageIndex = languageIndex;
 
-    if (tableHasUndecodableFirstValue(QStringLiteral("libraries")) ||
-        !IfEqualVersions(QStringLiteral("libraries")))
+    auto texts = std::make_optional<TableReader>(db_, QStringLiteral("libraries"));
+    if (firstValueUndecodable(*texts) || !IfEqualVersions(QStringLiteral("libraries"))) {
+        texts.reset();
         attempt(QStringLiteral("libraries"), QStringLiteral("libraries"),
                 &CatalogueSync::refreshTexts);
-    if (cat_.libraries.isEmpty())
-        rebuildTexts();
+    }
+    if (cat_.libraries.isEmpty()) {
+        if (!texts)
+            texts.emplace(db_, QStringLiteral("libraries"));
+        rebuildTexts(*texts);
+    }
+    texts.reset();
 
     if (!IfEqualVersions(QStringLiteral("progs")))
         attempt(QStringLiteral("progs"), QStringLiteral("progs"), &CatalogueSync::refreshProgs);
@@ -409,7 +451,12 @@ LoadOutcome CatalogueSync::FormInitialized(int languageIndex, bool changeLang) {
         attempt(QStringLiteral("frequences"), QStringLiteral("frequencesordergroup"),
                 &CatalogueSync::refreshFrequences);
     if (cat_.frequences.isEmpty()) {
-        rebuildFrequences();
+        takePrefetched();
+        if (tables.frequences)
+            cat_.frequences = std::move(*tables.frequences);
+        else
+            readSteps(db_, QStringLiteral("frequences"), QStringLiteral("Group_id"),
+                      cat_.frequences);
         addUserSteps();
     }
 
@@ -417,7 +464,14 @@ LoadOutcome CatalogueSync::FormInitialized(int languageIndex, bool changeLang) {
         attempt(QStringLiteral("groups"), QStringLiteral("groupsorderprogram"),
                 &CatalogueSync::refreshGroups);
     if (cat_.groups.isEmpty()) {
-        rebuildGroups();
+        takePrefetched();
+        if (tables.groups) {
+            cat_.groups = std::move(*tables.groups);
+            for (const auto& [programId, name] : tables.groupsName)
+                cat_.groupsName[programId] = name;
+        } else {
+            readGroups(db_, cat_.groups, cat_.groupsName);
+        }
         addUserPrograms();
     }
 

@@ -11,6 +11,7 @@
 namespace zorvane {
 
 class Database;
+class TableReader;
 
 inline const QString kApplicationVersion = QStringLiteral("5.7");
 
@@ -54,15 +55,13 @@ public:
     bool refreshGroups(const QByteArray& body);
 
 private:
-    bool tableHasUndecodableFirstValue(const QString& table) const;
+    static bool firstValueUndecodable(const TableReader& table);
     void attempt(const QString& name, const QString& path,
                  bool (CatalogueSync::*refresh)(const QByteArray&));
-    void rebuildLanguages();
-    void rebuildTexts();
+    void rebuildLanguages(TableReader& table);
+    void rebuildTexts(TableReader& table);
     void rebuildProgs();
-    void rebuildFrequences();
     void addUserSteps();
-    void rebuildGroups();
     void addUserPrograms();
     QStringList languageNames() const;
 

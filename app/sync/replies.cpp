@@ -181,9 +181,10 @@ std::optional<FrequencesData> parseFrequencesReply(const QByteArray& body) {
         for (simdjson::ondemand::field program : data) {
             Steps& steps = out.frequences.append(keyOf(program), Steps{});
             for (simdjson::ondemand::field step : objectOf(program.value())) {
-                out.stepIds.push_back(keyOf(step));
+                const QString stepId = keyOf(step);
                 const auto m = members(step.value(), names);
-                steps.push_back(Step{m[0], m[1], m[2]});
+                steps.append(m[0], QByteArrayView(m[1].toUtf8()));
+                out.rows.push_back({stepId, m[0], m[1], m[2]});
             }
         }
         return out;

@@ -22,9 +22,17 @@ struct LanguageEntry {
     bool hidden = false;
 };
 
+// A step's fields as the service sent them, for the table.
+struct StepRow {
+    QString stepId;
+    QString value;
+    QString duration;
+    QString orderId;
+};
+
 struct FrequencesData {
     OrderedMap<Steps> frequences;
-    std::vector<QString> stepIds; // in the order of the steps, program after program
+    std::vector<StepRow> rows; // in the order of the steps, program after program
 };
 
 struct GroupRow {

@@ -13,30 +13,51 @@ QString StrToBase(const QString& input) {
     return out;
 }
 
-QString BaseToStr(const QString& input) {
+namespace {
+
+template <typename Char> QString decode(const Char* p, const Char* const end) {
     QString out;
-    out.reserve(input.size() / 3);
-    const QChar* p = input.constData();
-    const QChar* const end = p + input.size();
-    auto isSeparator = [](QChar c) {
-        return c == QLatin1Char('.') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
-    };
+    out.reserve((end - p) / 3);
+    auto isSeparator = [](Char c) { return c == '.' || c == '\n' || c == '\r'; };
     while (p < end) {
         while (p < end && isSeparator(*p))
             ++p;
         if (p == end)
             break;
-        const QChar* start = p;
-        while (p < end && !isSeparator(*p))
+        // A piece that is not a whole decimal number counts as 0, which ends the text.
+        bool digits = true;
+        quint64 value = 0;
+        bool negative = false;
+        if (*p == '-' || *p == '+') {
+            negative = *p == '-';
             ++p;
-        bool ok = false;
-        const qlonglong value = QStringView(start, p - start).toLongLong(&ok);
-        if (!ok || value == 0)
+        }
+        const Char* firstDigit = p;
+        while (p < end && !isSeparator(*p)) {
+            if (*p < '0' || *p > '9' || value > (quint64(INT64_MAX) - 9) / 10)
+                digits = false; // not a number, or too large for one
+            else
+                value = value * 10 + quint64(*p - '0');
+            ++p;
+        }
+        if (!digits || p == firstDigit || value == 0)
             break;
         // Only the low 16 bits name a code unit; negative values wrap the same way.
-        out += QChar(static_cast<char16_t>(static_cast<quint64>(value) & 0xFFFF));
+        const quint64 unit = negative ? (~value + 1) : value;
+        out += QChar(static_cast<char16_t>(unit & 0xFFFF));
     }
     return out;
+}
+
+} // namespace
+
+QString BaseToStr(const QString& input) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(input.constData());
+    return decode(p, p + input.size());
+}
+
+QString BaseToStr(QByteArrayView utf8) {
+    return decode(utf8.data(), utf8.data() + utf8.size());
 }
 
 } // namespace zorvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 namespace zorvane {
@@ -12,5 +13,6 @@ QString StrToBase(const QString& input);
 // a piece that is not a number counts as 0, and a 0 ends the text. So plain text decodes to
 // the empty text, which is how an unencoded table is recognised.
 QString BaseToStr(const QString& input);
+QString BaseToStr(QByteArrayView utf8);
 
 } // namespace zorvane
