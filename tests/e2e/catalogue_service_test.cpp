@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,6 +50,24 @@ std::string readFile(const fs::path& path) {
         throw std::runtime_error("cannot read " + path.string());
     }
     return *bytes;
+}
+
+// Whether text has the shape of pattern, where "9" stands for a digit and a lone "9" for a
+// run of digits.
+bool shapedLike(const std::string& text, const std::string& pattern) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (pattern == "9") {
+        return !text.empty() && std::all_of(text.begin(), text.end(), digit);
+    }
+    if (text.size() != pattern.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (pattern[i] == '9' ? !digit(text[i]) : text[i] != pattern[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // A folder with a tiny catalogue, removed with everything in it.
@@ -94,14 +112,19 @@ private:
     fs::path path_;
 };
 
+struct ServiceOptions {
+    std::vector<std::string> arguments;
+    fs::path log = "/dev/null";
+    bool interruptIgnored = false; // as a shell starts a background job
+};
+
 // The service process; stopped and reaped when the object goes.
 class Service {
 public:
-    explicit Service(const fs::path& folder, std::vector<std::string> extra = {},
-                     const fs::path& log = "/dev/null") {
+    explicit Service(const fs::path& folder, const ServiceOptions& options = ServiceOptions()) {
         std::vector<std::string> args{ZORVANE_BINARY_DIR "/catalogue-service", folder.string(),
                                       "--port", "0"};
-        args.insert(args.end(), extra.begin(), extra.end());
+        args.insert(args.end(), options.arguments.begin(), options.arguments.end());
         std::vector<char*> argv;
         for (auto& arg : args) {
             argv.push_back(arg.data());
@@ -120,8 +143,11 @@ public:
             dup2(out[1], STDOUT_FILENO);
             close(out[0]);
             close(out[1]);
-            if (FILE* err = std::freopen(log.c_str(), "w", stderr); err == nullptr) {
+            if (FILE* err = std::freopen(options.log.c_str(), "w", stderr); err == nullptr) {
                 _exit(126);
+            }
+            if (options.interruptIgnored) {
+                std::signal(SIGINT, SIG_IGN);
             }
             execv(argv[0], argv.data());
             _exit(127);
@@ -133,10 +159,9 @@ public:
         while (read(stdout_, &c, 1) == 1 && c != '\n') {
             firstLine_ += c;
         }
-        std::smatch match;
-        if (std::regex_match(firstLine_, match,
-                             std::regex(R"(listening on http://127\.0\.0\.1:(\d+))"))) {
-            port_ = std::stoi(match[1]);
+        const std::string prefix = "listening on http://127.0.0.1:";
+        if (firstLine_.starts_with(prefix) && shapedLike(firstLine_.substr(prefix.size()), "9")) {
+            port_ = std::stoi(firstLine_.substr(prefix.size()));
         }
     }
     ~Service() {
@@ -149,11 +174,18 @@ public:
     int port() const { return port_; }
     const std::string& firstLine() const { return firstLine_; }
 
-    // The wait status of the process after the signal.
+    // The wait status of the process after the signal. One that outlives the signal by far is
+    // killed, so that a service that does not stop fails the test instead of hanging it.
     int stop(int signal) {
         if (pid_ > 0) {
             kill(pid_, signal);
-            waitpid(pid_, &status_, 0);
+            for (int i = 0; i < 1000 && waitpid(pid_, &status_, WNOHANG) == 0; ++i) {
+                usleep(10'000);
+            }
+            if (kill(pid_, 0) == 0 && waitpid(pid_, &status_, WNOHANG) == 0) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status_, 0);
+            }
             pid_ = -1;
         }
         return status_;
@@ -233,7 +265,9 @@ TEST_F(CatalogueService, VersionsNameEveryDataSetAndTheApplication) {
     }
     EXPECT_EQ(versions.find("main")->text, "5.7");
 
-    Service other(folder.path(), {"--app-version", "6.0"});
+    ServiceOptions options;
+    options.arguments = {"--app-version", "6.0"};
+    Service other(folder.path(), options);
     ASSERT_GT(other.port(), 0);
     const auto reply = other.get("/zorvane/getversions");
     ASSERT_TRUE(reply);
@@ -288,11 +322,12 @@ TEST_F(CatalogueService, SetsTheSessionCookieOnlyWhenItIsNotSent) {
     const auto first = service->get("/zorvane/getversions");
     ASSERT_TRUE(first);
     const std::string cookie = first->get_header_value("Set-Cookie");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(
-        cookie, match, std::regex(R"((zorvane_session=[0-9a-f]{16,}); Path=/; HttpOnly)")))
-        << cookie;
-    const std::string session = match[1];
+    const std::string prefix = "zorvane_session=", suffix = "; Path=/; HttpOnly";
+    ASSERT_TRUE(cookie.starts_with(prefix) && cookie.ends_with(suffix)) << cookie;
+    const std::string session = cookie.substr(0, cookie.size() - suffix.size());
+    const std::string id = session.substr(prefix.size());
+    EXPECT_GE(id.size(), 16u);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
 
     const auto another = service->get("/zorvane/getlanguages");
     ASSERT_TRUE(another);
@@ -314,12 +349,20 @@ TEST_F(CatalogueService, SetsTheSessionCookieOnlyWhenItIsNotSent) {
 
 TEST(CatalogueServiceProcess, StopsCleanlyOnInterruptAndTerminate) {
     CatalogueFolder folder;
-    for (int signal : {SIGINT, SIGTERM}) {
-        Service service(folder.path());
+    struct Case {
+        int signal;
+        bool interruptIgnored;
+    };
+    for (const auto& [signal, ignored] :
+         std::vector<Case>{{SIGINT, false}, {SIGTERM, false}, {SIGINT, true}}) {
+        ServiceOptions options;
+        options.interruptIgnored = ignored;
+        Service service(folder.path(), options);
         ASSERT_GT(service.port(), 0);
         ASSERT_TRUE(service.get("/zorvane/getversions"));
         const int status = service.stop(signal);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << signal;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "signal " << signal << (ignored ? " (ignored at start)" : "");
     }
 }
 
@@ -327,17 +370,20 @@ TEST(CatalogueServiceProcess, LogsEveryRequest) {
     CatalogueFolder folder;
     const fs::path log = folder.path() / "service.log";
     {
-        Service service(folder.path(), {}, log);
+        ServiceOptions options;
+        options.log = log;
+        Service service(folder.path(), options);
         ASSERT_GT(service.port(), 0);
         ASSERT_TRUE(service.get("/zorvane/getprogs"));
         ASSERT_TRUE(service.get("/nothing", {{"Cookie", "zorvane_session=ab"}}));
         service.stop(SIGTERM);
     }
     const std::string text = readFile(log);
-    EXPECT_TRUE(std::regex_search(
-        text, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} GET /zorvane/getprogs 200 )"
-                         R"(session-cookie=no\n)")))
-        << text;
+    const std::string entry = " GET /zorvane/getprogs 200 session-cookie=no\n";
+    const auto at = text.find(entry);
+    ASSERT_NE(at, std::string::npos) << text;
+    ASSERT_GE(at, 23u);
+    EXPECT_TRUE(shapedLike(text.substr(at - 23, 23), "9999-99-99 99:99:99.999")) << text;
     EXPECT_NE(text.find("GET /nothing 404 session-cookie=yes\n"), std::string::npos) << text;
 }
 

@@ -84,6 +84,17 @@ TEST(CatalogueGenerator, WritesTheLargeCatalogue) {
             EXPECT_TRUE(ids.contains(std::string(id))) << id << " missing in " << language;
         }
     }
+    // The window over the large catalogue reads as over the shipped one.
+    const JsonNode shipped =
+        zorvane::parseJson(readAll(fs::path(ZORVANE_SOURCE_DIR) / "catalogue" / "libraries.json"));
+    for (const std::string language : {"1", "2"}) {
+        for (auto id : zorvane::kUiTextIds) {
+            const JsonNode* generated = texts.find(language)->find(id);
+            const JsonNode* expected = shipped.find(language)->find(id);
+            ASSERT_TRUE(generated && expected) << id;
+            EXPECT_EQ(generated->text, expected->text) << id << " in language " << language;
+        }
+    }
     // Cyrillic names in language 1, Latin in the others: the search works on real scripts.
     EXPECT_EQ(texts.find("1")->find("50000")->text.front() & 0xE0, 0xC0);
     EXPECT_LT(static_cast<unsigned char>(texts.find("2")->find("50000")->text.front()), 0x80);

@@ -47,7 +47,7 @@ constexpr UiText kUiTexts[] = {
     {"337", "Название", "Name"},
     {"338", "Краткое название", "Short name"},
     {"339", "Описание", "Description"},
-    {"340", "Частоты программы", "Program frequencies"},
+    {"340", "Своя программа", "Custom program"},
     {"341", "Категория", "Category"},
     {"342", "№", "No."},
     {"343", "Частота", "Frequency"},

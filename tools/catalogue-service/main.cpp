@@ -278,6 +278,11 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    // A shell starts background jobs with SIGINT ignored, and whether an ignored signal stays
+    // pending while blocked is left open by POSIX: take the default action back (it cannot run
+    // while the signal is blocked).
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     CatalogueService service(options);
