@@ -14,3 +14,15 @@ zorvane_add_test(database_setup_test LABEL unit GTEST TIMEOUT 30
     SOURCES unit/database_setup_test.cpp
     LIBS zorvane_logic PkgConfig::HTTPLIB Threads::Threads)
 
+zorvane_add_test(sync_replies_test LABEL unit GTEST TIMEOUT 30
+    SOURCES unit/sync_replies_test.cpp
+    LIBS zorvane_logic)
+
+zorvane_add_test(sync_service_client_test LABEL unit GTEST TIMEOUT 60
+    SOURCES unit/sync_service_client_test.cpp
+    LIBS zorvane_logic PkgConfig::HTTPLIB Threads::Threads)
+
+zorvane_add_test(sync_versions_test LABEL unit GTEST TIMEOUT 30
+    SOURCES unit/sync_versions_test.cpp
+    LIBS zorvane_logic PkgConfig::HTTPLIB Threads::Threads)
+

@@ -29,6 +29,7 @@ TEST(StoredText, EncodesAndDecodes) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(StrToBase(c.text), c.stored);
         EXPECT_EQ(BaseToStr(c.stored), c.text);
+        EXPECT_EQ(BaseToStr(QByteArrayView(c.stored.toUtf8())), c.text) << "from the table's bytes";
     }
 }
 
@@ -42,10 +43,15 @@ TEST(StoredText, DecodesWhatWasNeverEncoded) {
         {"line breaks split", QStringLiteral("abcd"), QStringLiteral("97\r\n98\n99.\r100")},
         {"empty pieces are dropped", QStringLiteral("ab"), QStringLiteral(".97..98.")},
         {"only the low 16 bits count", QStringLiteral("a"), QStringLiteral("65633")},
+        {"a negative number wraps", QChar(0xFFFF), QStringLiteral("-1")},
+        {"a number too large for any integer ends the text", QStringLiteral("a"),
+         QStringLiteral("97.99999999999999999999999.98")},
+        {"a lone sign is no number", QString(), QStringLiteral("-.97")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(BaseToStr(c.stored), c.text);
+        EXPECT_EQ(BaseToStr(QByteArrayView(c.stored.toUtf8())), c.text) << "from the table's bytes";
     }
 }
 
