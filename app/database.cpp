@@ -96,6 +96,12 @@ void Statement::bindText(int position, const QString& value) {
         fail();
 }
 
+void Statement::bindUtf8(int position, QByteArrayView value) {
+    if (sqlite3_bind_text(stmt_, position, value.data() ? value.data() : "", int(value.size()),
+                          SQLITE_STATIC) != SQLITE_OK)
+        fail();
+}
+
 void Statement::bindAll(const QStringList& values) {
     for (int i = 0; i < values.size(); ++i)
         bindText(i + 1, values[i]);

@@ -58,6 +58,8 @@ public:
 
     // Binds by position, as text; the column types of the table convert them.
     void bindText(int position, const QString& value);
+    // Binds UTF-8 text that stays valid until the statement has run.
+    void bindUtf8(int position, QByteArrayView value);
     void bindAll(const QStringList& values);
     // Steps once; returns true while a row is available.
     bool step();

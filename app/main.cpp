@@ -28,6 +28,10 @@ int main(int argc, char* argv[]) {
     QObject::connect(&signals, &zorvane::link::TerminationSignals::terminationRequested, &main,
                      &QWidget::close);
 
+    // Qt's own quit on the last window is a posted event, which an event loop entered later
+    // (a service request of the start-up, say) would discard: quit at once instead.
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
+
     main.show();
     return app.exec();
 }

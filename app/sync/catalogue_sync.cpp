@@ -185,9 +185,7 @@ bool CatalogueSync::refreshLanguages(const QByteArray& body) {
 }
 
 bool CatalogueSync::refreshTexts(const QByteArray& body) {
-    auto texts = parseTextsReply(body);
-    if (!texts)
-        return false;
+    // Rows go into the table as they are read; a reply that turns out unusable is rolled back.
     try {
         Transaction tx(db_);
         db_.exec(QStringLiteral("delete from libraries"));
@@ -195,25 +193,31 @@ bool CatalogueSync::refreshTexts(const QByteArray& body) {
             "insert into libraries (id, lang_id, value) values (:id, :lang_id, :value)"));
         // The whole text catalogue goes in as one batch: one message for all its failures.
         std::optional<QString> firstError;
-        for (const auto& [languageId, map] : *texts) {
-            for (const auto& [id, text] : map) {
+        auto texts = parseTextsReply(
+            body, [&](const QString& languageId, const QString& id, const QString& text) {
+                const QByteArray idBytes = id.toUtf8();
+                const QByteArray languageBytes = languageId.toUtf8();
+                const QByteArray stored = StrToBaseBytes(text);
                 try {
-                    insert.bindAll({id, languageId, StrToBase(text)});
+                    insert.bindUtf8(1, idBytes);
+                    insert.bindUtf8(2, languageBytes);
+                    insert.bindUtf8(3, stored);
                     insert.execute();
                 } catch (const DatabaseError& e) {
                     insert.reset();
                     if (!firstError)
                         firstError = insertError(QStringLiteral("libraries"), e);
                 }
-            }
-        }
+            });
+        if (!texts)
+            return false;
         tx.commit();
         if (firstError)
             report_(*firstError);
+        cat_.libraries = std::move(*texts);
     } catch (const DatabaseError&) {
         return false;
     }
-    cat_.libraries = std::move(*texts);
     return true;
 }
 
@@ -244,42 +248,37 @@ bool CatalogueSync::refreshProgs(const QByteArray& body) {
 }
 
 bool CatalogueSync::refreshFrequences(const QByteArray& body) {
-    auto data = parseFrequencesReply(body);
-    if (!data)
-        return false;
     try {
         Transaction tx(db_);
         db_.exec(QStringLiteral("delete from frequences"));
         Statement insert = db_.prepare(
             QStringLiteral("insert into frequences (id, value, group_id, duration, order_id) "
                            "values (:id, :value, :group_id, :duration, :order_id)"));
-        size_t row = 0;
-        for (const auto& [programId, steps] : data->frequences) {
-            for (qsizetype i = 0; i < steps.size(); ++i, ++row) {
-                const StepRow& step = data->rows[row];
-                try {
-                    insert.bindAll(
-                        {step.stepId, step.value, programId, step.duration, step.orderId});
-                    insert.execute();
-                } catch (const DatabaseError& e) {
-                    insert.reset();
-                    report_(insertError(QStringLiteral("frequences"), e));
-                }
+        auto frequences = parseFrequencesReply(body, [&](const StepView& step) {
+            try {
+                insert.bindUtf8(1, step.stepId);
+                insert.bindUtf8(2, step.value);
+                insert.bindUtf8(3, step.programId);
+                insert.bindUtf8(4, step.duration);
+                insert.bindUtf8(5, step.orderId);
+                insert.execute();
+            } catch (const DatabaseError& e) {
+                insert.reset();
+                report_(insertError(QStringLiteral("frequences"), e));
             }
-        }
+        });
+        if (!frequences)
+            return false;
         tx.commit();
+        cat_.frequences = std::move(*frequences);
     } catch (const DatabaseError&) {
         return false;
     }
-    cat_.frequences = std::move(data->frequences);
     addUserSteps();
     return true;
 }
 
 bool CatalogueSync::refreshGroups(const QByteArray& body) {
-    auto data = parseGroupsReply(body);
-    if (!data)
-        return false;
     try {
         Transaction tx(db_);
         db_.exec(QStringLiteral("delete from groups"));
@@ -287,7 +286,7 @@ bool CatalogueSync::refreshGroups(const QByteArray& body) {
         Statement insert = db_.prepare(
             QStringLiteral("insert into groups (id, prog_id, lib_id1, lib_id2, lib_id3) values "
                            "(:id, :prog_id, :group_id, :duration, :order_id)"));
-        for (const GroupRow& row : data->rows) {
+        auto data = parseGroupsReply(body, [&](const GroupRow& row) {
             try {
                 insert.bindAll({row.program, row.library, row.category, row.libId2, row.libId3});
                 insert.execute();
@@ -296,14 +295,16 @@ bool CatalogueSync::refreshGroups(const QByteArray& body) {
                 report_(QStringLiteral("Add new groups item %1 to local db error(%2)")
                             .arg(row.program, QString::fromUtf8(e.what())));
             }
-        }
+        });
+        if (!data)
+            return false;
         tx.commit();
+        cat_.groups = std::move(data->groups);
+        for (const GroupRow& row : data->rows)
+            setGroupsName(cat_.groupsName, row.program, row.libId2, row.library);
     } catch (const DatabaseError&) {
         return false;
     }
-    cat_.groups = std::move(data->groups);
-    for (const GroupRow& row : data->rows)
-        setGroupsName(cat_.groupsName, row.program, row.libId2, row.library);
     addUserPrograms();
     return true;
 }

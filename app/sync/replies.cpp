@@ -70,6 +70,53 @@ std::array<QString, N> members(value entry, const std::array<std::string_view, N
     return out;
 }
 
+std::string_view trimmedToken(value v) {
+    std::string_view token = v.raw_json_token();
+    while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' ||
+                              token.back() == '\r'))
+        token.remove_suffix(1);
+    return token;
+}
+
+// A scalar's text as UTF-8, without a copy: valid while the reply is being read.
+std::string_view scalarView(value v) {
+    switch (v.type().value()) {
+    case json_type::string:
+        return v.get_string().value();
+    case json_type::number:
+    case json_type::boolean:
+    case json_type::null:
+        return trimmedToken(v);
+    default:
+        throw Malformed{};
+    }
+}
+
+template <size_t N>
+std::array<std::string_view, N> memberViews(value entry,
+                                            const std::array<std::string_view, N>& names) {
+    std::array<std::string_view, N> out;
+    std::array<bool, N> seen{};
+    for (simdjson::ondemand::field field : objectOf(entry)) {
+        const std::string_view key = field.unescaped_key().value();
+        for (size_t i = 0; i < N; ++i) {
+            if (!seen[i] && key == names[i]) {
+                out[i] = scalarView(field.value());
+                seen[i] = true;
+                break;
+            }
+        }
+    }
+    for (bool s : seen)
+        if (!s)
+            throw Malformed{};
+    return out;
+}
+
+QByteArrayView bytes(std::string_view s) {
+    return QByteArrayView(s.data(), qsizetype(s.size()));
+}
+
 template <typename Parse>
 auto parseReply(const QByteArray& body, Parse&& parseData)
     -> std::optional<decltype(parseData(std::declval<object>()))> {
@@ -147,14 +194,17 @@ std::optional<std::vector<LanguageEntry>> parseLanguagesReply(const QByteArray& 
     });
 }
 
-std::optional<OrderedMap<TextMap>> parseTextsReply(const QByteArray& body) {
-    return parseReply(body, [](object data) {
+std::optional<OrderedMap<TextMap>> parseTextsReply(const QByteArray& body, const TextSink& sink) {
+    return parseReply(body, [&](object data) {
         OrderedMap<TextMap> texts;
         for (simdjson::ondemand::field language : data) {
-            TextMap& map = texts.append(keyOf(language), TextMap{});
+            const QString languageId = keyOf(language);
+            TextMap& map = texts.append(languageId, TextMap{});
             for (simdjson::ondemand::field text : objectOf(language.value())) {
                 const QString id = keyOf(text);
-                map.append(id, scalarText(text.value()));
+                const QString& stored = map.append(id, scalarText(text.value()));
+                if (sink)
+                    sink(languageId, id, stored);
             }
         }
         return texts;
@@ -174,26 +224,42 @@ std::optional<OrderedMap<Library>> parseProgsReply(const QByteArray& body) {
     });
 }
 
-std::optional<FrequencesData> parseFrequencesReply(const QByteArray& body) {
+std::optional<OrderedMap<Steps>> parseFrequencesReply(const QByteArray& body,
+                                                      const StepSink& sink) {
     static constexpr std::array<std::string_view, 3> names{"value", "duration", "order_id"};
-    return parseReply(body, [](object data) {
-        FrequencesData out;
+    return parseReply(body, [&](object data) {
+        OrderedMap<Steps> frequences;
         for (simdjson::ondemand::field program : data) {
-            Steps& steps = out.frequences.append(keyOf(program), Steps{});
+            const std::string_view programId = program.unescaped_key().value();
+            Steps& steps = frequences.append(fromUtf8(programId), Steps{});
+            // The key's text is gone once the steps are read: keep it for the rows.
+            const std::string programKey(programId);
             for (simdjson::ondemand::field step : objectOf(program.value())) {
-                const QString stepId = keyOf(step);
-                const auto m = members(step.value(), names);
-                steps.append(m[0], QByteArrayView(m[1].toUtf8()));
-                out.rows.push_back({stepId, m[0], m[1], m[2]});
+                const std::string_view stepId = step.unescaped_key().value();
+                const auto m = memberViews(step.value(), names);
+                steps.append(bytes(m[0]), bytes(m[1]));
+                if (sink)
+                    sink({bytes(programKey), bytes(stepId), bytes(m[0]), bytes(m[1]), bytes(m[2])});
             }
         }
-        return out;
+        return frequences;
     });
 }
 
-std::optional<GroupsData> parseGroupsReply(const QByteArray& body) {
+std::optional<FrequencesData> parseFrequencesReply(const QByteArray& body) {
+    std::vector<StepRow> rows;
+    auto frequences = parseFrequencesReply(body, [&](const StepView& step) {
+        rows.push_back({QString::fromUtf8(step.stepId), QString::fromUtf8(step.value),
+                        QString::fromUtf8(step.duration), QString::fromUtf8(step.orderId)});
+    });
+    if (!frequences)
+        return std::nullopt;
+    return FrequencesData{std::move(*frequences), std::move(rows)};
+}
+
+std::optional<GroupsData> parseGroupsReply(const QByteArray& body, const GroupSink& sink) {
     static constexpr std::array<std::string_view, 2> names{"lib_id2", "lib_id3"};
-    return parseReply(body, [](object data) {
+    return parseReply(body, [&](object data) {
         GroupsData out;
         for (simdjson::ondemand::field library : data) {
             const QString libraryId = keyOf(library);
@@ -209,6 +275,8 @@ std::optional<GroupsData> parseGroupsReply(const QByteArray& body) {
                     record.libId3 = m[1];
                     programs.append(programId, record);
                     out.rows.push_back({libraryId, categoryKey, programId, m[0], m[1]});
+                    if (sink)
+                        sink(out.rows.back());
                 }
             }
         }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -50,9 +51,26 @@ struct GroupsData {
 
 std::optional<OrderedMap<QString>> parseVersionsReply(const QByteArray& body);
 std::optional<std::vector<LanguageEntry>> parseLanguagesReply(const QByteArray& body);
-std::optional<OrderedMap<TextMap>> parseTextsReply(const QByteArray& body);
+// The readers below also hand each row to a sink as soon as it is read, so that the caller can
+// store it at once; the views a sink gets are valid only during its call.
+using TextSink =
+    std::function<void(const QString& languageId, const QString& id, const QString& text)>;
+std::optional<OrderedMap<TextMap>> parseTextsReply(const QByteArray& body,
+                                                   const TextSink& sink = {});
 std::optional<OrderedMap<Library>> parseProgsReply(const QByteArray& body);
+
+struct StepView {
+    QByteArrayView programId;
+    QByteArrayView stepId;
+    QByteArrayView value;
+    QByteArrayView duration;
+    QByteArrayView orderId;
+};
+using StepSink = std::function<void(const StepView& step)>;
+std::optional<OrderedMap<Steps>> parseFrequencesReply(const QByteArray& body, const StepSink& sink);
 std::optional<FrequencesData> parseFrequencesReply(const QByteArray& body);
-std::optional<GroupsData> parseGroupsReply(const QByteArray& body);
+
+using GroupSink = std::function<void(const GroupRow& row)>;
+std::optional<GroupsData> parseGroupsReply(const QByteArray& body, const GroupSink& sink = {});
 
 } // namespace zorvane

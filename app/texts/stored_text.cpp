@@ -2,15 +2,27 @@
 
 namespace zorvane {
 
-QString StrToBase(const QString& input) {
-    QString out;
-    out.reserve(input.size() * 4);
+QByteArray StrToBaseBytes(QStringView input) {
+    QByteArray out;
+    out.reserve(input.size() * 6);
+    char digits[8];
     for (qsizetype i = 0; i < input.size(); ++i) {
         if (i)
-            out += QLatin1Char('.');
-        out += QString::number(input[i].unicode());
+            out += '.';
+        unsigned unit = input[i].unicode();
+        int n = 0;
+        do {
+            digits[n++] = char('0' + unit % 10);
+            unit /= 10;
+        } while (unit);
+        while (n)
+            out += digits[--n];
     }
     return out;
+}
+
+QString StrToBase(const QString& input) {
+    return QString::fromLatin1(StrToBaseBytes(input));
 }
 
 namespace {

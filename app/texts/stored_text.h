@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -8,6 +9,8 @@ namespace zorvane {
 // Texts of the tables "languages" and "libraries" are stored as the decimal values of their
 // UTF-16 code units joined by ".": "abc" is "97.98.99".
 QString StrToBase(const QString& input);
+// The same, as the ASCII bytes that go into the table.
+QByteArray StrToBaseBytes(QStringView input);
 
 // Reads the stored form back. Pieces are split at "." and line breaks, empty pieces dropped;
 // a piece that is not a number counts as 0, and a 0 ends the text. So plain text decodes to

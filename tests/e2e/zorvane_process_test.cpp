@@ -5,6 +5,7 @@
 #include "link/workspace.h"
 
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
@@ -17,11 +18,21 @@ class ZorvaneProcessTest : public QObject {
 private Q_SLOTS:
     void signalClosesWindowAndGateway_data() {
         QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM") << SIGTERM;
-        QTest::newRow("SIGINT") << SIGINT;
+        QTest::addColumn<bool>("serviceHangs");
+        QTest::newRow("SIGTERM") << SIGTERM << false;
+        QTest::newRow("SIGINT") << SIGINT << false;
+        // The start-up still waits for a catalogue service that took the connection and never
+        // answers: the signal must end the program all the same.
+        QTest::newRow("SIGTERM while the service keeps the start-up waiting") << SIGTERM << true;
     }
     void signalClosesWindowAndGateway() {
         QFETCH(int, signal);
+        QFETCH(bool, serviceHangs);
+        QTcpServer silentService;
+        QVERIFY(silentService.listen(QHostAddress::LocalHost));
+        const QString serviceUrl =
+            serviceHangs ? QStringLiteral("http://127.0.0.1:%1").arg(silentService.serverPort())
+                         : QStringLiteral("http://127.0.0.1:9");
         QTemporaryDir temp;
         QUdpSocket probe;
         probe.bind(QHostAddress::LocalHost, 0);
@@ -31,7 +42,7 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("temp"), temp.path());
         env.insert(QStringLiteral("ZORVANE_LINK_PORT"), port);
-        env.insert(QStringLiteral("ZORVANE_SERVICE_URL"), QStringLiteral("http://127.0.0.1:9"));
+        env.insert(QStringLiteral("ZORVANE_SERVICE_URL"), serviceUrl);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         qputenv("temp", temp.path().toUtf8());
         const QString workspace = zorvane::link::workspaceFolder();
@@ -41,6 +52,8 @@ private Q_SLOTS:
         zorvane.start(QStringLiteral(ZORVANE_BINARY_DIR "/Zorvane"), {});
         QVERIFY(zorvane.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(zorvane::link::gatewayPresent(workspace), 10000);
+        if (serviceHangs)
+            QTRY_VERIFY_WITH_TIMEOUT(silentService.hasPendingConnections(), 10000);
 
         ::kill(static_cast<pid_t>(zorvane.processId()), signal);
         QVERIFY(zorvane.waitForFinished(10000));

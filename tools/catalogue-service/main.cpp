@@ -193,6 +193,9 @@ public:
         server_.Patch(".*", notFound);
         server_.Delete(".*", notFound);
         server_.Options(".*", notFound);
+        // Replies go out in more than one write: without this, delayed acknowledgements stall
+        // every small reply by tens of milliseconds.
+        server_.set_tcp_nodelay(true);
         server_.set_logger([this](const httplib::Request& request, const httplib::Response& r) {
             log(request, r);
         });
