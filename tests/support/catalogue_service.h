@@ -19,7 +19,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -239,13 +238,15 @@ public:
         char c = 0;
         while (read(stdout_, &c, 1) == 1 && c != '\n')
             firstLine += c;
-        std::smatch match;
-        if (!std::regex_match(firstLine, match,
-                              std::regex(R"(listening on http://127\.0\.0\.1:(\d+))"))) {
+        const std::string prefix = "listening on http://127.0.0.1:";
+        const std::string port =
+            firstLine.starts_with(prefix) ? firstLine.substr(prefix.size()) : std::string();
+        if (port.empty() || port.size() > 5 ||
+            port.find_first_not_of("0123456789") != std::string::npos) {
             stop();
             throw std::runtime_error("catalogue-service did not start: \"" + firstLine + "\"");
         }
-        port_ = std::stoi(match[1]);
+        port_ = std::stoi(port);
     }
     ~CatalogueServiceProcess() { stop(); }
     CatalogueServiceProcess(const CatalogueServiceProcess&) = delete;
@@ -263,13 +264,17 @@ public:
             pid_ = -1;
             close(stdout_);
         }
+        // Lines read "<date> <time> GET <path> <status> session-cookie=<yes|no>".
         std::vector<std::string> paths;
         std::ifstream in(log_);
-        const std::regex line(R"(\S+ \S+ GET (\S+) \d+ session-cookie=\w+)");
-        std::smatch match;
-        for (std::string text; std::getline(in, text);)
-            if (std::regex_match(text, match, line))
-                paths.push_back(match[1]);
+        for (std::string text; std::getline(in, text);) {
+            std::istringstream line(text);
+            std::vector<std::string> words;
+            for (std::string word; line >> word;)
+                words.push_back(word);
+            if (words.size() == 6 && words[2] == "GET")
+                paths.push_back(words[3]);
+        }
         return paths;
     }
 
