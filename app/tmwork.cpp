@@ -10,6 +10,7 @@
 #include "app/texts/text_catalogue.h"
 #include "app/ui/image_button.h"
 #include "app/ui/messages.h"
+#include "app/ui/widgets.h"
 #include "app/workspace_setup.h"
 #include "link/presence.h"
 #include "link/workspace.h"
@@ -39,13 +40,7 @@ namespace zorvane {
 
 namespace {
 
-template <typename W>
-W* place(QWidget* parent, const char* name, int left, int top, int width, int height) {
-    auto* w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    w->setGeometry(left, top, width, height);
-    return w;
-}
+using ui::place;
 
 // Captions sit just above the control they name and grow with their text.
 QLabel* caption(QWidget* parent, const char* name, const QString& text, QWidget* control) {

@@ -1,6 +1,7 @@
 #include "app/catalogue/tform7.h"
 
 #include "app/tmwork.h"
+#include "app/ui/widgets.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -13,19 +14,13 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form7"));
     setFixedSize(281, 145);
     setModal(true);
-    const auto make = [this]<typename W>(W* w, const char* name, int left, int top, int width,
-                                         int height) {
-        w->setObjectName(QLatin1String(name));
-        w->setGeometry(left, top, width, height);
-        return w;
-    };
-    Label1 = make(new QLabel(this), "Label1", 16, 12, 249, 17);
-    Edit1 = make(new QLineEdit(this), "Edit1", 16, 30, 249, 22);
-    Label2 = make(new QLabel(this), "Label2", 16, 60, 249, 17);
-    Edit2 = make(new QLineEdit(this), "Edit2", 16, 78, 160, 22);
-    ComboBox1 = make(new QComboBox(this), "ComboBox1", 184, 78, 81, 22);
-    Button1 = make(new QPushButton(this), "Button1", 16, 112, 120, 24);
-    Button2 = make(new QPushButton(this), "Button2", 145, 112, 120, 24);
+    Label1 = ui::place<QLabel>(this, "Label1", 16, 12, 249, 17);
+    Edit1 = ui::place<QLineEdit>(this, "Edit1", 16, 30, 249, 22);
+    Label2 = ui::place<QLabel>(this, "Label2", 16, 60, 249, 17);
+    Edit2 = ui::place<QLineEdit>(this, "Edit2", 16, 78, 160, 22);
+    ComboBox1 = ui::place<QComboBox>(this, "ComboBox1", 184, 78, 81, 22);
+    Button1 = ui::place<QPushButton>(this, "Button1", 16, 112, 120, 24);
+    Button2 = ui::place<QPushButton>(this, "Button2", 145, 112, 120, 24);
 }
 
 void TForm7::relabel(const TMwork& main) {

@@ -24,50 +24,10 @@ QString keyOf(simdjson::ondemand::field& field) {
     return fromUtf8(field.unescaped_key().value());
 }
 
-// A scalar as text: a string's content, or a number, true, false or null as written.
-QString scalarText(value v) {
-    switch (v.type().value()) {
-    case json_type::string:
-        return fromUtf8(v.get_string().value());
-    case json_type::number:
-    case json_type::boolean:
-    case json_type::null: {
-        std::string_view token = v.raw_json_token();
-        while (!token.empty() && (token.back() == ' ' || token.back() == '\t' ||
-                                  token.back() == '\n' || token.back() == '\r'))
-            token.remove_suffix(1);
-        return fromUtf8(token);
-    }
-    default:
-        throw Malformed{};
-    }
-}
-
 object objectOf(value v) {
     if (v.type().value() != json_type::object)
         throw Malformed{};
     return v.get_object().value();
-}
-
-// The named members of an entry object, first occurrence of each; all must be present.
-template <size_t N>
-std::array<QString, N> members(value entry, const std::array<std::string_view, N>& names) {
-    std::array<QString, N> out;
-    std::array<bool, N> seen{};
-    for (simdjson::ondemand::field field : objectOf(entry)) {
-        const std::string_view key = field.unescaped_key().value();
-        for (size_t i = 0; i < N; ++i) {
-            if (!seen[i] && key == names[i]) {
-                out[i] = scalarText(field.value());
-                seen[i] = true;
-                break;
-            }
-        }
-    }
-    for (bool s : seen)
-        if (!s)
-            throw Malformed{};
-    return out;
 }
 
 std::string_view trimmedToken(value v) {
@@ -78,7 +38,8 @@ std::string_view trimmedToken(value v) {
     return token;
 }
 
-// A scalar's text as UTF-8, without a copy: valid while the reply is being read.
+// A scalar's text as UTF-8 (a string's content, or a number, true, false or null as written),
+// without a copy: valid while the reply is being read.
 std::string_view scalarView(value v) {
     switch (v.type().value()) {
     case json_type::string:
@@ -115,6 +76,20 @@ std::array<std::string_view, N> memberViews(value entry,
 
 QByteArrayView bytes(std::string_view s) {
     return QByteArrayView(s.data(), qsizetype(s.size()));
+}
+
+QString scalarText(value v) {
+    return fromUtf8(scalarView(v));
+}
+
+// The named members of an entry object as text, first occurrence of each; all must be present.
+template <size_t N>
+std::array<QString, N> members(value entry, const std::array<std::string_view, N>& names) {
+    const auto views = memberViews(entry, names);
+    std::array<QString, N> out;
+    for (size_t i = 0; i < N; ++i)
+        out[i] = fromUtf8(views[i]);
+    return out;
 }
 
 template <typename Parse>
