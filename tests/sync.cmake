@@ -26,3 +26,8 @@ zorvane_add_test(sync_versions_test LABEL unit GTEST TIMEOUT 30
     SOURCES unit/sync_versions_test.cpp
     LIBS zorvane_logic PkgConfig::HTTPLIB Threads::Threads)
 
+# Runs the reference service and copies the shipped database, so both must be built first.
+zorvane_add_test(catalogue_refresh_test LABEL e2e GTEST TIMEOUT 120
+    SOURCES e2e/catalogue_refresh_test.cpp
+    LIBS zorvane_logic PkgConfig::HTTPLIB PkgConfig::SIMDJSON Threads::Threads)
+add_dependencies(catalogue_refresh_test catalogue-service shipped_database)

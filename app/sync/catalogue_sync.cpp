@@ -139,18 +139,21 @@ bool CatalogueSync::firstValueUndecodable(const TableReader& table) {
     return !table.atEnd() && BaseToStr(table.raw(table.column(QStringLiteral("Value")))).isEmpty();
 }
 
-void CatalogueSync::attempt(const QString& name, const QString& path,
+bool CatalogueSync::attempt(const QString& name, const QString& path,
                             bool (CatalogueSync::*refresh)(const QByteArray&)) {
     const auto body = fetch_(path);
     if (!body)
-        return;
+        return false;
+    bool replaced = false;
     try {
-        if ((this->*refresh)(*body))
+        replaced = (this->*refresh)(*body);
+        if (replaced)
             UpdateVersion(name);
     } catch (const std::exception&) {
         // A version the service did not name ends the attempt without a word; the data
         // set is asked for again at the next load.
     }
+    return replaced;
 }
 
 bool CatalogueSync::refreshLanguages(const QByteArray& body) {
@@ -448,12 +451,15 @@ LoadOutcome CatalogueSync::FormInitialized(int languageIndex, bool changeLang) {
     if (cat_.programs.isEmpty())
         rebuildProgs();
 
-    if (!IfEqualVersions(QStringLiteral("frequences")))
+    const bool stepsReplaced =
+        !IfEqualVersions(QStringLiteral("frequences")) &&
         attempt(QStringLiteral("frequences"), QStringLiteral("frequencesordergroup"),
                 &CatalogueSync::refreshFrequences);
     if (cat_.frequences.isEmpty()) {
         takePrefetched();
-        if (tables.frequences)
+        // Steps read before a refresh replaced the table are out of date, also when the
+        // refresh left none.
+        if (tables.frequences && !stepsReplaced)
             cat_.frequences = std::move(*tables.frequences);
         else
             readSteps(db_, QStringLiteral("frequences"), QStringLiteral("Group_id"),

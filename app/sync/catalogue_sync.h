@@ -56,7 +56,8 @@ public:
 
 private:
     static bool firstValueUndecodable(const TableReader& table);
-    void attempt(const QString& name, const QString& path,
+    // True when the refresh replaced the table and the in-memory object.
+    bool attempt(const QString& name, const QString& path,
                  bool (CatalogueSync::*refresh)(const QByteArray&));
     void rebuildLanguages(TableReader& table);
     void rebuildTexts(TableReader& table);

@@ -1,0 +1,564 @@
+// The catalogue load as the program runs it at start-up: a database file in a workspace, the
+// client, and the reference catalogue service on a loopback port (or nothing listening).
+
+#include "app/database.h"
+#include "app/schema.h"
+#include "app/sync/catalogue_sync.h"
+#include "app/sync/service_client.h"
+#include "app/texts/stored_text.h"
+#include "app/texts/text_catalogue.h"
+#include "tools/common/catalogue_version.h"
+#include "tools/common/json_tree.h"
+
+#include "support/catalogue_service.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zorvane;
+using namespace zorvane::test;
+using Rows = std::vector<std::string>;
+
+[[maybe_unused]] auto* const qtApplication =
+    ::testing::AddGlobalTestEnvironment(new test::QtApplication);
+
+const fs::path kCatalogue = fs::path(ZORVANE_SOURCE_DIR) / "catalogue";
+const fs::path kShippedDatabase = fs::path(ZORVANE_BINARY_DIR) / "system.dll";
+
+const std::string kVersions = "/zorvane/getversions";
+const std::string kLanguages = "/zorvane/getlanguages";
+const std::string kTexts = "/zorvane/getlibraries";
+const std::string kProgs = "/zorvane/getprogs";
+const std::string kSteps = "/zorvane/getfrequencesordergroup";
+const std::string kGroups = "/zorvane/getgroupsorderprogram";
+
+const char* const kTables[] = {"versions", "languages",  "libraries", "progs",
+                               "groups",   "frequences", "my_groups", "my_frequences"};
+
+std::string str(const QString& s) {
+    return s.toStdString();
+}
+QString qstr(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// Plain SQLite on the file, independent of the code under test.
+void sql(const fs::path& file, const std::string& statements) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, statements.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        throw std::runtime_error(message);
+}
+
+Rows rows(const fs::path& file, const std::string& query) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    Rows out;
+    if (sqlite3_prepare_v2(db, query.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::string row;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const auto* text = sqlite3_column_text(st, c);
+                row += (c ? "|" : "") +
+                       std::string(text ? reinterpret_cast<const char*>(text) : "NULL");
+            }
+            out.push_back(row);
+        }
+    } else {
+        ADD_FAILURE() << query << ": " << sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+std::map<std::string, Rows> dumpTables(const fs::path& file) {
+    std::map<std::string, Rows> out;
+    for (const char* table : kTables)
+        out[table] = rows(file, std::string("select * from ") + table + " order by rowid");
+    return out;
+}
+
+std::string storedVersion(const fs::path& file, const std::string& name) {
+    const Rows found = rows(file, "select version from versions where name = '" + name + "'");
+    return found.empty() ? "(none)" : found.front();
+}
+
+JsonNode catalogueFile(const std::string& name) {
+    return parseJson(readFile(kCatalogue / name));
+}
+
+// Everything a load leaves in memory, flattened for comparison.
+std::map<std::string, Rows> snapshot(const Catalogue& c) {
+    std::map<std::string, Rows> s;
+    for (const auto& [key, l] : c.languages)
+        s["languages"].push_back(str(key + '=' + l.id + '/' + l.name));
+    for (const auto& [language, texts] : c.libraries)
+        for (const auto& [id, text] : texts)
+            s["libraries"].push_back(str(language + '/' + id + '=' + text));
+    for (const auto& [key, library] : c.programs)
+        s["programs"].push_back(str(key + '=' + library.id + '/' + library.libId));
+    for (const auto& [library, categories] : c.groups)
+        for (const auto& [category, programs] : categories)
+            for (const auto& [id, p] : programs)
+                s["groups"].push_back(str(library + '/' + category + '/' + id + '=' + p.libId2 +
+                                          '/' + p.libId3 + '/' + (p.user ? "user/" : "") + p.name +
+                                          '/' + p.name1 + '/' + p.description));
+    for (const auto& [id, steps] : c.frequences)
+        for (qsizetype i = 0; i < steps.size(); ++i)
+            s["frequences"].push_back(str(id + '=' + steps.value(i).toString() + '/' +
+                                          QString::number(steps.duration(i)) +
+                                          (steps.durationOk(i) ? "" : "?")));
+    for (const auto& [id, name] : c.groupsName)
+        s["groupsName"].push_back(str(id + '=' + name));
+    s["languageId"] = {str(c.languageId)};
+    return s;
+}
+
+// One run of the program: the database opened and checked, the versions read; load() is the
+// catalogue load.
+class Program {
+public:
+    Program(const QString& workspace, const QString& serviceUrl)
+        : db_(workspace + QStringLiteral("system.dll")), client_(serviceUrl),
+          sync_(
+              db_, catalogue, workspace, [this](const QString& path) { return client_.get(path); },
+              [this](const QString& message) { messages << message; }) {
+        CheckDatabaseStructure(db_);
+        sync_.readVersions();
+    }
+
+    LoadOutcome load(int languageIndex = 0, bool changeLang = false) {
+        return sync_.FormInitialized(languageIndex, changeLang);
+    }
+    bool newVersionAnnounced() const { return sync_.newVersionAnnounced(); }
+
+    Catalogue catalogue;
+    QStringList messages;
+
+private:
+    Database db_;
+    ServiceClient client_;
+    CatalogueSync sync_;
+};
+
+class CatalogueLoad : public ::testing::Test {
+protected:
+    void copyShippedDatabase() {
+        ASSERT_TRUE(fs::exists(kShippedDatabase)) << "build the shipped database first";
+        fs::copy_file(kShippedDatabase, database);
+        fs::permissions(database, fs::perms::owner_write, fs::perm_options::add);
+    }
+    void addUserPrograms() {
+        sql(database, "insert into my_groups values (10000, 4, 'Мой', 'М', 'Утро'), "
+                      "(10001, 4, '326', '', '');"
+                      "insert into my_frequences values (null, 10000, 15, 300, 1), "
+                      "(null, 10000, 20, 60, 2);");
+    }
+
+    TempDir dir;
+    QString workspace = dir.workspace();
+    fs::path database = dir.path() / "system.dll";
+};
+
+TEST_F(CatalogueLoad, OfflineEverythingIsRebuiltFromTheTables) {
+    copyShippedDatabase();
+    addUserPrograms();
+    // Two values that differ from the catalogue files: they can only come from the tables.
+    sql(database, "update libraries set value = '72.105' where id = 326 and lang_id = 1;"
+                  "update frequences set value = '999.9' where id = 1;");
+
+    Program program(workspace, closedPortUrl());
+    const LoadOutcome out = program.load();
+    const Catalogue& cat = program.catalogue;
+    EXPECT_TRUE(program.messages.isEmpty()) << str(program.messages.join('\n'));
+
+    const JsonNode languages = catalogueFile("languages.json");
+    QStringList names;
+    for (const char* id : {"1", "2", "3"})
+        names << qstr(languages.find(id)->find("name")->text);
+    EXPECT_EQ(snapshot(cat)["languages"],
+              (Rows{"1=1/" + str(names[0]), "2=2/" + str(names[1]), "3=3/" + str(names[2])}));
+    EXPECT_EQ(out.languageBox, names);
+    EXPECT_EQ(out.languageIndex, 0);
+    EXPECT_EQ(cat.languageId, QStringLiteral("1"));
+
+    const JsonNode texts = catalogueFile("libraries.json");
+    ASSERT_EQ(cat.libraries.size(), static_cast<qsizetype>(texts.members.size()));
+    for (const auto& [language, map] : texts.members) {
+        const TextMap* held = cat.libraries.find(qstr(language));
+        ASSERT_TRUE(held) << language;
+        EXPECT_EQ(held->size(), static_cast<qsizetype>(map.members.size())) << language;
+        for (const auto& [id, text] : map.members) {
+            const QString* value = held->find(qstr(id));
+            ASSERT_TRUE(value) << language << "/" << id;
+            EXPECT_EQ(str(*value), language == "1" && id == "326" ? "Hi" : text.text);
+        }
+    }
+
+    const JsonNode progs = catalogueFile("progs.json");
+    QStringList libraryBox;
+    ASSERT_EQ(cat.programs.size(), static_cast<qsizetype>(progs.members.size()));
+    for (qsizetype i = 0; i < cat.programs.size(); ++i) {
+        const auto& [key, node] = progs.members[static_cast<size_t>(i)];
+        EXPECT_EQ(str(cat.programs.at(i).first), key);
+        EXPECT_EQ(str(cat.programs.at(i).second.libId), node.find("lib_id")->text);
+        libraryBox << qstr(texts.find("1")->find(node.find("lib_id")->text)->text);
+    }
+    EXPECT_EQ(out.libraryBox, libraryBox);
+
+    Rows expectedGroups;
+    const JsonNode groups = catalogueFile("groups.json");
+    for (const auto& [library, categories] : groups.members)
+        for (const auto& [category, programs] : categories.members)
+            for (const auto& [id, p] : programs.members)
+                expectedGroups.push_back(library + '/' + category + '/' + id + '=' +
+                                         p.find("lib_id2")->text + '/' + p.find("lib_id3")->text +
+                                         "///");
+    expectedGroups.push_back("4/8889/10000=//user/Мой/М/Утро");
+    expectedGroups.push_back("4/8889/10001=//user/326//");
+    EXPECT_EQ(snapshot(cat)["groups"], expectedGroups);
+    EXPECT_EQ(*cat.groupsName.find(QStringLiteral("101")), QStringLiteral("5001;1"));
+    EXPECT_EQ(*cat.groupsName.find(QStringLiteral("10000")), QString::fromUtf8("Мой;4"));
+    EXPECT_EQ(*cat.groupsName.find(QStringLiteral("10001")), QStringLiteral("326;4"));
+
+    Rows expectedSteps;
+    for (const auto& [program, steps] : catalogueFile("frequences.json").members)
+        for (const auto& [id, step] : steps.members)
+            expectedSteps.push_back(program + '=' +
+                                    (id == "1" ? "999.9" : step.find("value")->text) + '/' +
+                                    step.find("duration")->text);
+    expectedSteps.push_back("10000=15/300");
+    expectedSteps.push_back("10000=20/60");
+    EXPECT_EQ(snapshot(cat)["frequences"], expectedSteps);
+}
+
+TEST_F(CatalogueLoad, OnlyDataSetsWithANewVersionAreRequested) {
+    copyShippedDatabase();
+    const auto before = dumpTables(database);
+    ServedCatalogue served(kCatalogue);
+    {
+        Program program(workspace, served.url());
+        program.load();
+        EXPECT_TRUE(program.messages.isEmpty());
+    }
+    EXPECT_EQ(served.stop(), Rows{kVersions});
+    EXPECT_EQ(dumpTables(database), before);
+
+    const std::string progs = R"({
+    "1": {"id": "1", "lib_id": "401"},
+    "2": {"id": "2", "lib_id": "402"},
+    "4": {"id": "4", "lib_id": "404"},
+    "7": {"id": "7", "lib_id": "407"}
+})";
+    writeFile(served.folder() / "progs.json", progs);
+    served.start();
+    {
+        Program program(workspace, served.url());
+        const LoadOutcome out = program.load();
+        EXPECT_TRUE(program.messages.isEmpty());
+        EXPECT_EQ(out.libraryBox.size(), 4);
+        EXPECT_EQ(out.libraryBox.last(), QStringLiteral("407")) << "a name without a text";
+    }
+    EXPECT_EQ(served.stop(), (Rows{kVersions, kProgs}));
+    EXPECT_EQ(rows(database, "select * from progs order by rowid"),
+              (Rows{"1|401", "2|402", "4|404", "7|407"}));
+    EXPECT_EQ(storedVersion(database, "progs"), catalogueVersion(progs));
+    auto after = dumpTables(database);
+    for (const char* table : kTables) {
+        if (std::string(table) != "progs" && std::string(table) != "versions") {
+            EXPECT_EQ(after[table], before.at(table)) << table;
+        }
+    }
+
+    served.start();
+    {
+        Program program(workspace, served.url());
+        program.load();
+    }
+    EXPECT_EQ(served.stop(), Rows{kVersions}) << "the new version was recorded";
+}
+
+TEST_F(CatalogueLoad, AnEmptyDatabaseIsFilledWithoutTheHiddenLanguage) {
+    ServedCatalogue served(kCatalogue);
+    {
+        Program program(workspace, served.url());
+        const LoadOutcome out = program.load();
+        EXPECT_TRUE(program.messages.isEmpty()) << str(program.messages.join('\n'));
+        EXPECT_EQ(snapshot(program.catalogue)["languages"],
+                  (Rows{"1=1/Русский", "2=2/English", "3=3/Deutsch"}));
+        EXPECT_EQ(out.languageBox,
+                  (QStringList{QString::fromUtf8("Русский"), QStringLiteral("English"),
+                               QStringLiteral("Deutsch")}));
+    }
+    EXPECT_EQ(served.stop(), (Rows{kVersions, kLanguages, kTexts, kProgs, kSteps, kGroups}));
+    EXPECT_EQ(rows(database, "select id from languages order by rowid"), (Rows{"1", "2", "3"}));
+    for (const char* name : {"languages", "libraries", "progs", "frequences", "groups"})
+        EXPECT_EQ(storedVersion(database, name),
+                  *catalogueFileVersion(kCatalogue / (std::string(name) + ".json")))
+            << name;
+    // What came over the wire is stored exactly as the shipped database holds it.
+    EXPECT_EQ(dumpTables(database), dumpTables(kShippedDatabase));
+}
+
+TEST_F(CatalogueLoad, LangIniChoosesTheLanguageWhileItIsOffered) {
+    copyShippedDatabase();
+    ServedCatalogue served(kCatalogue);
+    const JsonNode texts = catalogueFile("libraries.json");
+    struct Case {
+        std::optional<std::string> langIni;
+        int index;
+        bool changeLang;
+        std::string languageId;
+        int chosen;
+    };
+    const Case cases[] = {
+        {"2\r\n", 0, false, "2", 1},      {" \t3 \r\n", 0, false, "3", 2},
+        {std::nullopt, 1, false, "2", 1}, {"5\r\n", 0, false, "1", 0}, // hidden by the service
+        {"5\r\n", 1, false, "2", 1},      {"02\r\n", 2, false, "3", 2},
+        {"2\r\n", 2, true, "3", 2}, // a language change does not read the file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.langIni.value_or("(no file)") + " at " + std::to_string(c.index));
+        if (c.langIni)
+            writeFile(dir.path() / "lang.ini", *c.langIni);
+        else
+            fs::remove(dir.path() / "lang.ini");
+        Program program(workspace, served.url());
+        if (c.changeLang)
+            program.load();
+        const LoadOutcome out = program.load(c.index, c.changeLang);
+        EXPECT_EQ(str(program.catalogue.languageId), c.languageId);
+        EXPECT_EQ(out.languageIndex, c.chosen);
+        ASSERT_FALSE(out.libraryBox.isEmpty());
+        EXPECT_EQ(str(out.libraryBox.first()), texts.find(c.languageId)->find("401")->text);
+    }
+}
+
+TEST_F(CatalogueLoad, AStoredTextThatDoesNotDecodeIsFetchedAgain) {
+    struct Case {
+        std::string table;
+        std::string path;
+    };
+    for (const Case& c : {Case{"languages", kLanguages}, Case{"libraries", kTexts}}) {
+        SCOPED_TRACE(c.table);
+        TempDir caseDir;
+        fs::copy_file(kShippedDatabase, caseDir.path() / "system.dll");
+        const fs::path file = caseDir.path() / "system.dll";
+        fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+        const std::string firstId = "(select min(id) from " + c.table + ")";
+        const std::string versionBefore = storedVersion(file, c.table);
+        sql(file, "update " + c.table + " set value = 'Русский' where id = " + firstId);
+
+        ServedCatalogue served(kCatalogue);
+        {
+            Program program(caseDir.workspace(), served.url());
+            program.load();
+            EXPECT_EQ(str(program.catalogue.languages.at(0).second.name), "Русский");
+            EXPECT_EQ(str(GetLibItem(program.catalogue, QStringLiteral("326"))),
+                      catalogueFile("libraries.json").find("1")->find("326")->text);
+        }
+        EXPECT_EQ(served.stop(), (Rows{kVersions, c.path}));
+        for (const std::string& value :
+             rows(file, "select value from " + c.table + " where id = " + firstId))
+            EXPECT_FALSE(BaseToStr(qstr(value)).isEmpty()) << value;
+        EXPECT_EQ(storedVersion(file, c.table), versionBefore);
+    }
+}
+
+TEST_F(CatalogueLoad, AMalformedEntryLeavesTheTableAndIsAskedForAgain) {
+    struct Case {
+        std::string file;
+        std::string content;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"languages.json",
+         R"({"1": {"id": "1", "name": "Русский", "hidden": "0"}, "2": {"id": "2", "name": "English"}})",
+         kLanguages},
+        {"libraries.json", R"({"1": {"326": "Выбор", "327": ["Поиск"]}})", kTexts},
+        {"progs.json", R"({"1": {"id": "1", "lib_id": "401"}, "2": {"id": "2"}})", kProgs},
+        {"frequences.json",
+         R"({"101": {"1": {"value": 1, "duration": 180, "order_id": 1}, "2": {"value": 2, "duration": 180}}})",
+         kSteps},
+        {"groups.json",
+         R"({"1": {"501": {"101": {"lib_id2": "5001", "lib_id3": "6001"}, "102": {"lib_id2": "5002"}}}})",
+         kGroups},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir caseDir;
+        const fs::path file = caseDir.path() / "system.dll";
+        fs::copy_file(kShippedDatabase, file);
+        fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+        sql(file, "insert into my_groups values (10000, 4, 'Мой', '', '');"
+                  "insert into my_frequences values (null, 10000, 15, 300, 1);");
+        const auto before = dumpTables(file);
+
+        ServedCatalogue served(kCatalogue);
+        writeFile(served.folder() / c.file, c.content);
+        std::map<std::string, Rows> online;
+        for (int run = 0; run < 2; ++run) {
+            Program program(caseDir.workspace(), served.url());
+            program.load();
+            EXPECT_TRUE(program.messages.isEmpty()) << str(program.messages.join('\n'));
+            online = snapshot(program.catalogue);
+        }
+        EXPECT_EQ(served.stop(), (Rows{kVersions, c.path, kVersions, c.path}));
+        EXPECT_EQ(dumpTables(file), before);
+
+        Program offline(caseDir.workspace(), closedPortUrl());
+        offline.load();
+        EXPECT_EQ(online, snapshot(offline.catalogue)) << "memory is what the tables hold";
+    }
+}
+
+TEST_F(CatalogueLoad, OneTextThatCannotBeStoredGivesOneMessage) {
+    sql(database, "CREATE TABLE libraries (id INTEGER NOT NULL, value TEXT NOT NULL, "
+                  "lang_id INTEGER NOT NULL);"
+                  "CREATE UNIQUE INDEX one_text_per_language ON libraries (id, lang_id);");
+    ServedCatalogue served(kCatalogue);
+    const std::string texts = R"({
+    "1": {"326": "Выбор программ", "327": "Поиск", "326": "Дубликат"},
+    "2": {"326": "Program library", "326": "Duplicate"}
+})";
+    writeFile(served.folder() / "libraries.json", texts);
+    {
+        Program program(workspace, served.url());
+        program.load();
+        EXPECT_EQ(program.messages, QStringList{QStringLiteral(
+                                        "Add new libraries item to local db error(UNIQUE "
+                                        "constraint failed: libraries.id, libraries.lang_id)")});
+        EXPECT_EQ(GetLibItem(program.catalogue, QStringLiteral("326")),
+                  QString::fromUtf8("Выбор программ"));
+    }
+    Rows stored;
+    for (const std::string& row : rows(database, "select id, lang_id, value from libraries"))
+        stored.push_back(row.substr(0, row.rfind('|') + 1) +
+                         str(BaseToStr(qstr(row.substr(row.rfind('|') + 1)))));
+    EXPECT_EQ(stored, (Rows{"326|1|Выбор программ", "327|1|Поиск", "326|2|Program library"}));
+    EXPECT_EQ(storedVersion(database, "libraries"), catalogueVersion(texts));
+}
+
+TEST_F(CatalogueLoad, UserProgramsSurviveARefreshOfProgramsAndSteps) {
+    copyShippedDatabase();
+    addUserPrograms();
+    const auto before = dumpTables(database);
+    ServedCatalogue served(kCatalogue);
+    auto edit = [&](const std::string& file, const std::string& from, const std::string& to) {
+        std::string text = readFile(served.folder() / file);
+        text.replace(text.find(from), from.size(), to);
+        writeFile(served.folder() / file, text);
+        return text;
+    };
+    const std::string groups = edit("groups.json", R"("lib_id2": "5001")", R"("lib_id2": "5901")");
+    const std::string steps = edit("frequences.json", R"("value": 727.5)", R"("value": 727.25)");
+    {
+        Program program(workspace, served.url());
+        program.load();
+        const Catalogue& cat = program.catalogue;
+        EXPECT_TRUE(program.messages.isEmpty()) << str(program.messages.join('\n'));
+        const auto groupsHeld = snapshot(cat)["groups"];
+        EXPECT_EQ(Rows(groupsHeld.end() - 2, groupsHeld.end()),
+                  (Rows{"4/8889/10000=//user/Мой/М/Утро", "4/8889/10001=//user/326//"}));
+        EXPECT_EQ(cat.groups.find(QStringLiteral("4"))->size(), 1);
+        EXPECT_EQ(*cat.groupsName.find(QStringLiteral("10000")), QString::fromUtf8("Мой;4"));
+        EXPECT_EQ(*cat.groupsName.find(QStringLiteral("101")), QStringLiteral("5901;1"));
+        const Steps* user = cat.frequences.find(QStringLiteral("10000"));
+        ASSERT_TRUE(user);
+        ASSERT_EQ(user->size(), 2);
+        EXPECT_EQ(user->value(1).toString(), QStringLiteral("20"));
+        EXPECT_EQ(user->duration(1), 60);
+        EXPECT_EQ(cat.frequences.find(QStringLiteral("101"))->value(0).toString(),
+                  QStringLiteral("727.25"));
+    }
+    EXPECT_EQ(served.stop(), (Rows{kVersions, kSteps, kGroups}));
+    const auto after = dumpTables(database);
+    EXPECT_EQ(after.at("my_groups"), before.at("my_groups"));
+    EXPECT_EQ(after.at("my_frequences"), before.at("my_frequences"));
+    EXPECT_EQ(rows(database, "select lib_id2 from groups where id = 101"), Rows{"5901"});
+    EXPECT_EQ(rows(database, "select value from frequences where id = 1"), Rows{"727.25"});
+    EXPECT_EQ(storedVersion(database, "groups"), catalogueVersion(groups));
+    EXPECT_EQ(storedVersion(database, "frequences"), catalogueVersion(steps));
+
+    // And as they are rebuilt offline from the refreshed tables.
+    Program offline(workspace, closedPortUrl());
+    offline.load();
+    EXPECT_EQ(snapshot(offline.catalogue)["groups"].back(), "4/8889/10001=//user/326//");
+    EXPECT_EQ(offline.catalogue.frequences.find(QStringLiteral("10000"))->size(), 2);
+}
+
+TEST_F(CatalogueLoad, AnEmptyStepListFromTheServiceLeavesNoSteps) {
+    copyShippedDatabase();
+    ServedCatalogue served(kCatalogue);
+    writeFile(served.folder() / "frequences.json", "{}");
+    {
+        Program program(workspace, served.url());
+        program.load();
+        EXPECT_TRUE(program.messages.isEmpty());
+        EXPECT_EQ(snapshot(program.catalogue)["frequences"], Rows{})
+            << "memory must hold what the table now holds";
+    }
+    EXPECT_EQ(served.stop(), (Rows{kVersions, kSteps}));
+    EXPECT_EQ(rows(database, "select * from frequences"), Rows{});
+    EXPECT_EQ(storedVersion(database, "frequences"), catalogueVersion("{}"));
+}
+
+TEST_F(CatalogueLoad, AnotherApplicationVersionIsAnnounced) {
+    struct Case {
+        std::string announced;
+        bool prompt;
+    };
+    for (const Case& c : {Case{"5.8", true}, Case{"5.6", true}, Case{" 5.7 ", false},
+                          Case{"5.7", false}, Case{"5.70", true}}) {
+        SCOPED_TRACE("\"" + c.announced + "\"");
+        ServedCatalogue served(kCatalogue, {"--app-version", c.announced});
+        const Program program(workspace, served.url());
+        EXPECT_EQ(program.newVersionAnnounced(), c.prompt);
+    }
+    const Program offline(workspace, closedPortUrl());
+    EXPECT_FALSE(offline.newVersionAnnounced());
+}
+
+TEST_F(CatalogueLoad, ADataSetMissingFromTheVersionsIsRequestedOnEveryLoad) {
+    LoopbackServer server([](const httplib::Request& request, httplib::Response& response) {
+        const std::map<std::string, std::string> files{{kLanguages, "languages.json"},
+                                                       {kTexts, "libraries.json"},
+                                                       {kProgs, "progs.json"},
+                                                       {kSteps, "frequences.json"},
+                                                       {kGroups, "groups.json"}};
+        std::string data = R"({"libraries": "t1", "progs": "p1", "frequences": "f1",
+                               "groups": "g1", "main": "5.7"})";
+        if (const auto it = files.find(request.path); it != files.end())
+            data = readFile(kCatalogue / it->second);
+        else if (request.path != kVersions)
+            response.status = 404;
+        response.set_content(R"({"success": true, "data": )" + data + "}", "application/json");
+    });
+    for (int run = 0; run < 2; ++run) {
+        Program program(workspace, server.url());
+        program.load();
+        EXPECT_TRUE(program.messages.isEmpty());
+        EXPECT_EQ(program.catalogue.languages.size(), 3);
+    }
+    EXPECT_EQ(server.paths(), (Rows{kVersions, kLanguages, kTexts, kProgs, kSteps, kGroups,
+                                    kVersions, kLanguages}));
+    EXPECT_EQ(rows(database, "select name || '=' || version from versions order by id"),
+              (Rows{"libraries=t1", "progs=p1", "frequences=f1", "groups=g1"}));
+    EXPECT_EQ(rows(database, "select id from languages order by rowid"), (Rows{"1", "2", "3"}));
+}
+
+} // namespace
