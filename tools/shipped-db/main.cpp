@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <map>
@@ -51,13 +52,15 @@ int main(int argc, char* argv[]) {
     payloads[QStringLiteral("versions")] = QJsonDocument(versions).toJson(QJsonDocument::Compact);
 
     QFile::remove(output);
+    // The load looks for a remembered language in its workspace: give it an empty one.
+    const QTemporaryDir workspace;
     int failures = 0;
     try {
         Database db(output);
         CheckDatabaseStructure(db);
         Catalogue catalogue;
         CatalogueSync sync(
-            db, catalogue, QString(),
+            db, catalogue, workspace.path() + QLatin1Char('/'),
             [&](const QString& path) -> std::optional<QByteArray> {
                 const auto it = payloads.find(path);
                 if (it == payloads.end())
