@@ -1,18 +1,26 @@
 #include "gateway/hid_gateway.h"
 
+#include "gateway/device_controller.h"
+#include "gateway/device_transfer.h"
+#include "gateway/hid_tracker.h"
 #include "gateway/link_server.h"
+#include "link/exchange_file.h"
 #include "link/link_protocol.h"
 #include "link/presence.h"
+#include "link/workspace.h"
 
 #include <utility>
 
 namespace zorvane::gateway {
 
-THidGateway::THidGateway(QString workspace, QObject* parent)
+THidGateway::THidGateway(QString workspace, std::unique_ptr<DeviceController> controller,
+                         QObject* parent)
     : QObject(parent), pathLibs_(std::move(workspace)),
       IdUDPServer1(new LinkServer(
           [this](const QByteArray& datagram) { return IdUDPServer1UDPRead(datagram); }, this)),
-      presence_(new link::PresenceServer(this)) {
+      presence_(new link::PresenceServer(this)),
+      tracker_(new HidTracker(controller ? std::move(controller) : createDeviceController(), this)),
+      transfer_(std::make_unique<DeviceTransfer>(*tracker_, pathLibs_)) {
     connect(presence_, &link::PresenceServer::closeRequested, this, &THidGateway::closeRequested);
 }
 
@@ -59,13 +67,22 @@ QByteArray THidGateway::RunRequest(const QByteArray& name) {
     return link::kReplyNoDevice; // unknown operation
 }
 
-// There is no device layer yet, so no device can ever be found.
 QByteArray THidGateway::deviceToFile() {
-    return link::kReplyNoDevice;
+    QList<QByteArray> texts;
+    const QByteArray reply = transfer_->readDevice(&texts);
+    if (texts.isEmpty())
+        return reply; // the exchange file keeps what it held
+    return link::writeExchangeLines(link::exchangeFilePath(pathLibs_), texts)
+               ? QByteArray(link::kReplyDone)
+               : QByteArray(link::kReplyFileWriteFailed);
 }
 
 QByteArray THidGateway::fileToDevice() {
-    return link::kReplyNoDevice;
+    const std::optional<QList<QByteArray>> lines =
+        link::readExchangeLines(link::exchangeFilePath(pathLibs_));
+    if (!lines)
+        return link::kReplyFileReadFailed;
+    return transfer_->loadDevice(*lines);
 }
 
 } // namespace zorvane::gateway

@@ -8,19 +8,26 @@ namespace zorvane::link {
 class PresenceServer;
 }
 
+#include "gateway/device_controller.h"
+
+#include <memory>
+
 namespace zorvane::gateway {
 
+class DeviceTransfer;
+class HidTracker;
 class LinkServer;
 
 // The gateway: the link socket that the main program sends its requests to, the presence
-// channel by which the main program finds and closes it, and the dispatch of requests.
-// The device (controller, transfer protocol, exchange file) plugs in behind RunRequest.
+// channel by which the main program finds and closes it, the device it keeps track of, and the
+// requests performed against it.
 class THidGateway : public QObject {
     Q_OBJECT
 public:
     // `workspace` is the workspace folder, ending with "/"; it must exist before
-    // servePresence().
-    explicit THidGateway(QString workspace, QObject* parent = nullptr);
+    // servePresence(). `controller` lists the devices (createDeviceController() by default).
+    explicit THidGateway(QString workspace, std::unique_ptr<DeviceController> controller = {},
+                         QObject* parent = nullptr);
     ~THidGateway() override;
 
     // Binds the link socket on 127.0.0.1. On failure *error names the address, the port
@@ -36,6 +43,7 @@ public:
     QByteArray RunRequest(const QByteArray& name);
 
     const QString& pathLibs() const { return pathLibs_; }
+    HidTracker& tracker() const { return *tracker_; }
 
 Q_SIGNALS:
     // The main program asked the gateway to close; it has been answered already.
@@ -49,6 +57,8 @@ private:
     QString pathLibs_;
     LinkServer* IdUDPServer1;
     link::PresenceServer* presence_;
+    HidTracker* tracker_;
+    std::unique_ptr<DeviceTransfer> transfer_;
 };
 
 } // namespace zorvane::gateway

@@ -1,6 +1,6 @@
 #include "gateway/hid_gateway.h"
-#include "link/termination_signals.h"
 #include "link/link_protocol.h"
+#include "link/termination_signals.h"
 #include "link/workspace.h"
 
 #include <QCoreApplication>

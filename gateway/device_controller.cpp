@@ -1,0 +1,15 @@
+#include "gateway/device_controller.h"
+
+#include "gateway/emulator_controller.h"
+#include "gateway/hidapi_controller.h"
+
+namespace zorvane::gateway {
+
+std::unique_ptr<DeviceController> createDeviceController() {
+    const QString emulator = qEnvironmentVariable("ZORVANE_DEVICE_EMULATOR");
+    if (!emulator.isEmpty())
+        return std::make_unique<EmulatorController>(emulator);
+    return std::make_unique<HidapiController>();
+}
+
+} // namespace zorvane::gateway

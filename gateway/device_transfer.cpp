@@ -1,0 +1,173 @@
+#include "gateway/device_transfer.h"
+
+#include "gateway/device_wait.h"
+#include "gateway/hid_tracker.h"
+#include "gateway/records.h"
+#include "link/link_protocol.h"
+
+namespace zorvane::gateway {
+
+namespace {
+quint16 wordAt(const QByteArray& record, qsizetype i) {
+    return static_cast<quint16>(static_cast<unsigned char>(record[i]) |
+                                (static_cast<unsigned char>(record[i + 1]) << 8));
+}
+} // namespace
+
+DeviceTransfer::DeviceTransfer(HidTracker& tracker, QString workspace)
+    : tracker_(tracker), serial_(std::move(workspace)) {}
+
+bool DeviceTransfer::repeat(const std::function<bool()>& attempt) {
+    for (int attempts = kAttempts; attempts > 0; --attempts) {
+        const bool done = attempt();
+        processPendingEvents();
+        if (done)
+            return true;
+    }
+    return false;
+}
+
+bool DeviceTransfer::sendAndWait() {
+    HidDevice* device = tracker_.current();
+    if (!device)
+        return false;
+    tracker_.received = 0;
+    if (!device->writeOutputReport(report_.bytes(device->outputReportLength())))
+        return false;
+    // The device may be unplugged while we wait; only the tracker is looked at from here on.
+    return waitForAnswer([this] { return tracker_.received != 0; });
+}
+
+int DeviceTransfer::hidCount() {
+    report_.count();
+    return sendAndWait() ? tracker_.replyBuffer[1] : 0;
+}
+
+bool DeviceTransfer::hidClear() {
+    report_.clear();
+    return sendAndWait();
+}
+
+bool DeviceTransfer::hidWriteWord(quint16 address, quint16 word) {
+    report_.writeWord(address, word);
+    return sendAndWait();
+}
+
+bool DeviceTransfer::hidReadWord(quint16 address, quint16 expected) {
+    report_.readWord(address);
+    return sendAndWait() && tracker_.replyBuffer[1] == (expected & 0xFF) &&
+           tracker_.replyBuffer[2] == (expected >> 8);
+}
+
+bool DeviceTransfer::hidReadBlock(quint16 address, QByteArray* block) {
+    report_.readBlock(address);
+    if (!sendAndWait())
+        return false;
+    *block = QByteArray(reinterpret_cast<const char*>(tracker_.replyBuffer), kBlockSize);
+    return true;
+}
+
+bool DeviceTransfer::clear() {
+    return UseHid ? hidClear() : serial_.clear();
+}
+
+bool DeviceTransfer::writeWord(quint16 address, quint16 word) {
+    return UseHid ? hidWriteWord(address, word) : serial_.writeWord(address, word);
+}
+
+bool DeviceTransfer::readWord(quint16 address, quint16 expected) {
+    return UseHid ? hidReadWord(address, expected) : serial_.readWord(address, expected);
+}
+
+bool DeviceTransfer::searchForLoading() {
+    for (int attempts = kAttempts; attempts > 0; --attempts) {
+        bool found = false;
+        if (HidDevice* device = tracker_.current()) {
+            productText_ = device->productString();
+            serialText_ = device->serialString();
+            UseHid = true;
+            found = true;
+        } else {
+            UseHid = false;
+            found = serial_.scan(&productText_, &serialText_);
+        }
+        processPendingEvents();
+        if (found)
+            return true;
+    }
+    return false;
+}
+
+bool DeviceTransfer::searchForReading() {
+    for (int attempts = kAttempts; attempts > 0; --attempts) {
+        if (tracker_.current()) {
+            UseHid = true;
+            return true;
+        }
+        processPendingEvents();
+    }
+    return false;
+}
+
+QByteArray DeviceTransfer::loadDevice(const QList<QByteArray>& lines) {
+    serial_.reset();
+    if (!searchForLoading())
+        return link::kReplyNoDevice;
+
+    QList<QByteArray> records;
+    qsizetype total = 0;
+    for (qsizetype i = UseHid ? 0 : 1; i < lines.size(); i += 2) {
+        records.append(encodeRecord(lines[i]));
+        total += records.last().size();
+    }
+    // Addresses are 16 bits wide: a load that does not fit is refused while the device still
+    // holds its previous content.
+    if (total > kDeviceMemorySize)
+        return link::kReplyWriteFailed;
+
+    if (!repeat([this] { return clear(); }))
+        return link::kReplyWriteFailed;
+
+    auto eachWord = [&](const std::function<bool(quint16, quint16)>& step) {
+        quint32 address = 0;
+        for (const QByteArray& record : std::as_const(records)) {
+            for (qsizetype i = 0; i < record.size(); i += 2) {
+                const quint16 word = wordAt(record, i);
+                const auto at = static_cast<quint16>(address);
+                if (!repeat([&] { return step(at, word); }))
+                    return false;
+                address += 2;
+            }
+        }
+        return true;
+    };
+    if (!eachWord([this](quint16 a, quint16 w) { return writeWord(a, w); }))
+        return link::kReplyWriteFailed;
+    if (!eachWord([this](quint16 a, quint16 w) { return readWord(a, w); }))
+        return link::kReplyVerifyFailed;
+    return link::kReplyDone;
+}
+
+QByteArray DeviceTransfer::readDevice(QList<QByteArray>* texts) {
+    texts->clear();
+    if (!searchForReading())
+        return link::kReplyNoDevice;
+    const int count = hidCount();
+
+    RecordParser parser;
+    QByteArray reply = link::kReplyNoDevice;
+    for (quint32 address = 0; parser.completed() < count; address += kBlockSize) {
+        QByteArray block;
+        // The last block ends at the top of memory; records claiming more cannot be there.
+        if (address >= kDeviceMemorySize ||
+            !repeat([&] { return hidReadBlock(static_cast<quint16>(address), &block); })) {
+            reply = link::kReplyReadFailed;
+            break;
+        }
+        parser.feed(block.constData(), block.size());
+    }
+    *texts = parser.texts();
+    return reply;
+}
+
+} // namespace zorvane::gateway

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "gateway/device_controller.h"
+
+#include <QHash>
+#include <QList>
+
+class QLocalSocket;
+class QTimer;
+
+namespace zorvane::gateway {
+
+class EmulatedHidDevice;
+
+// Devices of the device emulator, reached over its local socket. While the emulator is not
+// there the controller lists no device and keeps trying to connect, so an emulator started
+// later shows up as an arrival.
+class EmulatorController : public DeviceController {
+    Q_OBJECT
+public:
+    // With `waitForDevices`, the constructor connects at once and takes the emulator's device
+    // list (within a short bound), so that devices plugged in before the gateway started are
+    // known before the first request. Tests that serve the emulator on the same thread pass
+    // false.
+    explicit EmulatorController(QString socketPath, bool waitForDevices = true,
+                                QObject* parent = nullptr);
+    ~EmulatorController() override;
+
+    QList<HidDeviceInfo> devices() const override;
+    std::unique_ptr<HidDevice> checkOut(const HidDeviceInfo& device) override;
+
+private:
+    friend class EmulatedHidDevice;
+
+    struct Entry {
+        quint32 id = 0;
+        HidDeviceInfo info;
+        int outputReportLength = 0;
+        QString product;
+        QString serial;
+    };
+
+    void connectNow();
+    void onReadyRead();
+    void onDisconnected();
+    void handleBuffered(bool announceLater);
+    void forget(quint32 id, bool announce);
+    bool send(const QByteArray& message);
+    void released(quint32 id);
+
+    QString path_;
+    QLocalSocket* socket_;
+    QTimer* reconnect_;
+    QByteArray buffer_;
+    bool ready_ = false;
+    QList<Entry> entries_;                          // plugged in, in arrival order
+    QHash<quint32, EmulatedHidDevice*> checkedOut_; // devices in use, by emulator id
+};
+
+} // namespace zorvane::gateway

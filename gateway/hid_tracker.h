@@ -1,0 +1,43 @@
+#pragma once
+
+#include "gateway/device_controller.h"
+
+#include <QByteArray>
+#include <QObject>
+
+#include <memory>
+
+namespace zorvane::gateway {
+
+// Keeps the current device: the first plugged-in device with our vendor and product ids,
+// checked out of the controller while it stays plugged in, and the last input report it sent.
+class HidTracker : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kReplyBufferSize = 66;
+
+    explicit HidTracker(std::unique_ptr<DeviceController> controller, QObject* parent = nullptr);
+    ~HidTracker() override;
+
+    HidDevice* current() const { return current_.get(); }
+
+    // Set by every input report to its report id; the transfer clears it before each command.
+    quint8 received = 0;
+    // The data of the last input report (zero-filled at first), and how many bytes it had.
+    unsigned char replyBuffer[kReplyBufferSize] = {};
+    int replyLength = 0;
+
+Q_SIGNALS:
+    void currentChanged();
+
+private:
+    void HidCtlArrival(const HidDeviceInfo& device);
+    bool HidCtlEnumerate(const HidDeviceInfo& device, int index);
+    void HidCtlRemoval(const HidDeviceInfo& device);
+    void onInputReport(quint8 reportId, const QByteArray& data);
+
+    std::unique_ptr<DeviceController> HidCtl;
+    std::unique_ptr<HidDevice> current_;
+};
+
+} // namespace zorvane::gateway

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace zorvane::link {
+
+// The exchange file "stream.ini" carries device texts between the two programs, one per line,
+// CR LF after every line. In the file a text's field ends (NUL in memory) stand as U+0012.
+//
+// To the device: written by the main program as UTF-8 with a byte-order mark, two lines per
+// complex (its complex text, then its frequency text). From the device: written by the gateway
+// as UTF-8 without a byte-order mark, one complex text per line.
+
+inline constexpr char16_t kFileFieldEnd = 0x0012;
+
+// Splits at CR, LF or CR LF. A line end after the last line opens no further line; the bytes
+// end at the first NUL, if any.
+QList<QByteArray> splitExchangeLines(QByteArray bytes);
+
+// The gateway's reading: the file's lines as raw bytes (a byte-order mark stays in front of the
+// first one). Empty when the file cannot be read.
+std::optional<QList<QByteArray>> readExchangeLines(const QString& path);
+
+// Writes `lines` as they are, CR LF after each, replacing the file. False when it cannot be
+// written.
+bool writeExchangeLines(const QString& path, const QList<QByteArray>& lines);
+
+// The main program's writing before "FileToDevice": UTF-8 with a byte-order mark, every NUL of a
+// text written as U+0012.
+bool writeTextsForDevice(const QString& path, const QStringList& texts);
+
+// The main program's reading after "DeviceToFile": the file has no byte-order mark and is taken
+// in the device code page, one character per byte, so a name that was UTF-8 arrives as its bytes
+// and the reader repairs it field by field.
+std::optional<QStringList> readTextsFromDevice(const QString& path);
+
+} // namespace zorvane::link
