@@ -1,5 +1,6 @@
 #include "app/tmwork.h"
 
+#include "app/catalogue/catalogue_controller.h"
 #include "app/catalogue/tform7.h"
 #include "app/device/tpribor_form.h"
 #include "app/device/tpribor_load_form.h"
@@ -65,6 +66,7 @@ TMwork::Options TMwork::defaultOptions() {
 
 TMwork::TMwork(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
     buildControls();
+    catalogueController_ = new CatalogueController(*this);
     created_ = FormCreate();
 }
 
@@ -190,9 +192,6 @@ void TMwork::buildControls() {
     Memo4 = place<QPlainTextEdit>(this, "Memo4", 704, 568, 257, 129);
     Memo4->setReadOnly(true);
     Label14 = caption(this, "Label14", QStringLiteral("Информация о программе"), Memo4);
-
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this,
-            [this] { ui::guarded(this, [this] { ComboBox1Change(); }); });
 }
 
 bool TMwork::FormCreate() {
@@ -236,6 +235,7 @@ void TMwork::setDialogs(TUpdateForm* update, TPriborForm* pribor, TPriborLoadFor
     priborForm_ = pribor;
     priborLoadForm_ = priborLoad;
     form7_ = form7;
+    catalogueController_->setForm7(form7);
 }
 
 void TMwork::showEvent(QShowEvent* event) {
@@ -318,6 +318,7 @@ void TMwork::FormInitialized(int languageIndex, bool changeLang) {
         ComboBox1->addItems(outcome.libraryBox);
         ComboBox1->setCurrentIndex(-1);
     }
+    catalogueController_->catalogueReloaded();
     ComboBox1->setCurrentIndex(0); // its change handler builds the tree of the first library
     UpdateLabels();
 }
@@ -351,41 +352,8 @@ QString TMwork::GetLibItem(const QString& langId, const QString& index) const {
     return zorvane::GetLibItem(catalogue_, langId, index);
 }
 
-void TMwork::ComboBox1Change() {
-    if (!ComboBox1->isEnabled())
-        return;
-    Edit1->clear();
-    if (ComboBox1->count() > catalogue_.programs.size()) {
-        const QSignalBlocker block(ComboBox1);
-        ComboBox1->removeItem(ComboBox1->count() - 1);
-    }
-    ReadPrograms(ComboBox1->currentIndex());
-}
-
 void TMwork::ReadPrograms(int index) {
-    Memo4->clear();
-    TreeView1->setUpdatesEnabled(false);
-    TreeView1->clear();
-    groupsIds_.clear();
-    const std::vector<CategoryNode> tree = libraryTree(catalogue_, index);
-    QList<QTreeWidgetItem*> top;
-    top.reserve(static_cast<qsizetype>(tree.size()));
-    for (int c = 0; c < static_cast<int>(tree.size()); ++c) {
-        auto* categoryItem = new QTreeWidgetItem(QStringList{tree[c].caption});
-        QList<QTreeWidgetItem*> children;
-        children.reserve(static_cast<qsizetype>(tree[c].programs.size()));
-        for (int p = 0; p < static_cast<int>(tree[c].programs.size()); ++p) {
-            children << new QTreeWidgetItem(QStringList{tree[c].programs[p].caption});
-            groupsIds_.insert({c, p}, tree[c].programs[p].record);
-        }
-        categoryItem->addChildren(children);
-        top << categoryItem;
-    }
-    TreeView1->addTopLevelItems(top);
-    TreeView1->collapseAll();
-    if (!top.isEmpty())
-        top.first()->setExpanded(true);
-    TreeView1->setUpdatesEnabled(true);
+    catalogueController_->ReadPrograms(index);
 }
 
 void TMwork::UpdateLabels() {

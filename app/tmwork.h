@@ -21,6 +21,7 @@ class QTreeWidget;
 
 namespace zorvane {
 
+class CatalogueController;
 class CatalogueSync;
 class ServiceClient;
 class TUpdateForm;
@@ -56,11 +57,13 @@ public:
     QString GetLibItem(const QString& langId, const QString& index) const;
     void UpdateLabels();
     void ReadPrograms(int index);
+    CatalogueController& catalogueController() { return *catalogueController_; }
 
     Catalogue& catalogue() { return catalogue_; }
     const QString& pathLibs() const { return pathLibs_; }
     Database& database() { return db_; }
     const GroupsIds& groupsIds() const { return groupsIds_; }
+    GroupsIds& groupsIds() { return groupsIds_; }
 
     // Controls, named as everywhere in the program (also their objectName).
     QComboBox* ComboBox5;
@@ -129,7 +132,6 @@ private:
     void FormClose();
     void LoadImageFromResource(ui::ImageButton* image, const QString& resourceName);
     void FormInitialized(int languageIndex, bool changeLang);
-    void ComboBox1Change();
     void offerNewVersion();
 
     Options options_;
@@ -143,6 +145,7 @@ private:
     std::unique_ptr<ServiceClient> service_;
     std::unique_ptr<CatalogueSync> sync_;
     QStandardItemModel* grid1Model_ = nullptr;
+    CatalogueController* catalogueController_ = nullptr; // a child of the window
 
     TUpdateForm* updateForm_ = nullptr;
     TPriborForm* priborForm_ = nullptr;

@@ -4,38 +4,119 @@
 
 namespace zorvane {
 
-QString programCaption(const Catalogue& cat, const ProgramRecord& record) {
-    return GetLibItem(cat, record.user ? record.name : record.libId2);
-}
-
-NodeRecord makeNodeRecord(const QString& categoryCaption, const QString& caption,
-                          const QString& programId, const ProgramRecord& record) {
-    const QLatin1Char sep(';');
-    QString text = categoryCaption + sep + caption + sep + programId;
-    if (record.user)
-        text += sep + record.description;
-    return {text, programId};
-}
-
-std::vector<CategoryNode> libraryTree(const Catalogue& cat, qsizetype libraryIndex) {
-    std::vector<CategoryNode> tree;
-    if (libraryIndex < 0 || libraryIndex >= cat.programs.size())
-        return tree;
-    const LibraryGroups* library = cat.groups.find(cat.programs.at(libraryIndex).first);
-    if (!library)
-        return tree;
-    tree.reserve(static_cast<size_t>(library->size()));
-    for (const auto& [categoryKey, programs] : *library) {
-        CategoryNode node{GetLibItem(cat, categoryKey), {}};
-        node.programs.reserve(static_cast<size_t>(programs.size()));
-        for (const auto& [programId, record] : programs) {
-            const QString caption = programCaption(cat, record);
-            node.programs.push_back(
-                {caption, makeNodeRecord(node.caption, caption, programId, record)});
+QStringList recordFields(QStringView text) {
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    const auto endField = [&] {
+        if (!field.isEmpty())
+            fields << field;
+        field.clear();
+    };
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (!quoted &&
+                 (c == QLatin1Char(';') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))) {
+            endField();
+            continue;
         }
-        tree.push_back(std::move(node));
+        field += c;
     }
-    return tree;
+    endField();
+    return fields;
+}
+
+QString foldedName(QStringView name) {
+    return name.toString().toLower();
+}
+
+ProgramIndex::ProgramIndex(const Catalogue& cat) {
+    libraries_.reserve(size_t(cat.groups.size()));
+    for (const auto& [libraryId, categories] : cat.groups) {
+        byId_.insert(libraryId, libraries_.size()); // a later duplicate never replaces it
+        Library& library = libraries_.emplace_back(Library{libraryId, {}});
+        library.categories.reserve(size_t(categories.size()));
+        for (const auto& [categoryKey, programs] : categories) {
+            Category& category =
+                library.categories.emplace_back(Category{GetLibItem(cat, categoryKey), {}});
+            category.programs.reserve(size_t(programs.size()));
+            for (const auto& [programId, record] : programs) {
+                QString caption = GetLibItem(cat, record.user ? record.name : record.libId2);
+                QString folded = foldedName(caption);
+                category.programs.push_back({programId, std::move(caption), std::move(folded),
+                                             record.user,
+                                             record.user ? record.description : QString()});
+            }
+        }
+    }
+}
+
+const ProgramIndex::Library* ProgramIndex::library(const QString& id) const {
+    const auto it = byId_.constFind(id);
+    return it == byId_.cend() ? nullptr : &libraries_[*it];
+}
+
+std::vector<ProgramIndex::Match> ProgramIndex::search(QStringView text) const {
+    const QString needle = foldedName(text);
+    std::vector<Match> matches;
+    for (const Library& library : libraries_) {
+        for (const Category& category : library.categories) {
+            Match match{&category, {}};
+            for (const Program& program : category.programs)
+                if (program.folded.contains(needle))
+                    match.programs.push_back(&program);
+            if (!match.programs.empty())
+                matches.push_back(std::move(match));
+        }
+    }
+    return matches;
+}
+
+NodeRecord makeNodeRecord(const QString& categoryCaption, const ProgramIndex::Program& program) {
+    const QLatin1Char sep(';');
+    NodeRecord record;
+    record.programId = program.id;
+    record.text.reserve(categoryCaption.size() + program.caption.size() + program.id.size() +
+                        program.description.size() + 3);
+    record.text += categoryCaption;
+    record.text += sep;
+    record.text += program.caption;
+    record.text += sep;
+    record.text += program.id;
+    if (program.user) {
+        record.text += sep;
+        record.descriptionAt = record.text.size();
+        record.text += program.description;
+    }
+    return record;
+}
+
+QString programDetails(const Catalogue& cat, const QString& caption, const NodeRecord& record) {
+    const Steps* steps = cat.frequences.find(record.programId);
+    if (!steps)
+        return {};
+    QString values;
+    for (qsizetype i = 0; i < steps->size(); ++i) {
+        if (i > 0)
+            values += QStringLiteral(", ");
+        values += steps->value(i);
+    }
+    QString description;
+    if (record.descriptionAt >= 0) {
+        QString text = record.text.mid(record.descriptionAt);
+        text.remove(QLatin1Char('\''));
+        description = recordFields(text).value(0);
+    }
+    if (description.isEmpty())
+        description = GetLibItem(cat, QStringLiteral("8879"));
+
+    const auto line = [&](const char* id, const QString& value) {
+        return GetLibItem(cat, QLatin1String(id)) + QStringLiteral(": ") + value +
+               QStringLiteral("\r\n");
+    };
+    return line("8880", caption) + line("8881", QString::number(steps->size())) +
+           line("8882", values) + line("8883", description);
 }
 
 } // namespace zorvane

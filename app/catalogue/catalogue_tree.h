@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QPair>
+#include <QStringList>
 
 #include <vector>
 
@@ -12,31 +13,71 @@ namespace zorvane {
 // A program node's key: (position of its category node, position under that node).
 using NodeKey = QPair<int, int>;
 
-// What the tree keeps for each program node. The program id is kept on its own, so a caption
-// or description holding ";" or quotes can never be read as another program's id.
+// What the tree keeps for each program node. The program id is kept on its own, and so is
+// where the description starts, so a caption or description holding ";" or quotes can never
+// be read as another program's id or as the description.
 struct NodeRecord {
     QString text; // category caption ";" program caption ";" id [";" description]
     QString programId;
-};
-
-struct ProgramNode {
-    QString caption;
-    NodeRecord record;
-};
-
-struct CategoryNode {
-    QString caption;
-    std::vector<ProgramNode> programs;
+    qsizetype descriptionAt = -1; // where the description starts in text; -1: it has none
 };
 
 using GroupsIds = QHash<NodeKey, NodeRecord>;
 
-QString programCaption(const Catalogue& cat, const ProgramRecord& record);
-NodeRecord makeNodeRecord(const QString& categoryCaption, const QString& programCaption,
-                          const QString& programId, const ProgramRecord& record);
+// The fields of a record text: they end at ";" and at line breaks, empty ones are dropped, and
+// a double quote opens a stretch, up to the next one, in which neither ends a field (the quotes
+// stay in the field).
+QStringList recordFields(QStringView text);
 
-// The categories and programs of the library at this position of the library list; empty
-// when the library has no programs.
-std::vector<CategoryNode> libraryTree(const Catalogue& cat, qsizetype libraryIndex);
+// Names compared by the search: lower case by Unicode rules, nothing trimmed.
+QString foldedName(QStringView name);
+
+// Every library of the catalogue as the tree shows it: categories and programs in catalogue
+// order, with their captions looked up once and each program's name also folded for the
+// search. Built from one state of the catalogue; rebuild it when the catalogue or its
+// language changes.
+class ProgramIndex {
+public:
+    struct Program {
+        QString id;
+        QString caption;
+        QString folded;
+        bool user = false;
+        QString description;
+    };
+    struct Category {
+        QString caption;
+        std::vector<Program> programs;
+    };
+    struct Library {
+        QString id;
+        std::vector<Category> categories;
+    };
+    // The matches of one category, in catalogue order.
+    struct Match {
+        const Category* category;
+        std::vector<const Program*> programs;
+    };
+
+    ProgramIndex() = default;
+    explicit ProgramIndex(const Catalogue& cat);
+
+    const std::vector<Library>& libraries() const { return libraries_; }
+    // The library with this id (the first, as lookups go), or null.
+    const Library* library(const QString& id) const;
+    // Programs whose folded name contains the folded text, every library in order, grouped
+    // under their categories; categories without a match are left out.
+    std::vector<Match> search(QStringView text) const;
+
+private:
+    std::vector<Library> libraries_;
+    QHash<QString, size_t> byId_;
+};
+
+NodeRecord makeNodeRecord(const QString& categoryCaption, const ProgramIndex::Program& program);
+
+// The details panel's four lines for a program node (each ended by CR LF), or nothing when
+// the program has no frequencies in the catalogue.
+QString programDetails(const Catalogue& cat, const QString& caption, const NodeRecord& record);
 
 } // namespace zorvane

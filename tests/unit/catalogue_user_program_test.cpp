@@ -1,0 +1,147 @@
+// What the add-frequency dialog accepts, and the save of a user program into the database and
+// the catalogue.
+
+#include "app/catalogue/user_program.h"
+#include "app/database.h"
+#include "app/schema.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zorvane;
+
+TEST(FrequencyInput, OnlyPositiveDecimalFrequencies) {
+    for (const char* good : {"727.5", "880", "0.5", "007", "20000.25"})
+        EXPECT_TRUE(isPositiveDecimal(QString::fromLatin1(good))) << good;
+    for (const char* bad : {"", "0", "0.0", "-5", "+5", "727,5", "1e3", " 5", "5 ", ".5", "5.",
+                            "1.2.3", "abc", "5 Hz"})
+        EXPECT_FALSE(isPositiveDecimal(QString::fromLatin1(bad))) << bad;
+    EXPECT_FALSE(isPositiveDecimal(QString::fromUtf8("٥"))); // a digit, but not one we write
+}
+
+TEST(FrequencyInput, WholePositiveDurationsInSecondsOrMinutes) {
+    struct Case {
+        const char* typed;
+        bool minutes;
+        std::optional<QString> seconds;
+    };
+    const Case cases[] = {
+        {"300", false, QStringLiteral("300")},
+        {"05", false, QStringLiteral("05")}, // kept as typed
+        {"5", true, QStringLiteral("300")},
+        {"05", true, QStringLiteral("300")},
+        {"2147483647", false, QStringLiteral("2147483647")},
+        {"35791394", true, QStringLiteral("2147483640")},
+        {"2147483648", false, std::nullopt},
+        {"35791395", true, std::nullopt},
+        {"0", false, std::nullopt},
+        {"0", true, std::nullopt},
+        {"-1", false, std::nullopt},
+        {"1.5", false, std::nullopt},
+        {"1,5", true, std::nullopt},
+        {"x", false, std::nullopt},
+        {" 5", true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.minutes ? " min" : " s"));
+        EXPECT_EQ(durationSeconds(QLatin1String(c.typed), c.minutes), c.seconds);
+    }
+}
+
+class SaveUserProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        db_ = Database(dir_.filePath(QStringLiteral("system.dll")));
+        CheckDatabaseStructure(db_);
+        cat_.programs.append(QStringLiteral("1"), Library{QStringLiteral("1"), {}});
+        cat_.groups[QStringLiteral("1")][QStringLiteral("501")].append(QStringLiteral("101"), {});
+    }
+
+    QStringList rows(const QString& sql) {
+        QStringList out;
+        Statement st = db_.prepare(sql);
+        while (st.step()) {
+            QStringList columns;
+            for (int c = 0; c < st.columnCount(); ++c)
+                columns << st.text(c);
+            out << columns.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    QTemporaryDir dir_;
+    Database db_;
+    Catalogue cat_;
+};
+
+TEST_F(SaveUserProgram, StoresBothTablesAndTheCatalogue) {
+    const UserProgram calm{QStringLiteral("Calm"),
+                           QStringLiteral("C1"),
+                           QStringLiteral("evening"),
+                           {{QStringLiteral("728"), QStringLiteral("300")},
+                            {QStringLiteral("727.5"), QStringLiteral("180")}}};
+    EXPECT_EQ(saveUserProgram(db_, cat_, calm), QStringLiteral("10000"));
+
+    EXPECT_EQ(rows(QStringLiteral("select * from my_groups")),
+              QStringList{QStringLiteral("10000|4|Calm|C1|evening")});
+    EXPECT_EQ(
+        rows(QStringLiteral("select my_group_id, value, duration, order_id "
+                            "from my_frequences order by id")),
+        (QStringList{QStringLiteral("10000|728|300|1"), QStringLiteral("10000|727.5|180|2")}));
+
+    // The user library is the last library, holding the user category with the program.
+    ASSERT_EQ(cat_.groups.size(), 2);
+    EXPECT_EQ(cat_.groups.at(1).first, kUserLibrary);
+    const Category* own = cat_.groups.at(1).second.find(kUserCategory);
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(own->size(), 1);
+    const ProgramRecord& record = own->at(0).second;
+    EXPECT_TRUE(record.user);
+    EXPECT_EQ(record.name, QStringLiteral("Calm"));
+    EXPECT_EQ(record.name1, QStringLiteral("C1"));
+    EXPECT_EQ(record.description, QStringLiteral("evening"));
+    const Steps* steps = cat_.frequences.find(QStringLiteral("10000"));
+    ASSERT_NE(steps, nullptr);
+    ASSERT_EQ(steps->size(), 2);
+    EXPECT_EQ(steps->value(1), QStringLiteral("727.5"));
+    EXPECT_EQ(steps->duration(0), 300);
+    EXPECT_EQ(*cat_.groupsName.find(QStringLiteral("10000")), QStringLiteral("Calm;4"));
+}
+
+TEST_F(SaveUserProgram, IdsFollowTheUserProgramsAlreadyThere) {
+    // As the catalogue load leaves it: the user library last, with two stored programs.
+    Category loaded;
+    loaded.append(QStringLiteral("10000"), {});
+    loaded.append(QStringLiteral("10001"), {});
+    cat_.groups[kUserLibrary].append(kUserCategory, loaded);
+    const UserProgram program{
+        QStringLiteral("P"), {}, {}, {{QStringLiteral("1"), QStringLiteral("1")}}};
+    for (const char* expected : {"10002", "10003", "10004"})
+        EXPECT_EQ(saveUserProgram(db_, cat_, program), QLatin1String(expected));
+    EXPECT_EQ(cat_.groups.find(kUserLibrary)->find(kUserCategory)->size(), 5);
+    EXPECT_EQ(
+        rows(QStringLiteral("select id from my_groups")),
+        (QStringList{QStringLiteral("10002"), QStringLiteral("10003"), QStringLiteral("10004")}));
+}
+
+TEST_F(SaveUserProgram, AFailedInsertLeavesNothingBehind) {
+    const UserProgram first{
+        QStringLiteral("First"), {}, {}, {{QStringLiteral("1"), QStringLiteral("1")}}};
+    saveUserProgram(db_, cat_, first);
+    db_.exec(QStringLiteral("drop table my_frequences"));
+    const UserProgram second{
+        QStringLiteral("Second"), {}, {}, {{QStringLiteral("2"), QStringLiteral("2")}}};
+    EXPECT_THROW(saveUserProgram(db_, cat_, second), DatabaseError);
+
+    EXPECT_EQ(rows(QStringLiteral("select name from my_groups")),
+              QStringList{QStringLiteral("First")});
+    EXPECT_EQ(cat_.groups.find(kUserLibrary)->find(kUserCategory)->size(), 1);
+    EXPECT_EQ(cat_.frequences.find(QStringLiteral("10001")), nullptr);
+    EXPECT_EQ(cat_.groupsName.find(QStringLiteral("10001")), nullptr);
+}
+
+} // namespace
