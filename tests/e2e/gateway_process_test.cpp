@@ -52,8 +52,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void repliesNoDeviceToEveryRequest_data();
-    void repliesNoDeviceToEveryRequest();
+    void repliesToEveryRequest_data();
+    void repliesToEveryRequest();
     void answersRequestsSentBackToBack();
     void createsWorkspaceAndClosesOnRequest();
     void killedGatewayLeavesStaleSocketThatNextOneReplaces();
@@ -93,6 +93,7 @@ QProcess& GatewayProcessTest::startGateway(quint16 port) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("temp"), temp_->path());
     env.insert(QStringLiteral("ZORVANE_LINK_PORT"), QString::number(port));
+    env.remove(QStringLiteral("ZORVANE_DEVICE_EMULATOR"));
     gateway->setProcessEnvironment(env);
     gateway->start(QStringLiteral(ZORVANE_BINARY_DIR "/Gateway"), {});
     gateway->waitForStarted(5000);
@@ -112,20 +113,25 @@ bool GatewayProcessTest::waitUntilServing(const QProcess& gateway) {
     return true;
 }
 
-void GatewayProcessTest::repliesNoDeviceToEveryRequest_data() {
+// Without an exchange file and without a device.
+void GatewayProcessTest::repliesToEveryRequest_data() {
     QTest::addColumn<QByteArray>("name");
-    QTest::newRow("FileToDevice") << QByteArray(zl::kFileToDevice);
-    QTest::newRow("DeviceToFile") << QByteArray(zl::kDeviceToFile);
-    QTest::newRow("lower case") << QByteArray("filetodevice");
-    QTest::newRow("with CR") << QByteArray("FileToDevice\r");
-    QTest::newRow("empty") << QByteArray();
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("FileToDevice") << QByteArray(zl::kFileToDevice)
+                                  << QByteArray(zl::kReplyFileReadFailed);
+    QTest::newRow("DeviceToFile") << QByteArray(zl::kDeviceToFile)
+                                  << QByteArray(zl::kReplyNoDevice);
+    QTest::newRow("lower case") << QByteArray("filetodevice") << QByteArray(zl::kReplyNoDevice);
+    QTest::newRow("with CR") << QByteArray("FileToDevice\r") << QByteArray(zl::kReplyNoDevice);
+    QTest::newRow("empty") << QByteArray() << QByteArray(zl::kReplyNoDevice);
 }
 
-void GatewayProcessTest::repliesNoDeviceToEveryRequest() {
+void GatewayProcessTest::repliesToEveryRequest() {
     QFETCH(QByteArray, name);
+    QFETCH(QByteArray, reply);
     const quint16 port = freeUdpPort();
     QVERIFY(waitUntilServing(startGateway(port)));
-    QCOMPARE(request(port, name), QByteArray(zl::kReplyNoDevice));
+    QCOMPARE(request(port, name), reply);
 }
 
 void GatewayProcessTest::answersRequestsSentBackToBack() {
@@ -150,9 +156,10 @@ void GatewayProcessTest::answersRequestsSentBackToBack() {
         }
         return got;
     };
+    const QByteArray noFile(zl::kReplyFileReadFailed);
     const QByteArray noDevice(zl::kReplyNoDevice);
-    QCOMPARE(collect(first, 2), (QList<QByteArray>{noDevice, noDevice}));
-    QCOMPARE(collect(second, 1), QList<QByteArray>{noDevice});
+    QCOMPARE(collect(first, 2), (QList<QByteArray>{noFile, noDevice}));
+    QCOMPARE(collect(second, 1), QList<QByteArray>{noFile});
 }
 
 void GatewayProcessTest::createsWorkspaceAndClosesOnRequest() {
@@ -197,7 +204,7 @@ void GatewayProcessTest::secondGatewayOnSameWorkspaceIsRefused() {
     QVERIFY(second.readAllStandardError().contains("another gateway"));
 
     QVERIFY(zl::gatewayPresent(workspace()));
-    QCOMPARE(request(firstPort, zl::kFileToDevice), QByteArray(zl::kReplyNoDevice));
+    QCOMPARE(request(firstPort, zl::kDeviceToFile), QByteArray(zl::kReplyNoDevice));
 }
 
 void GatewayProcessTest::portHeldByAnotherSocketStopsTheStart() {

@@ -124,7 +124,9 @@ std::optional<QByteArray> DeviceModel::answerSerial(quint8 command, QByteArrayVi
         return QByteArray("OK");
     case 12: {
         const quint16 word = wordAt(address);
-        return QByteArray{static_cast<char>(word & 0xFF), static_cast<char>(word >> 8)};
+        QByteArray answer;
+        answer.append(static_cast<char>(word & 0xFF)).append(static_cast<char>(word >> 8));
+        return answer;
     }
     case 13:
         if (payload.size() != 4)
