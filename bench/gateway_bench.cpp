@@ -1,0 +1,305 @@
+// The gateway against the device emulator: what one device command costs next to the
+// emulator's own round trip, loading and verifying a full 64 KiB device, and the CPU the
+// gateway uses while it waits for answers that do not come.
+#include "gateway/device_transfer.h"
+#include "gateway/emulator_controller.h"
+#include "gateway/emulator_wire.h"
+#include "gateway/hid_tracker.h"
+#include "link/link_protocol.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkDatagram>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace zorvane;
+
+namespace {
+
+const QString kBuild = QStringLiteral(ZORVANE_BINARY_DIR);
+constexpr int kCommands = 20000;
+constexpr int kRounds = 5;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void line(const char* figure, double value, const char* unit, double floor, double target) {
+    const double ratio = value / floor;
+    std::printf("%-44s %10.2f %s   floor %10.2f %s   ratio %5.2f   target <= %.1f   %s\n", figure,
+                value, unit, floor, unit, ratio, target, ratio <= target ? "met" : "NOT MET");
+    std::fflush(stdout);
+}
+
+// The demo device program, on its own socket.
+class Emulator {
+public:
+    Emulator(const QString& socket, const QStringList& extra = {}) : socket_(socket) {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(kBuild + QStringLiteral("/device-emulator"),
+                       QStringList{QStringLiteral("--socket"), socket} + extra);
+        if (!process_.waitForReadyRead(10000))
+            throw std::runtime_error("device-emulator did not start");
+    }
+    ~Emulator() {
+        process_.terminate();
+        if (!process_.waitForFinished(5000))
+            process_.kill();
+    }
+    const QString& socket() const { return socket_; }
+
+private:
+    QString socket_;
+    QProcess process_;
+};
+
+// A bare client of the emulator socket: blocking writes and reads, nothing else in between.
+class RawClient {
+public:
+    explicit RawClient(const QString& path) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray p = QFile::encodeName(path);
+        std::copy_n(p.constData(), std::min<qsizetype>(p.size(), sizeof address.sun_path - 1),
+                    address.sun_path);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            throw std::runtime_error("cannot connect to the emulator");
+        // Arrivals, then the end of the list.
+        for (;;) {
+            const gateway::wire::Message m = next();
+            if (m.type == gateway::wire::Type::Arrival)
+                device_ = m.id;
+            if (m.type == gateway::wire::Type::Ready)
+                break;
+        }
+        send(gateway::wire::encode(gateway::wire::Type::Open, device_));
+    }
+    ~RawClient() { ::close(fd_); }
+
+    void roundTrip(const QByteArray& report) {
+        send(gateway::wire::encode(gateway::wire::Type::Output, device_, report));
+        if (next().type != gateway::wire::Type::Input)
+            throw std::runtime_error("unexpected message");
+    }
+
+private:
+    void send(const QByteArray& bytes) {
+        if (::write(fd_, bytes.constData(), size_t(bytes.size())) != bytes.size())
+            throw std::runtime_error("write failed");
+    }
+    gateway::wire::Message next() {
+        bool broken = false;
+        for (;;) {
+            if (auto m = gateway::wire::take(buffer_, broken))
+                return *m;
+            char chunk[4096];
+            const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+            if (n <= 0 || broken)
+                throw std::runtime_error("emulator went away");
+            buffer_.append(chunk, n);
+        }
+    }
+
+    int fd_ = -1;
+    quint32 device_ = 0;
+    QByteArray buffer_;
+};
+
+QByteArray writeWordReport(quint16 address) {
+    QByteArray report(65, '\0');
+    report[0] = 1;
+    report[1] = 13;
+    report[2] = char(address & 0xFF);
+    report[3] = char(address >> 8);
+    report[4] = 0x34;
+    report[5] = 0x12;
+    return report;
+}
+
+// Microseconds per command, median of several rounds.
+double perCommandUs(const std::function<void(int)>& command) {
+    std::vector<double> rounds;
+    for (int r = 0; r < kRounds; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < kCommands; ++i)
+            command(i);
+        rounds.push_back(double(timer.nsecsElapsed()) / 1e3 / kCommands);
+    }
+    return median(rounds);
+}
+
+class GatewayProcess {
+public:
+    GatewayProcess(const QString& temp, const QString& emulatorSocket) {
+        QUdpSocket probe;
+        probe.bind(QHostAddress::LocalHost, 0);
+        port_ = probe.localPort();
+        probe.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("temp"), temp);
+        env.insert(QStringLiteral("ZORVANE_LINK_PORT"), QString::number(port_));
+        env.insert(QStringLiteral("ZORVANE_DEVICE_EMULATOR"), emulatorSocket);
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::ForwardedChannels);
+        process_.start(kBuild + QStringLiteral("/Gateway"), {});
+        if (!process_.waitForStarted(5000))
+            throw std::runtime_error("Gateway did not start");
+        // Served once a request is answered; an unknown one is answered at once.
+        const QDeadlineTimer deadline(10000);
+        while (request("ping", 200).isEmpty())
+            if (deadline.hasExpired())
+                throw std::runtime_error("Gateway does not answer");
+    }
+    ~GatewayProcess() {
+        process_.terminate();
+        if (!process_.waitForFinished(5000))
+            process_.kill();
+    }
+
+    void send(QUdpSocket& socket, const QByteArray& name) const {
+        socket.writeDatagram(name, QHostAddress::LocalHost, port_);
+    }
+
+    QByteArray request(const QByteArray& name, int timeoutMs = 120000) const {
+        QUdpSocket socket;
+        socket.bind(QHostAddress::LocalHost, 0);
+        send(socket, name);
+        if (!socket.waitForReadyRead(timeoutMs))
+            return {};
+        return socket.receiveDatagram().data();
+    }
+
+    // CPU time the process has used, in milliseconds.
+    double cpuMs() const {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(process_.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble(); // utime, stime
+        return ticks * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+    }
+
+private:
+    QProcess process_;
+    quint16 port_ = 0;
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return 1;
+    QDir().mkpath(temp.path() + QStringLiteral("/zorvane5"));
+    // Keep the machine's serial ports out of the load's device search.
+    QDir().mkpath(temp.path() + QStringLiteral("/zorvane5/ports"));
+    for (int n = 1; n <= 100; ++n)
+        QFile::link(temp.path() + QStringLiteral("/none"),
+                    temp.path() + QStringLiteral("/zorvane5/ports/COM%1").arg(n));
+
+    try {
+        Emulator emulator(temp.path() + QStringLiteral("/emulator"));
+
+        // 1. One command: the emulator's own round trip against the gateway's HID command.
+        double raw = 0;
+        {
+            RawClient client(emulator.socket());
+            raw = perCommandUs([&](int i) { client.roundTrip(writeWordReport(quint16(2 * i))); });
+        }
+        double viaGateway = 0;
+        {
+            gateway::HidTracker tracker(
+                std::make_unique<gateway::EmulatorController>(emulator.socket()));
+            gateway::DeviceTransfer transfer(tracker, temp.path() + QStringLiteral("/zorvane5/"));
+            const QDeadlineTimer deadline(5000);
+            while (!tracker.current() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            if (!tracker.current())
+                throw std::runtime_error("the gateway did not take the emulated device");
+            viaGateway = perCommandUs([&](int i) {
+                if (!transfer.hidWriteWord(quint16(2 * i), 0x1234))
+                    throw std::runtime_error("a command failed");
+            });
+        }
+        line("one device command (write word)", viaGateway, "us", raw, 1.5);
+
+        // 2. Load and verify a full device through the Gateway process: two records of
+        // 32,768 bytes, 32,768 words written and read back, plus the clear.
+        {
+            const QByteArray record(32764, 'x');
+            QFile file(temp.path() + QStringLiteral("/zorvane5/stream.ini"));
+            if (!file.open(QIODevice::WriteOnly))
+                return 1;
+            file.write(record + "\r\n-\r\n" + record + "\r\n-\r\n");
+            file.close();
+            GatewayProcess gateway(temp.path(), emulator.socket());
+            std::vector<double> times;
+            for (int r = 0; r < 3; ++r) {
+                QElapsedTimer timer;
+                timer.start();
+                const QByteArray reply = gateway.request(link::kFileToDevice);
+                times.push_back(double(timer.nsecsElapsed()) / 1e6);
+                if (reply != link::kReplyDone)
+                    throw std::runtime_error("full load answered " + reply.toStdString());
+            }
+            const double commands = 1 + 2 * 32768;
+            line("load and verify 64 KiB", median(times), "ms", commands * raw / 1000, 1.5);
+
+            QElapsedTimer timer;
+            timer.start();
+            const QByteArray reply = gateway.request(link::kDeviceToFile);
+            const double readMs = double(timer.nsecsElapsed()) / 1e6;
+            if (reply != link::kReplyDone)
+                throw std::runtime_error("read answered " + reply.toStdString());
+            line("read 64 KiB back (2,048 blocks)", readMs, "ms", (1 + 2048) * raw / 1000, 1.5);
+        }
+
+        // 3. CPU while waiting: a device that never answers makes the clear wait ten times
+        // 500 ms; a second request arrives meanwhile and waits in the socket.
+        {
+            Emulator mute(temp.path() + QStringLiteral("/mute"), {QStringLiteral("--mute")});
+            GatewayProcess gateway(temp.path(), mute.socket());
+            QUdpSocket socket;
+            socket.bind(QHostAddress::LocalHost, 0);
+            const double cpuBefore = gateway.cpuMs();
+            QElapsedTimer timer;
+            timer.start();
+            gateway.send(socket, link::kFileToDevice);
+            gateway.send(socket, link::kDeviceToFile);
+            QList<QByteArray> replies;
+            while (replies.size() < 2 && socket.waitForReadyRead(30000))
+                while (socket.hasPendingDatagrams())
+                    replies << socket.receiveDatagram().data();
+            const double wallMs = double(timer.nsecsElapsed()) / 1e6;
+            const double cpuMs = gateway.cpuMs() - cpuBefore;
+            if (replies != QList<QByteArray>{link::kReplyWriteFailed, link::kReplyNoDevice})
+                throw std::runtime_error("unexpected replies from the silent device");
+            std::printf("%-44s %10.1f ms CPU in %.0f ms of waiting = %.2f%% of a core "
+                        "(busy waiting would be 100%%)\n",
+                        "CPU while waiting for answers", cpuMs, wallMs, 100 * cpuMs / wallMs);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gateway_bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
