@@ -2,6 +2,7 @@
 
 #include "app/catalogue/catalogue_controller.h"
 #include "app/catalogue/tform7.h"
+#include "app/complex/complex_editor.h"
 #include "app/device/tpribor_form.h"
 #include "app/device/tpribor_load_form.h"
 #include "app/schema.h"
@@ -67,6 +68,7 @@ TMwork::Options TMwork::defaultOptions() {
 TMwork::TMwork(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
     buildControls();
     catalogueController_ = new CatalogueController(*this);
+    complexEditor_ = new ComplexEditor(*this);
     created_ = FormCreate();
 }
 
@@ -98,20 +100,7 @@ void TMwork::buildControls() {
     TreeView1->setExpandsOnDoubleClick(false);
 
     Image1 = place<ui::ImageButton>(this, "Image1", 344, 272, 41, 41);
-    Grid1 = place<QTableView>(this, "Grid1", 392, 88, 257, 369);
-    grid1Model_ = new QStandardItemModel(0, 5, Grid1);
-    Grid1->setModel(grid1Model_);
-    Grid1->setColumnHidden(4, true);
-    Grid1->verticalHeader()->setVisible(false);
-    Grid1->verticalHeader()->setDefaultSectionSize(22);
-    Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    // The widths fill the grid exactly, so no horizontal scroll bar is needed.
-    Grid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Grid1->setColumnWidth(0, 26);
-    Grid1->setColumnWidth(1, 100);
-    Grid1->setColumnWidth(2, 74);
-    Grid1->setColumnWidth(3, 53);
+    Grid1 = place<QTableView>(this, "Grid1", 392, 88, 257, 369); // set up by the complex editor
     Label6 = caption(this, "Label6", QStringLiteral("Состав комплекса"), Grid1);
     Label6->move(392, 60);
     Image5 = place<ui::ImageButton>(this, "Image5", 520, 53, 33, 33);
@@ -129,20 +118,7 @@ void TMwork::buildControls() {
     Image14 = place<ui::ImageButton>(this, "Image14", 840, 52, 33, 33);
     Image9 = place<ui::ImageButton>(this, "Image9", 896, 52, 33, 33);
     Image10 = place<ui::ImageButton>(this, "Image10", 928, 52, 33, 33);
-    StringGrid2 = place<QTableWidget>(this, "StringGrid2", 704, 112, 256, 345);
-    StringGrid2->setColumnCount(7);
-    for (int c = 4; c < 7; ++c)
-        StringGrid2->setColumnHidden(c, true);
-    StringGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid2->verticalHeader()->setVisible(false);
-    StringGrid2->verticalHeader()->setDefaultSectionSize(22);
-    StringGrid2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StringGrid2->setColumnWidth(0, 26);
-    StringGrid2->setColumnWidth(1, 110);
-    StringGrid2->setColumnWidth(2, 40);
-    StringGrid2->setColumnWidth(3, 76);
+    StringGrid2 = place<QTableView>(this, "StringGrid2", 704, 112, 256, 345); // and this one
     Label18 = place<QLabel>(this, "Label18", 832, 460, 128, 17);
     Label18->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -365,10 +341,8 @@ void TMwork::UpdateLabels() {
     setLabel(Label1, t("326"));
     setLabel(Label5, t("327"));
     setLabel(Label6, t("329"));
-    grid1Model_->setHorizontalHeaderLabels(
-        {QStringLiteral("№"), t("330"), t("331"), t("332"), QString()});
+    complexEditor_->relabelHeaders();
     setLabel(Label7, t("333"));
-    setHeaders(StringGrid2, {QStringLiteral("№"), t("334"), t("335"), t("336")});
     setLabel(Label10, t("337"));
     setLabel(Label15, t("338"));
     setLabel(Label11, t("339"));

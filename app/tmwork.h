@@ -23,6 +23,7 @@ namespace zorvane {
 
 class CatalogueController;
 class CatalogueSync;
+class ComplexEditor;
 class ServiceClient;
 class TUpdateForm;
 class TPriborForm;
@@ -58,6 +59,7 @@ public:
     void UpdateLabels();
     void ReadPrograms(int index);
     CatalogueController& catalogueController() { return *catalogueController_; }
+    ComplexEditor& complexEditor() { return *complexEditor_; }
 
     Catalogue& catalogue() { return catalogue_; }
     const QString& pathLibs() const { return pathLibs_; }
@@ -87,7 +89,7 @@ public:
     ui::ImageButton* Image14;
     ui::ImageButton* Image9;
     ui::ImageButton* Image10;
-    QTableWidget* StringGrid2;
+    QTableView* StringGrid2;
     QLabel* Label18;
     QMenu* PopupMenu1;
     QAction* N1;
@@ -144,8 +146,8 @@ private:
     GroupsIds groupsIds_;
     std::unique_ptr<ServiceClient> service_;
     std::unique_ptr<CatalogueSync> sync_;
-    QStandardItemModel* grid1Model_ = nullptr;
     CatalogueController* catalogueController_ = nullptr; // a child of the window
+    ComplexEditor* complexEditor_ = nullptr;             // a child of the window
 
     TUpdateForm* updateForm_ = nullptr;
     TPriborForm* priborForm_ = nullptr;

@@ -1,0 +1,453 @@
+#include "app/complex/complex_editor.h"
+
+#include "app/complex/complex_file.h"
+#include "app/complex/complex_models.h"
+#include "app/texts/text_catalogue.h"
+#include "app/tmwork.h"
+#include "app/ui/file_dialogs.h"
+#include "app/ui/image_button.h"
+#include "app/ui/messages.h"
+
+#include <QAction>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScopeGuard>
+#include <QTableView>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace zorvane {
+
+namespace {
+
+const QLatin1Char kSemicolon(';');
+
+int currentRow(const QTableView* view, int count) {
+    if (count == 0)
+        return -1;
+    const QModelIndex current = view->currentIndex();
+    return current.isValid() ? std::min(current.row(), count - 1) : 0;
+}
+
+// Selects a whole row through a cell that opens no editor.
+void selectRow(QTableView* view, int row) {
+    view->setCurrentIndex(view->model()->index(row, 1));
+}
+
+void setupView(QTableView* view, std::initializer_list<int> widths, int columns) {
+    view->verticalHeader()->setVisible(false);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setMinimumSectionSize(21);
+    view->verticalHeader()->setDefaultSectionSize(21);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    int c = 0;
+    for (const int width : widths)
+        view->setColumnWidth(c++, width);
+    for (; c < columns; ++c)
+        view->setColumnHidden(c, true);
+}
+
+QString fileError(const char* what, const QString& path, const QFile& file) {
+    return QStringLiteral("%1 \"%2\". %3").arg(QLatin1String(what), path, file.errorString());
+}
+
+} // namespace
+
+ComplexEditor::ComplexEditor(TMwork& form)
+    : QObject(&form), form_(form), cat_(form.catalogue()), composition_(cat_), list_(cat_),
+      clock_([] { return QDateTime::currentDateTime(); }) {
+    setupGrid1();
+    setupStringGrid2();
+    connectControls();
+}
+
+// The window's views were created first, so they are gone before the models here.
+ComplexEditor::~ComplexEditor() = default;
+
+void ComplexEditor::setupGrid1() {
+    grid1Model_ = std::make_unique<CompositionModel>(
+        composition_, [this](int col, int row, QVariant& value) { Grid1GetValue(col, row, value); },
+        [this](int col, int row, const QVariant& value) {
+            ui::guarded(&form_, [&] { Grid1SetValue(col, row, value); });
+        });
+    QTableView* grid = form_.Grid1;
+    grid->setModel(grid1Model_.get());
+    pauseDelegate_ = new PauseDelegate(grid);
+    grid->setItemDelegateForColumn(3, pauseDelegate_);
+    grid->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
+                          QAbstractItemView::DoubleClicked);
+    setupView(grid, {20, 100, 80, 52}, Composition::kGridColumns);
+}
+
+void ComplexEditor::setupStringGrid2() {
+    grid2Model_ = std::make_unique<ComplexListModel>(list_);
+    QTableView* grid = form_.StringGrid2;
+    grid->setModel(grid2Model_.get());
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setContextMenuPolicy(Qt::PreventContextMenu);
+    setupView(grid, {20, 110, 40, 81}, ComplexList::kColumns);
+    grid->viewport()->installEventFilter(this);
+    form_.Edit2->installEventFilter(this);
+}
+
+void ComplexEditor::connectControls() {
+    const auto on = [this](auto* sender, auto signal, void (ComplexEditor::*handler)()) {
+        connect(sender, signal, this,
+                [this, handler] { ui::guarded(&form_, [this, handler] { (this->*handler)(); }); });
+    };
+    using ui::ImageButton;
+    on(form_.Image1, &ImageButton::clicked, &ComplexEditor::Image1Click);
+    on(form_.Image5, &ImageButton::clicked, &ComplexEditor::Image5Click);
+    on(form_.Image6, &ImageButton::clicked, &ComplexEditor::Image6Click);
+    on(form_.Image8, &ImageButton::clicked, &ComplexEditor::Image8Click);
+    on(form_.Image2, &ImageButton::clicked, &ComplexEditor::Image2Click);
+    on(form_.Image9, &ImageButton::clicked, &ComplexEditor::Image9Click);
+    on(form_.Image10, &ImageButton::clicked, &ComplexEditor::Image10Click);
+    on(form_.Image14, &ImageButton::clicked, &ComplexEditor::Image14Click);
+    on(form_.Image15, &ImageButton::clicked, &ComplexEditor::Image15Click);
+    on(form_.N1, &QAction::triggered, &ComplexEditor::N1Click);
+    on(form_.N2, &QAction::triggered, &ComplexEditor::N2Click);
+    on(form_.N21, &QAction::triggered, &ComplexEditor::N21Click);
+    on(form_.N31, &QAction::triggered, &ComplexEditor::N31Click);
+    on(form_.N3, &QAction::triggered, &ComplexEditor::N3Click);
+    on(form_.N4, &QAction::triggered, &ComplexEditor::N4Click);
+}
+
+bool ComplexEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == form_.StringGrid2->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            ui::guarded(&form_, [&] { StringGrid2MouseDown(mouse); });
+            return true;
+        }
+    } else if (watched == form_.Edit2 && event->type() == QEvent::KeyRelease) {
+        ui::guarded(&form_, [this] { Edit2KeyUp(); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+int ComplexEditor::compositionRow() const {
+    return currentRow(form_.Grid1, composition_.rowCount());
+}
+
+int ComplexEditor::listRow() const {
+    return currentRow(form_.StringGrid2, list_.rowCount());
+}
+
+// The grid shows the composition again; the selection stays on a row while there are any.
+void ComplexEditor::compositionChanged(int selectRowAt) {
+    grid1Model_->sync();
+    if (composition_.rowCount() == 0)
+        return;
+    const int row = selectRowAt >= 0 ? selectRowAt : compositionRow();
+    if (form_.Grid1->currentIndex().row() != row || !form_.Grid1->currentIndex().isValid())
+        selectRow(form_.Grid1, row);
+}
+
+void ComplexEditor::listChanged() {
+    grid2Model_->sync();
+    if (list_.rowCount() > 0)
+        selectRow(form_.StringGrid2, listRow());
+}
+
+void ComplexEditor::Grid1GetValue(int col, int row, QVariant& value) const {
+    if (col != 3) {
+        value = composition_.A(col, row);
+        return;
+    }
+    const auto& items = Composition::kPauseItems;
+    const auto item = std::find(items.begin(), items.end(), composition_.pause(row));
+    if (item != items.end())
+        value = int(item - items.begin());
+}
+
+void ComplexEditor::Grid1SetValue(int col, int row, const QVariant& value) {
+    if (col != 3) {
+        composition_.A(col, row) = value;
+        return;
+    }
+    qint64 total = 0;
+    {
+        const auto reread = qScopeGuard([this] { grid1Model_->sync(); });
+        total = composition_.choosePause(row, value.toInt());
+    }
+    form_.Label8->setText(TimeToStr(cat_, total));
+}
+
+void ComplexEditor::Grid1AddItem() {
+    const QList<QTreeWidgetItem*> selected = form_.TreeView1->selectedItems();
+    QTreeWidgetItem* item = selected.isEmpty() ? nullptr : selected.constFirst();
+    // Only a program: an item under a top-level category.
+    if (!item || !item->parent() || item->parent()->parent())
+        return;
+    QTreeWidgetItem* category = item->parent();
+    const NodeKey key{form_.TreeView1->indexOfTopLevelItem(category), category->indexOfChild(item)};
+    const auto record = form_.groupsIds().constFind(key);
+    if (record == form_.groupsIds().cend())
+        return;
+    qint64 total = 0;
+    if (!composition_.append(item->text(0), record->programId, &total)) {
+        ui::showMessage(&form_, catalogueText(cat_, QStringLiteral("40001"),
+                                              QStringLiteral("The composition holds at most 201 "
+                                                             "programs; this one was not added.")));
+        return;
+    }
+    compositionChanged();
+    form_.Label8->setText(TimeToStr(cat_, total));
+}
+
+void ComplexEditor::Image1Click() {
+    Grid1AddItem();
+}
+
+void ComplexEditor::Image5Click() {
+    const int s = compositionRow();
+    if (!composition_.moveUp(s))
+        return;
+    compositionChanged(s - 1);
+}
+
+void ComplexEditor::Image6Click() {
+    const int s = compositionRow();
+    if (!composition_.moveDown(s))
+        return;
+    compositionChanged(s + 1);
+}
+
+void ComplexEditor::Image8Click() {
+    if (composition_.rowCount() == 0)
+        return;
+    qint64 total = 0;
+    {
+        const auto reread = qScopeGuard([this] { compositionChanged(); });
+        total = composition_.remove(compositionRow());
+    }
+    form_.Label8->setText(total == 0 ? QString() : TimeToStr(cat_, total));
+}
+
+void ComplexEditor::showListTotal(bool emptyWhenZero) {
+    const qint64 total = list_.totalDuration();
+    form_.Label18->setText(total == 0 && emptyWhenZero ? QString() : TimeToStr(cat_, total));
+}
+
+void ComplexEditor::Image2Click() {
+    const QString name = form_.Edit2->text();
+    if (list_.rowCount() >= ComplexList::kAddLimit || name.isEmpty() ||
+        composition_.rowCount() == 0)
+        return;
+    list_.append({name, QString::number(composition_.rowCount()), form_.Label8->text(),
+                  QStringLiteral("1"), composition_.ids().join(kSemicolon),
+                  composition_.pauses().join(kSemicolon)});
+    listChanged();
+    showListTotal(false);
+}
+
+void ComplexEditor::Grid2EditItem(int row) {
+    if (list_.rowCount() == 0)
+        return;
+    const ComplexRow complex = list_.row(row);
+    const QStringList ids = complex.idList();
+    const QStringList pauses = complex.pauseList();
+    if (ids.size() > Composition::kRows) {
+        ui::showMessage(&form_, catalogueText(cat_, QStringLiteral("40010"),
+                                              QStringLiteral("The complex \"%1\" has more than 201 "
+                                                             "programs and cannot be edited."))
+                                    .arg(complex.name));
+        return;
+    }
+    std::vector<Composition::Item> items;
+    items.reserve(size_t(ids.size()));
+    for (qsizetype j = 0; j < ids.size(); ++j) {
+        if (j >= pauses.size())
+            throwIndexError(j);
+        items.push_back({programName(cat_, ids[j]), ids[j], toInteger(pauses[j])});
+    }
+
+    composition_.editAllPause = true;
+    form_.Edit2->setText(complex.name);
+    form_.Label8->clear();
+    qint64 total = 0;
+    {
+        const auto reread = qScopeGuard([this] { compositionChanged(); });
+        total = composition_.load(items);
+    }
+    list_.removeAt(row);
+    listChanged();
+    form_.Label8->setText(TimeToStr(cat_, total));
+    showListTotal(true);
+}
+
+void ComplexEditor::Image9Click() {
+    Grid2EditItem(listRow());
+}
+
+void ComplexEditor::N1Click() {
+    Grid2EditItem(listRow());
+}
+
+void ComplexEditor::deleteSelected() {
+    if (list_.rowCount() == 0)
+        return;
+    list_.removeAt(listRow());
+    listChanged();
+    showListTotal(true);
+}
+
+void ComplexEditor::Image10Click() {
+    deleteSelected();
+}
+
+void ComplexEditor::N2Click() {
+    deleteSelected();
+}
+
+void ComplexEditor::setDivisor(const QString& divisor) {
+    if (list_.rowCount() == 0)
+        return;
+    const int s = listRow();
+    list_.row(s).divfactor = divisor;
+    list_.row(s).time = TimeToStr(cat_, list_.GetListView2Duration(s));
+    listChanged();
+    showListTotal(false);
+}
+
+void ComplexEditor::N21Click() {
+    setDivisor(QStringLiteral("2"));
+}
+
+void ComplexEditor::N31Click() {
+    setDivisor(QStringLiteral("3"));
+}
+
+void ComplexEditor::N3Click() {
+    const int s = listRow();
+    if (s <= 0)
+        return;
+    list_.swap(s - 1, s);
+    grid2Model_->sync();
+    selectRow(form_.StringGrid2, s - 1);
+}
+
+void ComplexEditor::N4Click() {
+    const int s = listRow();
+    if (s < 0 || s >= list_.rowCount() - 1)
+        return;
+    list_.swap(s, s + 1);
+    grid2Model_->sync();
+    selectRow(form_.StringGrid2, s + 1);
+}
+
+void ComplexEditor::StringGrid2MouseDown(QMouseEvent* event) {
+    if (event->button() != Qt::RightButton || list_.rowCount() == 0)
+        return;
+    const int row = form_.StringGrid2->rowAt(event->position().toPoint().y());
+    if (row < 0)
+        return;
+    selectRow(form_.StringGrid2, row);
+    form_.PopupMenu1->popup(event->globalPosition().toPoint());
+}
+
+void ComplexEditor::Edit2KeyUp() {
+    QLineEdit* edit = form_.Edit2;
+    const QString text = edit->text();
+    const QString filtered = filterComplexName(text);
+    if (filtered == text)
+        return;
+    // The cursor keeps its place among the characters that stay.
+    const int cursor =
+        int(filterComplexName(QStringView(text).left(edit->cursorPosition())).size());
+    edit->setText(filtered);
+    edit->setCursorPosition(cursor);
+}
+
+void ComplexEditor::Image15Click() {
+    if (list_.rowCount() == 0)
+        return;
+    for (int i = 0; i < list_.rowCount(); ++i) {
+        const QString reason = unsavableReason(cat_, list_.row(i));
+        if (!reason.isEmpty()) {
+            ui::showMessage(&form_, reason);
+            return;
+        }
+    }
+    ui::FileDialogRequest request;
+    request.kind = ui::FileDialogRequest::Save;
+    request.suggestedName = suggestedFileName(cat_, clock_());
+    request.filter = QStringLiteral("complexes (*.csv)");
+    request.defaultSuffix = QStringLiteral("csv");
+    const QString path = ui::askFileName(&form_, request);
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw ComplexError(fileError("Cannot create file", path, file).toStdString());
+    const QByteArray content = complexFileContent(list_);
+    if (file.write(content) != content.size() || !file.flush())
+        throw ComplexError(fileError("Cannot write file", path, file).toStdString());
+}
+
+void ComplexEditor::Image14Click() {
+    const QString path = ui::askFileName(&form_, {});
+    if (path.isEmpty())
+        return;
+    list_.clear();
+    listChanged();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ComplexError(fileError("Cannot open file", path, file).toStdString());
+    const QStringList rows = complexRowTexts(fileLines(decodeComplexFile(file.readAll())));
+    qint64 total = 0;
+    {
+        const auto show = qScopeGuard([this] { listChanged(); });
+        total = readComplexRows(cat_, rows, list_);
+    }
+    form_.Label18->setText(total == 0 ? QString() : TimeToStr(cat_, total));
+    reportRowProblems();
+}
+
+void ComplexEditor::reportRowProblems() {
+    QStringList problems;
+    for (int i = 0; i < list_.rowCount(); ++i)
+        problems << list_.problems(i);
+    if (!problems.isEmpty())
+        ui::showMessage(&form_, problems.join(QLatin1Char('\n')));
+}
+
+void ComplexEditor::relabelHeaders() {
+    const auto t = [this](const char* id) { return GetLibItem(cat_, QLatin1String(id)); };
+    const QString number = QStringLiteral("№");
+    grid1Model_->relabel({number, t("330"), t("331"), t("332"), QString()});
+    grid2Model_->relabel({number, t("334"), t("335"), t("336")});
+}
+
+void ComplexEditor::relabelComposition() {
+    qint64 total = 0;
+    {
+        const auto reread = qScopeGuard([this] { grid1Model_->sync(); });
+        total = composition_.relabel();
+    }
+    form_.Label8->setText(total == 0 ? QString() : TimeToStr(cat_, total));
+}
+
+void ComplexEditor::retimeList() {
+    qint64 total = 0;
+    {
+        const auto reread = qScopeGuard([this] { grid2Model_->sync(); });
+        for (int i = 0; i < list_.rowCount(); ++i) {
+            const qint64 duration = list_.GetListView2Duration(i);
+            list_.row(i).time = TimeToStr(cat_, duration);
+            total += duration;
+        }
+    }
+    form_.Label18->setText(total == 0 ? QString() : TimeToStr(cat_, total));
+}
+
+} // namespace zorvane

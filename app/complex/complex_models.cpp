@@ -1,0 +1,163 @@
+#include "app/complex/complex_models.h"
+
+#include "app/complex/complex_list.h"
+#include "app/complex/composition.h"
+
+#include <QComboBox>
+#include <QTimer>
+
+namespace zorvane {
+
+namespace {
+
+constexpr int kPauseColumn = 3;
+const char* const kChosen = "pauseChosen";
+
+} // namespace
+
+CompositionModel::CompositionModel(const Composition& composition, GetValue get, SetValue set,
+                                   QObject* parent)
+    : QAbstractTableModel(parent), composition_(composition), get_(std::move(get)),
+      set_(std::move(set)) {}
+
+int CompositionModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : shownRows_;
+}
+
+int CompositionModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : Composition::kGridColumns;
+}
+
+QVariant CompositionModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) ||
+        (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    QVariant value;
+    get_(index.column(), index.row(), value);
+    if (index.column() != kPauseColumn)
+        return value.toString();
+    if (role == Qt::EditRole)
+        return value;
+    // A pause that is not one of the items shows no item.
+    return value.isValid() ? QString::number(Composition::kPauseItems.at(size_t(value.toInt())))
+                           : QString();
+}
+
+bool CompositionModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::EditRole)
+        return false;
+    set_(index.column(), index.row(), value);
+    return true;
+}
+
+Qt::ItemFlags CompositionModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() == kPauseColumn)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant CompositionModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return headers_.value(section);
+}
+
+void CompositionModel::sync() {
+    // Rows only come and go at the end; every other change is a re-read of the cells.
+    const int wanted = composition_.rowCount();
+    if (wanted > shownRows_) {
+        beginInsertRows({}, shownRows_, wanted - 1);
+        shownRows_ = wanted;
+        endInsertRows();
+    } else if (wanted < shownRows_) {
+        beginRemoveRows({}, wanted, shownRows_ - 1);
+        shownRows_ = wanted;
+        endRemoveRows();
+    }
+    if (shownRows_ > 0)
+        Q_EMIT dataChanged(index(0, 0), index(shownRows_ - 1, columnCount() - 1));
+}
+
+void CompositionModel::relabel(const QStringList& headers) {
+    headers_ = headers;
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+ComplexListModel::ComplexListModel(const ComplexList& list, QObject* parent)
+    : QAbstractTableModel(parent), list_(list) {}
+
+int ComplexListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : shownRows_;
+}
+
+int ComplexListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ComplexList::kColumns;
+}
+
+QVariant ComplexListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) ||
+        (role != Qt::DisplayRole && role != Qt::EditRole) || index.row() >= list_.rowCount())
+        return {};
+    return list_.cell(index.column(), index.row());
+}
+
+QVariant ComplexListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return headers_.value(section);
+}
+
+void ComplexListModel::sync() {
+    const int wanted = list_.rowCount();
+    if (wanted > shownRows_) {
+        beginInsertRows({}, shownRows_, wanted - 1);
+        shownRows_ = wanted;
+        endInsertRows();
+    } else if (wanted < shownRows_) {
+        beginRemoveRows({}, wanted, shownRows_ - 1);
+        shownRows_ = wanted;
+        endRemoveRows();
+    }
+    if (shownRows_ > 0)
+        Q_EMIT dataChanged(index(0, 0), index(shownRows_ - 1, columnCount() - 1));
+}
+
+void ComplexListModel::relabel(const QStringList& headers) {
+    headers_ = headers;
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+QWidget* PauseDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                     const QModelIndex&) const {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QStringLiteral("PauseList"));
+    for (const int minutes : Composition::kPauseItems)
+        combo->addItem(QString::number(minutes));
+    auto* self = const_cast<PauseDelegate*>(this);
+    connect(combo, &QComboBox::activated, self, [self, combo] {
+        combo->setProperty(kChosen, true);
+        Q_EMIT self->commitData(combo);
+        Q_EMIT self->closeEditor(combo);
+    });
+    QTimer::singleShot(0, combo, &QComboBox::showPopup);
+    return combo;
+}
+
+void PauseDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    auto* combo = static_cast<QComboBox*>(editor);
+    const QVariant item = index.data(Qt::EditRole);
+    combo->setCurrentIndex(item.isValid() ? item.toInt() : -1);
+}
+
+void PauseDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                 const QModelIndex& index) const {
+    auto* combo = static_cast<QComboBox*>(editor);
+    // Leaving the cell without picking an item changes nothing.
+    if (!combo->property(kChosen).toBool() || combo->currentIndex() < 0)
+        return;
+    combo->setProperty(kChosen, false);
+    model->setData(index, combo->currentIndex(), Qt::EditRole);
+}
+
+} // namespace zorvane

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+namespace zorvane {
+
+class ComplexList;
+class Composition;
+
+// Both models keep their captions, so that nothing of the catalogue is read while the window is
+// taken down.
+
+// Grid1: a grid without cells of its own. Every cell is asked of the get-value handler and every
+// edit handed to the set-value handler; the pause column gives the index of its item.
+class CompositionModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using GetValue = std::function<void(int col, int row, QVariant& value)>;
+    using SetValue = std::function<void(int col, int row, const QVariant& value)>;
+
+    CompositionModel(const Composition& composition, GetValue get, SetValue set,
+                     QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Brings the shown rows in line with the composition and re-reads every cell.
+    void sync();
+    // The column captions, in the order of the columns.
+    void relabel(const QStringList& headers);
+
+private:
+    const Composition& composition_;
+    QStringList headers_;
+    GetValue get_;
+    SetValue set_;
+    int shownRows_ = 0;
+};
+
+// StringGrid2: the complex list, read-only, the last three columns hidden by the view.
+class ComplexListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ComplexListModel(const ComplexList& list, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    void sync();
+    void relabel(const QStringList& headers);
+
+private:
+    const ComplexList& list_;
+    QStringList headers_;
+    int shownRows_ = 0;
+};
+
+// The pause column's pop-up list: it drops down as soon as the cell is entered, and only an
+// item the user picks is stored.
+class PauseDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
+};
+
+} // namespace zorvane

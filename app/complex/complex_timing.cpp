@@ -1,0 +1,147 @@
+#include "app/complex/complex_timing.h"
+
+#include "app/texts/text_catalogue.h"
+
+#include <limits>
+
+namespace zorvane {
+
+bool parseInteger(QStringView text, qint32* out) {
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+    if (i == text.size())
+        return false;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c - u'0');
+        if (value > qint64(std::numeric_limits<qint32>::max()) + 1)
+            return false;
+    }
+    value = negative ? -value : value;
+    if (value > std::numeric_limits<qint32>::max())
+        return false;
+    *out = qint32(value);
+    return true;
+}
+
+qint32 toInteger(QStringView text) {
+    qint32 value = 0;
+    if (!parseInteger(text, &value))
+        throw ComplexError(
+            QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+    return value;
+}
+
+void throwIndexError(qsizetype index) {
+    throw ComplexError(QStringLiteral("List index out of bounds (%1)").arg(index).toStdString());
+}
+
+QString catalogueText(const Catalogue& cat, const QString& id, const QString& english) {
+    const QString text = GetLibItem(cat, id);
+    return text == id ? english : text;
+}
+
+qint64 GetDuration(const Catalogue& cat, const QString& id) {
+    const Steps* steps = cat.frequences.find(id);
+    if (!steps)
+        return 0;
+    qint64 sum = 0;
+    for (qsizetype i = 0; i < steps->size(); ++i) {
+        if (!steps->durationOk(i))
+            throw ComplexError(QStringLiteral("Program %1: the duration of step %2 is not a "
+                                              "valid integer value")
+                                   .arg(id)
+                                   .arg(i + 1)
+                                   .toStdString());
+        qint64 dt = steps->duration(i);
+        // Only short steps need the id, so only they can fail on it.
+        if (dt < 180 && toInteger(id) < kFirstUserProgramId)
+            dt = 180;
+        sum += dt;
+    }
+    return sum;
+}
+
+qint64 GetListViewDuration(const Catalogue& cat, const QString& id, qint64 pause,
+                           qint32 divfactor) {
+    return GetDuration(cat, id) / (divfactor > 0 ? divfactor : 1) + pause * 60;
+}
+
+QString TimeToStr(const Catalogue& cat, qint64 d) {
+    QString s;
+    if (d >= 3600) {
+        s += QString::number(d / 3600) + QLatin1Char(' ') +
+             GetLibItem(cat, QStringLiteral("8924")) + QStringLiteral(". ");
+        d %= 3600;
+    }
+    if (d >= 60 || s.isEmpty()) {
+        s += QString::number(d / 60) + QLatin1Char(' ') + GetLibItem(cat, QStringLiteral("8895")) +
+             QStringLiteral(". ");
+        d %= 60;
+    }
+    if (d > 0)
+        s += QString::number(d) + QLatin1Char(' ') + GetLibItem(cat, QStringLiteral("8894")) +
+             QLatin1Char('.');
+    return s;
+}
+
+QStringList ComplexRow::idList() const {
+    return ids.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+QStringList ComplexRow::pauseList() const {
+    return pauses.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+bool programKnown(const Catalogue& cat, const QString& id) {
+    return cat.frequences.contains(id) || cat.groupsName.contains(id);
+}
+
+bool divisorValid(QStringView divfactor, qint32* value) {
+    qint32 parsed = 0;
+    const bool ok = parseInteger(divfactor, &parsed) && parsed > 0;
+    if (value)
+        *value = ok ? parsed : 1;
+    return ok;
+}
+
+qint64 complexDuration(const Catalogue& cat, const ComplexRow& row) {
+    const QStringList ids = row.idList();
+    const QStringList pauses = row.pauseList();
+    qint32 divisor = 1;
+    divisorValid(row.divfactor, &divisor);
+    qint64 sum = 0;
+    for (qsizetype j = 0; j < ids.size(); ++j) {
+        sum += GetDuration(cat, ids[j]) / divisor;
+        if (j >= pauses.size())
+            throwIndexError(j);
+        sum += qint64(toInteger(pauses[j])) * 60;
+    }
+    return sum;
+}
+
+QStringList complexProblems(const Catalogue& cat, const ComplexRow& row, int position) {
+    QStringList problems;
+    if (!divisorValid(row.divfactor))
+        problems << catalogueText(cat, QStringLiteral("40005"),
+                                  QStringLiteral("Complex \"%1\": the time divisor \"%2\" is not "
+                                                 "a positive whole number; it counts as 1 and "
+                                                 "the complex will not be written to the "
+                                                 "device."))
+                        .arg(row.name, row.divfactor);
+    for (const QString& id : row.idList())
+        if (!programKnown(cat, id))
+            problems << catalogueText(cat, QStringLiteral("40004"),
+                                      QStringLiteral("Complex \"%1\", row %2: program %3 is not "
+                                                     "in the catalogue; it counts 0 seconds and "
+                                                     "will not be written to the device."))
+                            .arg(row.name, QString::number(position), id);
+    return problems;
+}
+
+} // namespace zorvane

@@ -1,0 +1,136 @@
+#include "app/complex/composition.h"
+
+#include "app/complex/complex_timing.h"
+#include "app/texts/text_catalogue.h"
+
+#include <utility>
+
+namespace zorvane {
+
+Composition::Composition(const Catalogue& cat)
+    : cat_(cat), store_(size_t(kColumns) * size_t(kRows)) {}
+
+qint64 Composition::rowDuration(int row) const {
+    return GetListViewDuration(cat_, id(row), pause(row), 1);
+}
+
+bool Composition::append(const QString& name, const QString& programId, qint64* total) {
+    const int n = rows_;
+    if (n >= kRows)
+        return false;
+    if (n == 0)
+        editAllPause = true;
+    qint64 sum = 0;
+    for (int b = 0; b < n; ++b)
+        sum += rowDuration(b);
+    const qint64 duration = GetDuration(cat_, programId);
+    sum += duration;
+    rows_ = n + 1;
+    A(0, n) = n + 1;
+    A(1, n) = name;
+    A(2, n) = TimeToStr(cat_, duration);
+    A(3, n) = 0;
+    A(4, n) = programId;
+    *total = sum;
+    return true;
+}
+
+qint64 Composition::choosePause(int row, int item) {
+    const int minutes = kPauseItems.at(size_t(item));
+    A(3, row) = minutes;
+    qint64 total = 0;
+    for (int b = 0; b < rows_; ++b) {
+        if (editAllPause)
+            A(3, b) = minutes;
+        const qint64 duration = rowDuration(b);
+        A(2, b) = TimeToStr(cat_, duration);
+        total += duration;
+    }
+    editAllPause = false;
+    return total;
+}
+
+void Composition::swapRows(int a, int b) {
+    for (int col = 1; col < kGridColumns; ++col)
+        std::swap(A(col, a), A(col, b));
+}
+
+bool Composition::moveUp(int row) {
+    if (rows_ == 0 || row <= 0 || row >= rows_)
+        return false;
+    swapRows(row - 1, row);
+    return true;
+}
+
+bool Composition::moveDown(int row) {
+    if (rows_ == 0 || row < 0 || row >= rows_ - 1)
+        return false;
+    swapRows(row, row + 1);
+    return true;
+}
+
+qint64 Composition::remove(int row) {
+    if (rows_ == 0 || row < 0 || row >= rows_)
+        return 0;
+    for (int i = row; i < rows_ - 1; ++i)
+        for (int col = 1; col < kGridColumns; ++col)
+            A(col, i) = A(col, i + 1);
+    --rows_;
+    qint64 total = 0;
+    for (int b = 0; b < rows_; ++b)
+        total += GetDuration(cat_, id(b)) + qint64(pause(b)) * 60;
+    return total;
+}
+
+qint64 Composition::load(const std::vector<Item>& items) {
+    if (items.size() > size_t(kRows))
+        throw ComplexError("the composition holds at most 201 programs");
+    rows_ = 0;
+    qint64 total = 0;
+    for (const Item& item : items) {
+        const qint64 duration = GetDuration(cat_, item.id) + qint64(item.pause) * 60;
+        total += duration;
+        const int n = rows_++;
+        A(0, n) = QString::number(n + 1);
+        A(1, n) = item.name;
+        A(2, n) = TimeToStr(cat_, duration);
+        A(3, n) = item.pause;
+        A(4, n) = item.id;
+    }
+    return total;
+}
+
+qint64 Composition::relabel() {
+    qint64 total = 0;
+    for (int b = 0; b < rows_; ++b) {
+        const qint64 duration = rowDuration(b);
+        if (cat_.groupsName.contains(id(b)))
+            A(1, b) = programName(cat_, id(b));
+        A(2, b) = TimeToStr(cat_, duration);
+        total += duration;
+    }
+    return total;
+}
+
+QStringList Composition::ids() const {
+    QStringList out;
+    for (int b = 0; b < rows_; ++b)
+        out << id(b);
+    return out;
+}
+
+QStringList Composition::pauses() const {
+    QStringList out;
+    for (int b = 0; b < rows_; ++b)
+        out << QString::number(pause(b));
+    return out;
+}
+
+QString programName(const Catalogue& cat, const QString& id) {
+    const QString* entry = cat.groupsName.find(id);
+    if (!entry)
+        return id;
+    return GetLibItem(cat, entry->section(QLatin1Char(';'), 0, 0));
+}
+
+} // namespace zorvane

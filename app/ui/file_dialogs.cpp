@@ -1,0 +1,38 @@
+#include "app/ui/file_dialogs.h"
+
+#include "app/ui/messages.h"
+
+#include <QFileDialog>
+
+namespace zorvane::ui {
+
+namespace {
+FileDialogHook& fileDialogHook() {
+    static FileDialogHook hook;
+    return hook;
+}
+} // namespace
+
+QString askFileName(QWidget* parent, const FileDialogRequest& request) {
+    if (fileDialogHook())
+        return fileDialogHook()(request);
+    QFileDialog dialog(parent);
+    const bool save = request.kind == FileDialogRequest::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.filter.isEmpty())
+        dialog.setNameFilter(request.filter);
+    if (!request.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.suggestedName.isEmpty())
+        dialog.selectFile(request.suggestedName);
+    if (runModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void setFileDialogHook(FileDialogHook hook) {
+    fileDialogHook() = std::move(hook);
+}
+
+} // namespace zorvane::ui

@@ -1,0 +1,16 @@
+# The complex editor: timing and the file format as logic, and the composition grid, the
+# complex list and complex files driven through the main window.
+zorvane_add_test(complex_timing_test LABEL unit GTEST TIMEOUT 30
+    SOURCES unit/complex_timing_test.cpp
+    LIBS zorvane_logic)
+
+zorvane_add_test(complex_file_test LABEL unit GTEST TIMEOUT 30
+    SOURCES unit/complex_file_test.cpp
+    LIBS zorvane_logic)
+
+foreach(name complex_composition_test complex_list_test complex_files_test)
+    zorvane_add_test(${name} LABEL gui TIMEOUT 120
+        SOURCES gui/${name}.cpp gui/complex_fixture.h
+        LIBS zorvane_forms zorvane_resources SQLite::SQLite3)
+    add_dependencies(${name} shipped_database)
+endforeach()

@@ -1,0 +1,183 @@
+// The composition grid as the user builds it: programs added from the tree, pauses chosen from
+// the drop-down list, rows moved and removed, and the running times shown.
+
+#include "complex_fixture.h"
+
+using namespace complex_test;
+
+class CompositionTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Workspace> workspace_;
+    std::unique_ptr<Answers> answers_;
+    std::unique_ptr<TMwork> w_;
+    QString p_, q_, r_; // 105: 240 s, 103: 900 s, 101: 1620 s, all in the first category
+
+    QString min() { return unit(*w_, "8895"); }
+    QString hours() { return unit(*w_, "8924"); }
+
+private Q_SLOTS:
+    void init() {
+        cleanup(); // what a failed start left behind
+        workspace_ = std::make_unique<Workspace>();
+        answers_ = std::make_unique<Answers>();
+        w_ = openWindow(*workspace_);
+        QVERIFY(w_);
+        p_ = w_->GetLibItem(QStringLiteral("5005"));
+        q_ = w_->GetLibItem(QStringLiteral("5003"));
+        r_ = w_->GetLibItem(QStringLiteral("5001"));
+    }
+    void cleanup() {
+        w_.reset();
+        answers_.reset();
+        workspace_.reset();
+    }
+
+    void pausesRowsAndTotals() {
+        QAbstractItemModelTester tester(w_->Grid1->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(w_->Label8->text(), QString());
+        QVERIFY(addProgram(*w_, 0, p_));
+        QVERIFY(addProgram(*w_, 0, q_));
+        QVERIFY(addProgram(*w_, 0, r_));
+        QTableView* grid = w_->Grid1;
+        const QString m = min(), h = hours();
+        QCOMPARE(column(grid, 0), (QStringList{"1", "2", "3"}));
+        QCOMPARE(column(grid, 1), (QStringList{p_, q_, r_}));
+        QCOMPARE(column(grid, 2),
+                 (QStringList{"4 " + m + ". ", "15 " + m + ". ", "27 " + m + ". "}));
+        QCOMPARE(column(grid, 3), (QStringList{"0", "0", "0"}));
+        QCOMPARE(column(grid, 4), (QStringList{"105", "103", "101"}));
+        QCOMPARE(w_->Label8->text(), "46 " + m + ". ");
+        QCOMPARE(w_->complexEditor().compositionRow(), 0);
+
+        // The first pause chosen after starting an empty composition goes to every row.
+        QVERIFY(choosePause(*w_, 1, QStringLiteral("5")));
+        QCOMPARE(column(grid, 3), (QStringList{"5", "5", "5"}));
+        QCOMPARE(column(grid, 2),
+                 (QStringList{"9 " + m + ". ", "20 " + m + ". ", "32 " + m + ". "}));
+        QCOMPARE(w_->Label8->text(), "1 " + h + ". 1 " + m + ". ");
+
+        // The next one only to its own row.
+        QVERIFY(choosePause(*w_, 2, QStringLiteral("10")));
+        QCOMPARE(column(grid, 3), (QStringList{"5", "5", "10"}));
+        QCOMPARE(column(grid, 2),
+                 (QStringList{"9 " + m + ". ", "20 " + m + ". ", "37 " + m + ". "}));
+        QCOMPARE(w_->Label8->text(), "1 " + h + ". 6 " + m + ". ");
+        QVERIFY(answers_->messages.isEmpty());
+    }
+
+    void movesAndRemovalsKeepEachRowWhole() {
+        QAbstractItemModelTester tester(w_->Grid1->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(addProgram(*w_, 0, p_));
+        QVERIFY(addProgram(*w_, 0, q_));
+        QVERIFY(addProgram(*w_, 0, r_));
+        QVERIFY(choosePause(*w_, 0, QStringLiteral("1")));
+        QVERIFY(choosePause(*w_, 2, QStringLiteral("3")));
+        QTableView* grid = w_->Grid1;
+        const auto rows = [grid] {
+            QStringList out;
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                out << QStringList{cell(grid, r, 1), cell(grid, r, 2), cell(grid, r, 3),
+                                   cell(grid, r, 4)}
+                           .join(QLatin1Char('|'));
+            return out;
+        };
+        const QStringList before = rows();
+        const QString total = w_->Label8->text();
+
+        // Up on the first row and down on the last change nothing.
+        clickRow(grid, 0);
+        click(w_->Image5);
+        QCOMPARE(rows(), before);
+        clickRow(grid, 2);
+        click(w_->Image6);
+        QCOMPARE(rows(), before);
+
+        clickRow(grid, 0);
+        click(w_->Image6);
+        QCOMPARE(rows(), (QStringList{before[1], before[0], before[2]}));
+        QCOMPARE(w_->complexEditor().compositionRow(), 1);
+        click(w_->Image6);
+        QCOMPARE(rows(), (QStringList{before[1], before[2], before[0]}));
+        click(w_->Image5);
+        click(w_->Image5);
+        QCOMPARE(rows(), before);
+        QCOMPARE(w_->complexEditor().compositionRow(), 0);
+        QCOMPARE(column(grid, 0), (QStringList{"1", "2", "3"}));
+        QCOMPARE(w_->Label8->text(), total);
+
+        // Removing the middle row leaves the other two and their sum: 240 + 60, 1620 + 180.
+        clickRow(grid, 1);
+        click(w_->Image8);
+        QCOMPARE(rows(), (QStringList{before[0], before[2]}));
+        QCOMPARE(column(grid, 0), (QStringList{"1", "2"}));
+        QCOMPARE(w_->Label8->text(), "35 " + min() + ". ");
+        // Removing the last row selects the new last one.
+        clickRow(grid, 1);
+        click(w_->Image8);
+        QCOMPARE(rows(), QStringList{before[0]});
+        QCOMPARE(w_->complexEditor().compositionRow(), 0);
+        click(w_->Image8);
+        QCOMPARE(grid->model()->rowCount(), 0);
+        QCOMPARE(w_->Label8->text(), QString());
+        click(w_->Image8); // nothing left to remove
+        QCOMPARE(grid->model()->rowCount(), 0);
+    }
+
+    void onlyAProgramIsAdded() {
+        // Nothing selected, then a category.
+        w_->TreeView1->clearSelection();
+        click(w_->Image1);
+        QTreeWidgetItem* category = w_->TreeView1->topLevelItem(0);
+        QTest::mouseClick(w_->TreeView1->viewport(), Qt::LeftButton, {},
+                          w_->TreeView1->visualItemRect(category).center());
+        click(w_->Image1);
+        QCOMPARE(w_->Grid1->model()->rowCount(), 0);
+        // The same program twice, and a user program by its own name.
+        QVERIFY(addProgram(*w_, 0, p_));
+        QVERIFY(addProgram(*w_, 0, p_));
+        QVERIFY(addProgram(*w_, 3, QString::fromUtf8(kMine.name)));
+        QCOMPARE(column(w_->Grid1, 4), (QStringList{"105", "105", "10001"}));
+        QCOMPARE(column(w_->Grid1, 1).last(), QString::fromUtf8(kMine.name));
+        QCOMPARE(w_->Label8->text(), "11 " + min() + ". 20 " + unit(*w_, "8894") + ".");
+    }
+
+    void the202ndProgramIsRefused() {
+        QVERIFY(addProgram(*w_, 0, p_));
+        for (int i = 1; i < 201; ++i)
+            click(w_->Image1);
+        QCOMPARE(w_->Grid1->model()->rowCount(), 201);
+        QVERIFY(answers_->messages.isEmpty());
+        click(w_->Image1);
+        QCOMPARE(w_->Grid1->model()->rowCount(), 201);
+        QCOMPARE(answers_->messages, QStringList{w_->GetLibItem(QStringLiteral("40001"))});
+        QCOMPARE(cell(w_->Grid1, 200, 0), QStringLiteral("201"));
+        QCOMPARE(w_->Label8->text(), "13 " + hours() + ". 24 " + min() + ". ");
+    }
+
+    void aPauseNotOfferedCountsButShowsNoItem() {
+        // A complex from a file may carry any pause; editing it brings that pause here.
+        QFile file(workspace_->path(QStringLiteral("odd.csv")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\xEF\xBB\xBF\"Odd\";\"2\";\"x\";\"1\";\"105;4\";\"103;7\"\r\n");
+        file.close();
+        answers_->fileToChoose = file.fileName();
+        click(w_->Image14);
+        QCOMPARE(w_->StringGrid2->model()->rowCount(), 1);
+        click(w_->Image9);
+        QCOMPARE(column(w_->Grid1, 3), (QStringList{QString(), QString()}));
+        QCOMPARE(column(w_->Grid1, 0), (QStringList{"1", "2"}));
+        // 240 + 240, 900 + 420
+        QCOMPARE(column(w_->Grid1, 2), (QStringList{"8 " + min() + ". ", "22 " + min() + ". "}));
+        QCOMPARE(w_->Label8->text(), "30 " + min() + ". ");
+        // The first pause chosen after loading goes to every row.
+        QVERIFY(choosePause(*w_, 1, QStringLiteral("2")));
+        QCOMPARE(column(w_->Grid1, 3), (QStringList{"2", "2"}));
+        QCOMPARE(w_->Label8->text(), "23 " + min() + ". ");
+    }
+};
+
+QTEST_MAIN(CompositionTest)
+#include "complex_composition_test.moc"

@@ -1,0 +1,288 @@
+// Complex files as the user saves and opens them: the suggested name, the written lines, what
+// comes back, files made by hand or in other encodings, and what is refused.
+
+#include "complex_fixture.h"
+
+using namespace complex_test;
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray utf16(const QString& text, bool bigEndian) {
+    QByteArray out = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (const QChar c : text) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+        out += bigEndian ? QByteArray{&hi, 1} + QByteArray{&lo, 1}
+                         : QByteArray{&lo, 1} + QByteArray{&hi, 1};
+    }
+    return out;
+}
+
+} // namespace
+
+class ComplexFilesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Workspace> workspace_;
+    std::unique_ptr<Answers> answers_;
+    std::unique_ptr<TMwork> w_;
+    QString p_; // program 105, 240 s
+
+    QString min() { return unit(*w_, "8895"); }
+
+    // Every cell of the list, row by row.
+    QStringList listRows() {
+        QStringList rows;
+        QTableView* list = w_->StringGrid2;
+        for (int r = 0; r < list->model()->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 7; ++c)
+                cells << cell(list, r, c);
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
+    void save(const QString& path) {
+        answers_->fileToChoose = path;
+        click(w_->Image15);
+    }
+    void open(const QString& path) {
+        answers_->fileToChoose = path;
+        click(w_->Image14);
+    }
+
+    // Saves the list, empties it and opens the file again: the same rows come back.
+    QList<QByteArray> roundTrip(const QString& name) {
+        const QStringList before = listRows();
+        const QString label = w_->Label18->text();
+        const QString path = workspace_->path(name);
+        save(path);
+        open(workspace_->path(QStringLiteral("missing.csv"))); // empties the list
+        [&] { QCOMPARE(w_->StringGrid2->model()->rowCount(), 0); }();
+        open(path);
+        [&] {
+            QCOMPARE(listRows(), before);
+            QCOMPARE(w_->Label18->text(), label);
+        }();
+        const QByteArray bytes = readFile(path);
+        [&] {
+            QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+            QVERIFY(bytes.endsWith("\r\n"));
+        }();
+        QList<QByteArray> lines = bytes.mid(3).split('\n');
+        lines.removeLast();
+        for (QByteArray& line : lines) {
+            [&] { QVERIFY(line.endsWith('\r')); }();
+            line.chop(1);
+        }
+        return lines;
+    }
+
+    void addComplex(const QString& name, const QList<std::pair<int, QString>>& programs) {
+        while (w_->Grid1->model()->rowCount() > 0)
+            click(w_->Image8);
+        for (const auto& [library, caption] : programs)
+            QVERIFY(addProgram(*w_, library, caption));
+        typeName(*w_, name);
+        click(w_->Image2);
+    }
+
+private Q_SLOTS:
+    void init() {
+        cleanup(); // what a failed start left behind
+        workspace_ = std::make_unique<Workspace>();
+        answers_ = std::make_unique<Answers>();
+        w_ = openWindow(*workspace_);
+        QVERIFY(w_);
+        w_->complexEditor().setClock([] { return QDateTime(QDate(2026, 3, 5), QTime(9, 7)); });
+        p_ = w_->GetLibItem(QStringLiteral("5005"));
+    }
+    void cleanup() {
+        w_.reset();
+        answers_.reset();
+        workspace_.reset();
+    }
+
+    void oneComplexWithTheSuggestedName() {
+        click(w_->Image15); // an empty list asks nothing
+        QVERIFY(answers_->dialogs.isEmpty());
+
+        QVERIFY(addProgram(*w_, 0, p_));
+        QVERIFY(addProgram(*w_, 3, QString::fromUtf8(kMine.name)));
+        QVERIFY(choosePause(*w_, 1, QStringLiteral("2")));
+        QVERIFY(choosePause(*w_, 1, QStringLiteral("0")));
+        typeName(*w_, QStringLiteral("Утро"));
+        click(w_->Image2);
+        const QList<QByteArray> lines = roundTrip(QStringLiteral("one.csv"));
+
+        QCOMPARE(answers_->dialogs.size(), 3);
+        const ui::FileDialogRequest& request = answers_->dialogs.first();
+        QCOMPARE(request.kind, ui::FileDialogRequest::Save);
+        QCOMPARE(request.suggestedName,
+                 w_->GetLibItem(QStringLiteral("8916")) + QStringLiteral(" 05.03.2026  09.07.csv"));
+        QCOMPARE(request.filter, QStringLiteral("complexes (*.csv)"));
+        QCOMPARE(answers_->dialogs.last().kind, ui::FileDialogRequest::Open);
+        QCOMPARE(answers_->dialogs.last().filter, QString());
+        // 240 + 120 + 200 s
+        QCOMPARE(lines, QList<QByteArray>{("\"Утро\";\"2\";\"9 " + min() + ". 20 " +
+                                           unit(*w_, "8894") + ".\";\"1\";\"105;2\";\"10001;0\"")
+                                              .toUtf8()});
+        QCOMPARE(answers_->messages.size(), 1); // the missing file only
+        QVERIFY(answers_->messages.first().contains(QStringLiteral("missing.csv")));
+    }
+
+    void threeComplexesInGrowingLines() {
+        addComplex(QStringLiteral("Один"), {{0, p_}});
+        addComplex(QStringLiteral("Два"), {{0, p_}, {3, QString::fromUtf8(kMine.name)}});
+        addComplex(QStringLiteral("Три"), {{0, w_->GetLibItem(QStringLiteral("5999"))}});
+        QVERIFY(menuOnRow(*w_, 1, w_->N21));
+        const QList<QByteArray> lines = roundTrip(QStringLiteral("three.csv"));
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].startsWith("\"Один\";"));
+        QVERIFY(lines[1].startsWith(lines[0] + "\"Два\";"));
+        QVERIFY(lines[2].startsWith(lines[1] + "\"Три\";"));
+        QVERIFY(lines[2].endsWith("\"1220;0\""));
+        QCOMPARE(cell(w_->StringGrid2, 1, 4), QStringLiteral("2"));
+        QVERIFY(answers_->messages.size() == 1);
+    }
+
+    void sixtyComplexesFromAHandMadeFile() {
+        QByteArray made("\xEF\xBB\xBF");
+        for (int i = 1; i <= 60; ++i)
+            made += QStringLiteral("\"Комплекс %1\";\"2\";\"?\";\"%2\";\"105;%3\";\"103;0\"\r\n")
+                        .arg(i)
+                        .arg(i % 3 + 1)
+                        .arg(i % 4)
+                        .toUtf8();
+        writeFile(workspace_->path(QStringLiteral("made.csv")), made);
+        open(workspace_->path(QStringLiteral("made.csv")));
+        QTableView* list = w_->StringGrid2;
+        QCOMPARE(list->model()->rowCount(), 60);
+        QCOMPARE(cell(list, 59, 0), QStringLiteral("60"));
+        QCOMPARE(cell(list, 59, 1), QStringLiteral("Комплекс 60"));
+        // 60: divisor 1, pause 0: 240 + 900 s.
+        QCOMPARE(cell(list, 59, 3), "19 " + min() + ". ");
+        QCOMPARE(cell(list, 59, 6), QStringLiteral("0;0"));
+
+        // The list is past its limit for adding, not for files.
+        QVERIFY(addProgram(*w_, 0, p_));
+        click(w_->Image2);
+        QCOMPARE(list->model()->rowCount(), 60);
+
+        const QList<QByteArray> lines = roundTrip(QStringLiteral("sixty.csv"));
+        QCOMPARE(lines.size(), 60);
+        QCOMPARE(lines.last().count("\"\"") + 1, 60); // the last line holds every row
+        QVERIFY(answers_->messages.size() == 1);
+    }
+
+    void handMadeLinesWithDivisors() {
+        writeFile(workspace_->path(QStringLiteral("divisors.csv")),
+                  "\xEF\xBB\xBF\"Два\";\"1\";\"x\";\"2\";\"101;0\"\r\n"
+                  "\"Три\";\"2\";\"x\";\"3\";\"101;1\";\"103;0\"\r\n");
+        open(workspace_->path(QStringLiteral("divisors.csv")));
+        const QString sec = unit(*w_, "8894");
+        // 1620 / 2; 1620 / 3 + 60 + 900 / 3
+        QCOMPARE(column(w_->StringGrid2, 3),
+                 (QStringList{"13 " + min() + ". 30 " + sec + ".", "15 " + min() + ". "}));
+        QCOMPARE(w_->Label18->text(), "28 " + min() + ". 30 " + sec + ".");
+        QVERIFY(answers_->messages.isEmpty());
+    }
+
+    void aBlankLineEndsTheReading() {
+        for (const QByteArray& gap : {QByteArray(), QByteArray(" "), QByteArray("\t x ")}) {
+            writeFile(workspace_->path(QStringLiteral("gap.csv")),
+                      "\xEF\xBB\xBF\"Один\";\"1\";\"x\";\"1\";\"105;0\"\r\n" + gap +
+                          "\r\n\"Два\";\"1\";\"x\";\"1\";\"105;0\"\r\n");
+            open(workspace_->path(QStringLiteral("gap.csv")));
+            QCOMPARE(column(w_->StringGrid2, 1), QStringList{"Один"});
+            QCOMPARE(w_->Label18->text(), "4 " + min() + ". ");
+        }
+    }
+
+    void encodingsByByteOrderMark() {
+        const QString name = QStringLiteral("Привет ёж №1");
+        const QString row = "\"" + name + "\";\"1\";\"x\";\"1\";\"105;0\"\r\n";
+        // "Привет ёж №1" in Windows-1251, as a file without a byte-order mark has it.
+        const QByteArray ansi("\"\xCF\xF0\xE8\xE2\xE5\xF2 \xB8\xE6 \xB9\x31\";\"1\";\"x\";\"1\";"
+                              "\"105;0\"\r\n");
+        const QList<std::pair<const char*, QByteArray>> files{
+            {"utf-16le.csv", utf16(row, false)},
+            {"utf-16be.csv", utf16(row, true)},
+            {"ansi.csv", ansi},
+            {"lf-only.csv", "\xEF\xBB\xBF" + row.toUtf8().replace("\r\n", "\n")},
+        };
+        for (const auto& [file, bytes] : files) {
+            writeFile(workspace_->path(QLatin1String(file)), bytes);
+            open(workspace_->path(QLatin1String(file)));
+            QCOMPARE(column(w_->StringGrid2, 1), QStringList{name});
+            QCOMPARE(column(w_->StringGrid2, 5), QStringList{"105"});
+        }
+        QVERIFY(answers_->messages.isEmpty());
+    }
+
+    void unknownProgramsAndBadDivisorsAreKeptAndNamed() {
+        writeFile(workspace_->path(QStringLiteral("foreign.csv")),
+                  "\xEF\xBB\xBF\"Свой\";\"1\";\"x\";\"1\";\"105;0\"\r\n"
+                  "\"Чужой\";\"2\";\"x\";\"1\";\"9999;1\";\"105;0\"\r\n"
+                  "\"Делитель\";\"1\";\"x\";\"0\";\"105;0\"\r\n");
+        open(workspace_->path(QStringLiteral("foreign.csv")));
+        QCOMPARE(column(w_->StringGrid2, 1), (QStringList{"Свой", "Чужой", "Делитель"}));
+        // The unknown program counts nothing, its pause does; divisor 0 counts as 1.
+        QCOMPARE(column(w_->StringGrid2, 3),
+                 (QStringList{"4 " + min() + ". ", "5 " + min() + ". ", "4 " + min() + ". "}));
+        QCOMPARE(answers_->messages.size(), 1);
+        const QString expected =
+            w_->GetLibItem(QStringLiteral("40004"))
+                .arg(QStringLiteral("Чужой"), QStringLiteral("2"), QStringLiteral("9999")) +
+            QLatin1Char('\n') +
+            w_->GetLibItem(QStringLiteral("40005"))
+                .arg(QStringLiteral("Делитель"), QStringLiteral("0"));
+        QCOMPARE(answers_->messages.first(), expected);
+        const ComplexList& list = w_->complexEditor().list();
+        QVERIFY(list.writable(0));
+        QVERIFY(!list.writable(1));
+        QVERIFY(!list.writable(2));
+        QVERIFY(list.problems(0).isEmpty());
+    }
+
+    void aNameThatWouldNotReadBackIsRefused() {
+        // A name dropped into the box escapes the typing filter.
+        QVERIFY(addProgram(*w_, 0, p_));
+        typeName(*w_, QStringLiteral("Хороший"));
+        click(w_->Image2);
+        w_->Edit2->setText(QStringLiteral("Имя \"в кавычках\""));
+        click(w_->Image2);
+        const QString path = workspace_->path(QStringLiteral("kept.csv"));
+        writeFile(path, "kept");
+        save(path);
+        QVERIFY(answers_->dialogs.isEmpty());
+        QCOMPARE(readFile(path), QByteArray("kept"));
+        QCOMPARE(
+            answers_->messages,
+            QStringList{
+                w_->GetLibItem(QStringLiteral("40007")).arg(QStringLiteral("Имя \"в кавычках\""))});
+    }
+
+    void cancelledDialogsChangeNothing() {
+        addComplex(QStringLiteral("Один"), {{0, p_}});
+        open(QString());
+        save(QString());
+        QCOMPARE(column(w_->StringGrid2, 1), QStringList{"Один"});
+        QCOMPARE(answers_->dialogs.size(), 2);
+        QVERIFY(answers_->messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(ComplexFilesTest)
+#include "complex_files_test.moc"

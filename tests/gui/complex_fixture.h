@@ -1,0 +1,233 @@
+#pragma once
+
+// The main window on a temporary workspace, offline, over the shipped catalogue with a few
+// programs of known running time added; its message boxes and file dialogs answered here, and
+// the user's gestures on the complex editor's controls.
+
+#include "app/complex/complex_editor.h"
+#include "app/texts/stored_text.h"
+#include "app/tmwork.h"
+#include "app/ui/file_dialogs.h"
+#include "app/ui/image_button.h"
+#include "app/ui/messages.h"
+#include "link/presence.h"
+#include "link/workspace.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUdpSocket>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace complex_test {
+
+using namespace zorvane;
+
+inline const QString kBuild = QStringLiteral(ZORVANE_BINARY_DIR);
+
+// Programs added to the shipped catalogue: one catalogue program and three of the user's.
+struct TestProgram {
+    const char* id;
+    const char* name; // user programs only
+    int seconds;      // one step of this length
+};
+inline const TestProgram kAqua{"1220", nullptr, 300}; // named by text 5999, category 501
+inline const TestProgram kMine{"10001", "Мой тест", 200};
+inline const TestProgram kShort1{"10002", "Короткая один", 181};
+inline const TestProgram kShort2{"10003", "Короткая два", 185};
+
+inline void sql(sqlite3* db, const QString& statement) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error);
+        sqlite3_free(error);
+        QFAIL(qPrintable(message));
+    }
+}
+
+inline void addTestPrograms(const QString& file) {
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+    const auto text = [](const char* value) {
+        return QString::fromLatin1(StrToBaseBytes(QString::fromUtf8(value)));
+    };
+    sql(db, QStringLiteral("insert into libraries (id, value, lang_id) values (5999, '%1', 1), "
+                           "(5999, '%2', 2), (5999, '%3', 3)")
+                .arg(text("Аква"), text("Aqua"), text("Aqua")));
+    sql(db, QStringLiteral("insert into groups (prog_id, id, lib_id1, lib_id2, lib_id3) values "
+                           "(1, 1220, 501, 5999, 6001)"));
+    sql(db, QStringLiteral("insert into frequences (id, value, group_id, duration, order_id) "
+                           "values (990001, '42', 1220, %1, 1)")
+                .arg(kAqua.seconds));
+    for (const TestProgram& p : {kMine, kShort1, kShort2}) {
+        sql(db, QStringLiteral("insert into my_groups (id, prog_id, name, name1, description) "
+                               "values (%1, 4, '%2', 'short', '')")
+                    .arg(QLatin1String(p.id), QString::fromUtf8(p.name)));
+        sql(db, QStringLiteral("insert into my_frequences (my_group_id, value, duration, "
+                               "order_id) values (%1, '10', %2, 1)")
+                    .arg(QLatin1String(p.id))
+                    .arg(p.seconds));
+    }
+    sqlite3_close(db);
+}
+
+inline QString freePort() {
+    QUdpSocket socket;
+    socket.bind(QHostAddress::LocalHost, 0);
+    return QString::number(socket.localPort());
+}
+
+// A program folder with the prepared database and an empty workspace, both temporary.
+class Workspace {
+public:
+    explicit Workspace(const QString& language = {}) {
+        QDir().mkpath(programFolder());
+        QFile::copy(kBuild + QStringLiteral("/system.dll"),
+                    programFolder() + QStringLiteral("/system.dll"));
+        addTestPrograms(programFolder() + QStringLiteral("/system.dll"));
+        QDir().mkpath(dir_.path() + QStringLiteral("/temp"));
+        qputenv("temp", (dir_.path() + QStringLiteral("/temp")).toUtf8());
+        qputenv("ZORVANE_LINK_PORT", freePort().toUtf8());
+        qputenv("ZORVANE_SERVICE_URL", "http://127.0.0.1:9");
+        if (!language.isEmpty()) {
+            QDir().mkpath(link::workspaceFolder());
+            QFile ini(link::workspaceFolder() + QStringLiteral("lang.ini"));
+            ini.open(QIODevice::WriteOnly);
+            ini.write(language.toUtf8() + "\r\n");
+        }
+    }
+    QString programFolder() const { return dir_.path() + QStringLiteral("/program"); }
+    QString path(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Everything the program would have shown in a message box.
+struct Answers {
+    QStringList messages;
+    QList<ui::FileDialogRequest> dialogs;
+    QString fileToChoose; // what the user picks in the next file dialog; empty cancels
+
+    Answers() {
+        ui::setMessageHook([this](const QString& text) { messages << text; });
+        ui::setFileDialogHook([this](const ui::FileDialogRequest& request) {
+            dialogs << request;
+            return fileToChoose;
+        });
+    }
+    ~Answers() {
+        ui::setMessageHook({});
+        ui::setFileDialogHook({});
+    }
+};
+
+inline std::unique_ptr<TMwork> openWindow(const Workspace& workspace) {
+    auto window = std::make_unique<TMwork>(
+        TMwork::Options{workspace.programFolder(), link::workspaceFolder()});
+    window->show();
+    if (!QTest::qWaitFor([&] { return window->formShown(); }, 10000))
+        return nullptr;
+    return window;
+}
+
+inline void click(ui::ImageButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+inline QTreeWidgetItem* treeItem(TMwork& w, const QString& caption) {
+    for (QTreeWidgetItemIterator it(w.TreeView1); *it; ++it)
+        if ((*it)->parent() && (*it)->text(0) == caption)
+            return *it;
+    return nullptr;
+}
+
+// The user picks the library, clicks the program in the tree and the add button.
+inline bool addProgram(TMwork& w, int library, const QString& caption) {
+    if (w.ComboBox1->currentIndex() != library)
+        w.ComboBox1->setCurrentIndex(library);
+    QTreeWidgetItem* item = treeItem(w, caption);
+    if (!item)
+        return false;
+    item->parent()->setExpanded(true);
+    w.TreeView1->scrollToItem(item);
+    QTest::mouseClick(w.TreeView1->viewport(), Qt::LeftButton, {},
+                      w.TreeView1->visualItemRect(item).center());
+    click(w.Image1);
+    return true;
+}
+
+inline QString cell(QTableView* view, int row, int col) {
+    return view->model()->index(row, col).data().toString();
+}
+
+inline QStringList column(QTableView* view, int col) {
+    QStringList out;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        out << cell(view, r, col);
+    return out;
+}
+
+inline void clickRow(QTableView* view, int row, Qt::MouseButton button = Qt::LeftButton) {
+    const QRect rect = view->visualRect(view->model()->index(row, 1));
+    QTest::mouseClick(view->viewport(), button, {}, rect.center());
+}
+
+// The user clicks the pause cell of a row and picks an item in the list that drops down.
+inline bool choosePause(TMwork& w, int row, const QString& minutes) {
+    QTableView* grid = w.Grid1;
+    const QModelIndex index = grid->model()->index(row, 3);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    QComboBox* list = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                list = grid->viewport()->findChild<QComboBox*>();
+                return list && list->view()->isVisible();
+            },
+            3000))
+        return false;
+    const QModelIndex item = list->model()->index(list->findText(minutes), 0);
+    QWidget* items = list->view()->viewport();
+    const QPoint at(items->width() / 2, list->view()->visualRect(item).center().y());
+    QTest::mouseMove(items, at);
+    QTest::mouseClick(items, Qt::LeftButton, {}, at);
+    return QTest::qWaitFor([&] { return !grid->viewport()->findChild<QComboBox*>(); }, 3000);
+}
+
+// Typed key by key; letters outside ASCII come as the text of a key press, as from a keyboard
+// with that layout.
+inline void typeName(TMwork& w, const QString& name) {
+    w.Edit2->clear();
+    for (const QChar c : name) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(w.Edit2, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, w.Edit2, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// The user right-clicks a row of the list and picks a menu item.
+inline bool menuOnRow(TMwork& w, int row, QAction* item) {
+    clickRow(w.StringGrid2, row, Qt::RightButton);
+    if (!QTest::qWaitFor([&] { return w.PopupMenu1->isVisible(); }, 3000))
+        return false;
+    QTest::mouseClick(w.PopupMenu1, Qt::LeftButton, {},
+                      w.PopupMenu1->actionGeometry(item).center());
+    return QTest::qWaitFor([&] { return !w.PopupMenu1->isVisible(); }, 3000);
+}
+
+inline QString unit(TMwork& w, const char* id) {
+    return w.GetLibItem(QLatin1String(id));
+}
+
+} // namespace complex_test

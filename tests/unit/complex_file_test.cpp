@@ -1,0 +1,228 @@
+// The complex file format: what the save writes, how the reader's two passes take it apart, the
+// encodings it accepts, and what would not read back.
+
+#include "app/complex/complex_file.h"
+
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+using namespace zorvane;
+
+namespace {
+
+Catalogue catalogue() {
+    Catalogue cat;
+    cat.languageId = QStringLiteral("2");
+    TextMap& en = cat.libraries[QStringLiteral("2")];
+    en.append(QStringLiteral("8895"), QStringLiteral("min"));
+    en.append(QStringLiteral("8894"), QStringLiteral("sec"));
+    en.append(QStringLiteral("8916"), QStringLiteral("Complexes"));
+    for (const char* id : {"105", "1220", "10001"})
+        cat.frequences[QLatin1String(id)].append(u"1", 240);
+    return cat;
+}
+
+ComplexRow row(const char* name, const char* ids, const char* pauses, const char* divisor = "1") {
+    const QString idText = QString::fromUtf8(ids);
+    return {QString::fromUtf8(name),
+            QString::number(idText.split(u';', Qt::SkipEmptyParts).size()),
+            QStringLiteral("t"),
+            QLatin1String(divisor),
+            idText,
+            QLatin1String(pauses)};
+}
+
+// The reader's whole way from the file's bytes to the list.
+ComplexList read(const Catalogue& cat, const QByteArray& bytes, qint64* total = nullptr) {
+    ComplexList list(cat);
+    const qint64 sum =
+        readComplexRows(cat, complexRowTexts(fileLines(decodeComplexFile(bytes))), list);
+    if (total)
+        *total = sum;
+    return list;
+}
+
+TEST(ComplexFile, WritesGrowingLines) {
+    const Catalogue cat = catalogue();
+    ComplexList list(cat);
+    list.append(row("Утро", "105;1220;10001", "5;5;0"));
+    list.append(row("Day 2", "105", "0", "2"));
+    list.append(row("a,b", "1220", "3", "3"));
+    const QByteArray r1 = "\"Утро\";\"3\";\"t\";\"1\";\"105;5\";\"1220;5\";\"10001;0\"";
+    const QByteArray r2 = "\"Day 2\";\"1\";\"t\";\"2\";\"105;0\"";
+    const QByteArray r3 = "\"a,b\";\"1\";\"t\";\"3\";\"1220;3\"";
+    EXPECT_EQ(complexFileContent(list),
+              "\xEF\xBB\xBF" + r1 + "\r\n" + r1 + r2 + "\r\n" + r1 + r2 + r3 + "\r\n");
+
+    // Read back: the first row from the first line, the others from the last.
+    qint64 total = 0;
+    const ComplexList back = read(cat, complexFileContent(list), &total);
+    ASSERT_EQ(back.rowCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        ComplexRow expected = list.row(i);
+        expected.time = TimeToStr(cat, list.GetListView2Duration(i));
+        EXPECT_EQ(back.row(i), expected) << i;
+    }
+    EXPECT_EQ(total, 1320 + 120 + 80 + 180);
+}
+
+TEST(ComplexFile, WritingStopsAtAMissingPause) {
+    const Catalogue cat = catalogue();
+    ComplexList list(cat);
+    list.append(row("A", "105;1220", "5"));
+    EXPECT_THROW(complexFileContent(list), ComplexError);
+}
+
+TEST(ComplexFile, FirstPassTakesRowsApart) {
+    const QStringList lines{"\"a\";\"1\"", "\"a\";\"1\"\"b\";\"2\"", "ignored",
+                            "\"x\";\"1\"\"y\";\"2\"\"z\";\"3\""};
+    // Up to the first line with a pair of quotes, then the last line cut at each pair.
+    EXPECT_EQ(complexRowTexts(lines), (QStringList{"\"a\";\"1\"", "\"y\";\"2\"", "\"z\";\"3\""}));
+    EXPECT_EQ(complexRowTexts({"one", "two", ""}), (QStringList{"one", "two", ""}));
+    EXPECT_EQ(complexRowTexts({}), QStringList{});
+}
+
+TEST(ComplexFile, Lines) {
+    const std::pair<const char*, QStringList> cases[] = {
+        {"a\r\nb\r\n", {"a", "b"}},     {"a\rb", {"a", "b"}},       {"a\nb\n", {"a", "b"}},
+        {"a\r\n\r\nb", {"a", "", "b"}}, {"a\n\rb", {"a", "", "b"}}, {"", {}},
+    };
+    for (const auto& [text, lines] : cases)
+        EXPECT_EQ(fileLines(QString::fromLatin1(text)), lines) << text;
+}
+
+TEST(ComplexFile, DelimitedFields) {
+    const std::pair<QString, QStringList> cases[] = {
+        {"\"a b\",\"1,2\"", {"a b", "1,2"}},
+        {"a b,c", {"a", "b", "c"}}, // blanks separate outside quotes
+        {"  a ,  b  ", {"a", "b"}},
+        {"a,,b", {"a", "", "b"}},
+        {"a,", {"a", ""}},
+        {"\"x\"\"y\"", {"x\"y"}}, // a doubled quote inside quotes is one quote
+        {"\"open", {"open"}},
+        {"\"a\"b", {"a", "b"}},
+        {"", {}},
+        {QStringLiteral("a") + QChar(0) + QStringLiteral(",b"), {"a"}}, // a NUL ends the text
+    };
+    for (const auto& [text, fields] : cases)
+        EXPECT_EQ(delimitedFields(text), fields) << text.toStdString();
+}
+
+TEST(ComplexFile, SecondPassStopsAndFails) {
+    const Catalogue cat = catalogue();
+    // A blank line, or one of a single character, ends the reading.
+    EXPECT_EQ(read(cat, "\"A\";\"1\";\"t\";\"1\";\"105;0\"\r\n x \r\n\"B\";\"1\";\"t\";\"1\";"
+                        "\"105;0\"\r\n")
+                  .rowCount(),
+              1);
+    // Unquoted fields are read too; the saved time is not.
+    const ComplexList loose = read(cat, "Name;1;ignored;2;\"105;3\"\r\n");
+    ASSERT_EQ(loose.rowCount(), 1);
+    EXPECT_EQ(loose.row(0), (ComplexRow{"Name", "1", "5 min. ", "2", "105", "3"}));
+
+    // Fewer than four fields, or a program without its pause: the rows read so far stay, with
+    // the one being read as far as it got.
+    for (const char* broken : {"\"B\";\"1\";\"t\"", "\"B\";\"1\";\"t\";\"1\";\"105\""}) {
+        ComplexList list(cat);
+        const QStringList rows{"\"A\";\"1\";\"t\";\"1\";\"105;0\"", QLatin1String(broken)};
+        EXPECT_THROW(readComplexRows(cat, rows, list), ComplexError) << broken;
+        ASSERT_EQ(list.rowCount(), 2);
+        EXPECT_EQ(list.row(0).time, QStringLiteral("4 min. "));
+        EXPECT_EQ(list.row(1).name, QStringLiteral("B"));
+        EXPECT_EQ(list.row(1).time, QString());
+    }
+    ComplexList list(cat);
+    EXPECT_THROW(readComplexRows(cat, {"\"A\";\"1\";\"t\";\"1\";\"105;x\""}, list), ComplexError);
+}
+
+TEST(ComplexFile, EncodingsByByteOrderMark) {
+    const QString text = QStringLiteral("Ёж №1 €");
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+    for (const QChar c : text) {
+        le += char(c.unicode() & 0xFF);
+        le += char(c.unicode() >> 8);
+        be += char(c.unicode() >> 8);
+        be += char(c.unicode() & 0xFF);
+    }
+    EXPECT_EQ(decodeComplexFile(le), text);
+    EXPECT_EQ(decodeComplexFile(be), text);
+    EXPECT_EQ(decodeComplexFile("\xEF\xBB\xBF" + text.toUtf8()), text);
+    // Without a mark, UTF-8 bytes are read as Windows-1251 like any other.
+    EXPECT_EQ(decodeComplexFile("\xA8\xE6 \xB9\x31 \x88"), text);
+    EXPECT_EQ(decodeComplexFile(""), QString());
+}
+
+// Every byte of the code page as the system's own converter reads it.
+TEST(ComplexFile, Windows1251AgreesWithIconv) {
+    iconv_t cd = iconv_open("UTF-16LE", "WINDOWS-1251");
+    ASSERT_NE(cd, iconv_t(-1));
+    for (int b = 1; b < 256; ++b) {
+        if (b == 0x98) // unassigned in the code page
+            continue;
+        char in = char(b);
+        char16_t out = 0;
+        char* inPtr = &in;
+        char* outPtr = reinterpret_cast<char*>(&out);
+        size_t inLeft = 1, outLeft = sizeof out;
+        ASSERT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), size_t(-1)) << b;
+        EXPECT_EQ(decodeComplexFile(QByteArray(1, char(b))), QString(QChar(out))) << b;
+    }
+    iconv_close(cd);
+}
+
+TEST(ComplexFile, WhatWouldNotReadBackIsRefused) {
+    const Catalogue cat = catalogue();
+    const QString nameMessage =
+        QStringLiteral("The complex \"%1\" cannot be saved: its name is empty or contains a "
+                       "double quote.");
+    const QString valueMessage =
+        QStringLiteral("The complex \"%1\" cannot be saved: one of its values is empty or would "
+                       "not read back from the file.");
+    struct Case {
+        ComplexRow row;
+        QString message;
+    };
+    ComplexRow emptyCount = row("N", "105", "0");
+    emptyCount.count.clear();
+    ComplexRow noTime = row("N", "105", "0");
+    noTime.time.clear(); // the time is written afresh, the reader ignores it
+    const Case cases[] = {
+        {row("Утро 1", "105;1220", "5;0"), {}},
+        {noTime, {}},
+        {row("", "105", "0"), nameMessage.arg(QString())},
+        {row("a\"b", "105", "0"), nameMessage.arg("a\"b")},
+        {row("a;b", "105", "0"), valueMessage.arg("a;b")},
+        {row("a\nb", "105", "0"), valueMessage.arg("a\nb")},
+        {emptyCount, valueMessage.arg("N")},
+        {row("N", "105", "0", ""), valueMessage.arg("N")},
+        {row("N", "", ""), valueMessage.arg("N")}, // ends in ";": no program field
+        {row("N", "105;;1220", "0;0"), valueMessage.arg("N")},
+        {row("N", "105;1220", "0"), valueMessage.arg("N")},
+        {row("N", "105", "0;1"), valueMessage.arg("N")},
+        {row("N", "10 5", "0"), valueMessage.arg("N")},
+        {row("N", "105", "1,2"), valueMessage.arg("N")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(unsavableReason(cat, c.row), c.message) << c.row.name.toStdString();
+        if (!c.message.isEmpty())
+            continue;
+        ComplexList list(cat);
+        list.append(c.row);
+        const ComplexList back = read(cat, complexFileContent(list));
+        ASSERT_EQ(back.rowCount(), 1);
+        EXPECT_EQ(back.row(0).name, c.row.name);
+        EXPECT_EQ(back.row(0).ids, c.row.ids);
+        EXPECT_EQ(back.row(0).pauses, c.row.pauses);
+    }
+}
+
+TEST(ComplexFile, SuggestedName) {
+    const Catalogue cat = catalogue();
+    EXPECT_EQ(suggestedFileName(cat, QDateTime(QDate(2026, 3, 5), QTime(9, 7))),
+              QStringLiteral("Complexes 05.03.2026  09.07.csv"));
+    EXPECT_EQ(suggestedFileName(cat, QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))),
+              QStringLiteral("Complexes 31.12.1999  23.59.csv"));
+}
+
+} // namespace
