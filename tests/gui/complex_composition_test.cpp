@@ -157,6 +157,24 @@ private Q_SLOTS:
         QCOMPARE(w_->Label8->text(), "13 " + hours() + ". 24 " + min() + ". ");
     }
 
+    void aComplexTooLongToEditStaysInTheList() {
+        QByteArray line("\xEF\xBB\xBF\"Long\";\"202\";\"x\";\"1\"");
+        for (int i = 0; i < 202; ++i)
+            line += ";\"105;0\"";
+        QFile file(workspace_->path(QStringLiteral("long.csv")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(line + "\r\n");
+        file.close();
+        answers_->fileToChoose = file.fileName();
+        click(w_->Image14);
+        QVERIFY(addProgram(*w_, 0, p_));
+        click(w_->Image9);
+        QCOMPARE(answers_->messages,
+                 QStringList{w_->GetLibItem(QStringLiteral("40010")).arg(QStringLiteral("Long"))});
+        QCOMPARE(w_->StringGrid2->model()->rowCount(), 1);
+        QCOMPARE(column(w_->Grid1, 4), QStringList{"105"});
+    }
+
     void aPauseNotOfferedCountsButShowsNoItem() {
         // A complex from a file may carry any pause; editing it brings that pause here.
         QFile file(workspace_->path(QStringLiteral("odd.csv")));

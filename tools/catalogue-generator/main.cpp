@@ -125,6 +125,12 @@ constexpr UiText kUiTexts[] = {
     {"40007", "Комплекс «%1» нельзя сохранить: его название пустое или содержит двойную кавычку.",
      "The complex \"%1\" cannot be saved: its name is empty or contains a double quote."},
     {"40008", "Не удалось сохранить выбор языка: %1", "The language choice could not be saved: %1"},
+    {"40009",
+     "Комплекс «%1» нельзя сохранить: одно из его значений пустое или не прочитается из файла.",
+     "The complex \"%1\" cannot be saved: one of its values is empty or would not read back "
+     "from the file."},
+    {"40010", "Комплекс «%1» содержит больше 201 программы, и его нельзя изменить.",
+     "The complex \"%1\" has more than 201 programs and cannot be edited."},
     {"401", "Основная библиотека", "Basic library"},
     {"402", "Расширенная библиотека", "Extended library"},
     {"403", "Особые программы", "Special programs"},
