@@ -57,16 +57,17 @@ QStringView trimmedControls(QStringView text) {
     return text.mid(begin, end - begin);
 }
 
-// A value written between quotes and joined by ";" must come back unchanged.
+// A value written between quotes and joined by ";" must come back unchanged; so must its
+// UTF-8 form, which a lone surrogate from a damaged file would not.
 bool writableName(const QString& text) {
-    return !text.isEmpty() && !text.contains(kQuote) && !text.contains(kSemicolon) &&
-           !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')) &&
-           !text.contains(QChar(0));
+    return !text.isEmpty() && text.isValidUtf16() && !text.contains(kQuote) &&
+           !text.contains(kSemicolon) && !text.contains(QLatin1Char('\r')) &&
+           !text.contains(QLatin1Char('\n')) && !text.contains(QChar(0));
 }
 
 // Ids and pauses are split at commas and blanks when read back.
 bool writableItem(const QString& text) {
-    if (text.isEmpty())
+    if (text.isEmpty() || !text.isValidUtf16())
         return false;
     for (const QChar c : text)
         if (c.unicode() <= u' ' || c == kQuote || c == kSemicolon || c == QLatin1Char(','))

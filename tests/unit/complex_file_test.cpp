@@ -185,6 +185,8 @@ TEST(ComplexFile, WhatWouldNotReadBackIsRefused) {
     };
     ComplexRow emptyCount = row("N", "105", "0");
     emptyCount.count.clear();
+    ComplexRow lone = row("N", "105", "0");
+    lone.name += QChar(0xD800);
     ComplexRow noTime = row("N", "105", "0");
     noTime.time.clear(); // the time is written afresh, the reader ignores it
     const Case cases[] = {
@@ -194,6 +196,7 @@ TEST(ComplexFile, WhatWouldNotReadBackIsRefused) {
         {row("a\"b", "105", "0"), nameMessage.arg("a\"b")},
         {row("a;b", "105", "0"), valueMessage.arg("a;b")},
         {row("a\nb", "105", "0"), valueMessage.arg("a\nb")},
+        {lone, valueMessage.arg(lone.name)}, // its UTF-8 form would not come back
         {emptyCount, valueMessage.arg("N")},
         {row("N", "105", "0", ""), valueMessage.arg("N")},
         {row("N", "", ""), valueMessage.arg("N")}, // ends in ";": no program field

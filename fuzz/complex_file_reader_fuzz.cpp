@@ -1,0 +1,73 @@
+// The complex-file reader on arbitrary bytes: decoding, both passes and the timing of what it
+// reads never crash; and whatever it read in full and the save accepts is written and read
+// back to the same complexes.
+
+#include "app/complex/complex_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace zorvane;
+
+namespace {
+
+const Catalogue& catalogue() {
+    static const Catalogue cat = [] {
+        Catalogue c;
+        c.languageId = QStringLiteral("1");
+        TextMap& texts = c.libraries[QStringLiteral("1")];
+        texts.append(QStringLiteral("8924"), QStringLiteral("h"));
+        texts.append(QStringLiteral("8895"), QStringLiteral("min"));
+        texts.append(QStringLiteral("8894"), QStringLiteral("sec"));
+        c.frequences[QStringLiteral("105")].append(u"727.5", 240);
+        c.frequences[QStringLiteral("10001")].append(u"10", 61);
+        c.frequences[QStringLiteral("103")].append(u"10", 0, false); // a duration of "1.5"
+        c.groupsName.append(QStringLiteral("107"), QStringLiteral("5007;1"));
+        return c;
+    }();
+    return cat;
+}
+
+bool sameComplexes(const ComplexList& a, const ComplexList& b) {
+    if (a.rowCount() != b.rowCount())
+        return false;
+    for (int i = 0; i < a.rowCount(); ++i) {
+        const ComplexRow& x = a.row(i);
+        const ComplexRow& y = b.row(i);
+        if (x.name != y.name || x.count != y.count || x.divfactor != y.divfactor ||
+            x.ids != y.ids || x.pauses != y.pauses || x.time != y.time)
+            return false;
+    }
+    return true;
+}
+
+ComplexList read(const QByteArray& bytes, bool* complete) {
+    ComplexList list(catalogue());
+    *complete = true;
+    try {
+        readComplexRows(catalogue(), complexRowTexts(fileLines(decodeComplexFile(bytes))), list);
+    } catch (const ComplexError&) {
+        *complete = false;
+    }
+    return list;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    bool complete = false;
+    const ComplexList list = read(bytes, &complete);
+    bool savable = complete && list.rowCount() > 0;
+    for (int i = 0; i < list.rowCount(); ++i) {
+        (void)list.problems(i);
+        savable = savable && unsavableReason(catalogue(), list.row(i)).isEmpty();
+    }
+    if (!savable)
+        return 0;
+    const ComplexList back = read(complexFileContent(list), &complete);
+    if (!complete || !sameComplexes(list, back))
+        std::abort();
+    return 0;
+}
