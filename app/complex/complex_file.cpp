@@ -190,16 +190,19 @@ QStringList delimitedFields(QStringView text) {
         if (text[p] == kQuote) {
             ++p;
             while (p < n) {
-                if (text[p] == kQuote) {
-                    if (p + 1 < n && text[p + 1] == kQuote) {
-                        field += kQuote;
-                        p += 2;
-                        continue;
-                    }
-                    ++p;
+                const qsizetype quote = text.indexOf(kQuote, p);
+                const qsizetype end = quote < 0 ? n : quote;
+                field += text.mid(p, end - p);
+                p = end;
+                if (p == n)
                     break;
+                if (p + 1 < n && text[p + 1] == kQuote) {
+                    field += kQuote;
+                    p += 2;
+                    continue;
                 }
-                field += text[p++];
+                ++p;
+                break;
             }
         } else {
             const qsizetype start = p;

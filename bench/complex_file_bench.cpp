@@ -1,0 +1,109 @@
+// Opening a file of 60 complexes in the main window over the large catalogue, as the user does
+// it (the open button, the dialog answered), against the least such an open must do: reading
+// the file's bytes and decoding them into lines.
+
+#include "bench_support.h"
+
+#include "app/complex/complex_editor.h"
+#include "app/complex/complex_file.h"
+#include "app/tmwork.h"
+#include "app/ui/file_dialogs.h"
+#include "app/ui/image_button.h"
+#include "app/ui/messages.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kComplexes = 60;
+constexpr int kProgramsEach = 10;
+
+// The list a user might have saved: 60 complexes of ten catalogue programs each, with pauses
+// and divisors, written as the save writes it.
+QByteArray savedFile(const zorvane::Catalogue& cat) {
+    zorvane::ComplexList list(cat);
+    qsizetype next = 0;
+    for (int c = 0; c < kComplexes; ++c) {
+        QStringList ids, pauses;
+        for (int p = 0; p < kProgramsEach; ++p) {
+            ids << cat.frequences.at(next++ % cat.frequences.size()).first;
+            pauses << QString::number(p % 4);
+        }
+        zorvane::ComplexRow row{QStringLiteral("Complex %1").arg(c + 1),
+                                QString::number(kProgramsEach),
+                                {},
+                                QString::number(c % 3 + 1),
+                                ids.join(u';'),
+                                pauses.join(u';')};
+        row.time = zorvane::TimeToStr(cat, zorvane::complexDuration(cat, row));
+        list.append(row);
+    }
+    return zorvane::complexFileContent(list);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("ZORVANE_SERVICE_URL", "http://127.0.0.1:9"); // offline
+    QApplication app(argc, argv);
+    zorvane::ui::setMessageHook(
+        [](const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); });
+    const bench::LargeCatalogue large = bench::largeCatalogue();
+
+    QTemporaryDir temp;
+    qputenv("temp", temp.path().toUtf8());
+    qputenv("ZORVANE_LINK_PORT", "1"); // no gateway is started: the program folder has none
+    QTemporaryDir program;
+    QFile::copy(large.database, program.path() + QStringLiteral("/system.dll"));
+    zorvane::TMwork window({program.path(), temp.path() + QStringLiteral("/zorvane5/")});
+    window.show();
+    while (!window.formShown())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+    const QString path = temp.path() + QStringLiteral("/sixty.csv");
+    const QByteArray content = savedFile(window.catalogue());
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            return 1;
+    }
+    zorvane::ui::setFileDialogHook([&](const zorvane::ui::FileDialogRequest&) { return path; });
+
+    const double floorMs = bench::medianMs(51, [&] {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const QStringList lines = zorvane::fileLines(QString::fromUtf8(file.readAll()));
+        if (lines.size() != kComplexes)
+            std::abort();
+    });
+    const double readMs = bench::medianMs(51, [&] {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        zorvane::ComplexList list(window.catalogue());
+        zorvane::readComplexRows(window.catalogue(),
+                                 zorvane::complexRowTexts(zorvane::fileLines(
+                                     zorvane::decodeComplexFile(file.readAll()))),
+                                 list);
+        if (list.rowCount() != kComplexes)
+            std::abort();
+    });
+    const double openMs = bench::medianMs(51, [&] {
+        Q_EMIT window.Image14->clicked();
+        window.StringGrid2->viewport()->repaint();
+    });
+    if (window.StringGrid2->model()->rowCount() != kComplexes)
+        std::abort();
+
+    std::printf("file of %d complexes, %lld bytes\n", kComplexes, qlonglong(content.size()));
+    std::printf("of which reading the rows and their times: %.2f ms\n", readMs);
+    std::printf("%-40s %9.2f ms   floor %9.2f ms   ratio %5.2f\n", "open a file of 60 complexes",
+                openMs, floorMs, openMs / floorMs);
+    return 0;
+}
