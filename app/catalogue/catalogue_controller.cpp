@@ -144,6 +144,10 @@ void CatalogueController::ReadPrograms(int position) {
                                                ? index().library(cat.programs.at(position).first)
                                                : nullptr;
     if (library) {
+        qsizetype programs = 0;
+        for (const ProgramIndex::Category& category : library->categories)
+            programs += qsizetype(category.programs.size());
+        ids.reserve(programs);
         TreeBuilder builder(ids);
         for (const ProgramIndex::Category& category : library->categories) {
             builder.category(category.caption);

@@ -34,7 +34,8 @@ QString foldedName(QStringView name) {
 ProgramIndex::ProgramIndex(const Catalogue& cat) {
     libraries_.reserve(size_t(cat.groups.size()));
     for (const auto& [libraryId, categories] : cat.groups) {
-        byId_.insert(libraryId, libraries_.size()); // a later duplicate never replaces it
+        if (!byId_.contains(libraryId)) // lookups answer the first of duplicate ids
+            byId_.insert(libraryId, libraries_.size());
         Library& library = libraries_.emplace_back(Library{libraryId, {}});
         library.categories.reserve(size_t(categories.size()));
         for (const auto& [categoryKey, programs] : categories) {

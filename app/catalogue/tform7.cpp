@@ -23,9 +23,6 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
     ComboBox1 = ui::place<QComboBox>(this, "ComboBox1", 184, 78, 81, 22);
     Button1 = ui::place<QPushButton>(this, "Button1", 16, 112, 120, 24);
     Button2 = ui::place<QPushButton>(this, "Button2", 145, 112, 120, 24);
-    // Enter in a field must not close the dialog: the user adds one frequency after another.
-    Button1->setAutoDefault(false);
-    Button2->setAutoDefault(false);
 
     connect(Button1, &QPushButton::clicked, this,
             [this] { ui::guarded(this, [this] { Button1Click(); }); });

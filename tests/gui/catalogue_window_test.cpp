@@ -382,6 +382,11 @@ private Q_SLOTS:
         // A key that changes nothing repeats the same search.
         QTest::keyClick(w().Edit1, Qt::Key_Left);
         QCOMPARE(programNodes(tree), results);
+        // The library box's handler with the search entry chosen keeps the search.
+        w().catalogueController().ComboBox1Change();
+        QCOMPARE(programNodes(tree), results);
+        QCOMPARE(w().Edit1->text(), u("све"));
+        QCOMPARE(w().ComboBox1->count(), 5);
 
         // Results work as any tree: details and the node record of each program.
         click(tree, node(tree, u("Медитация"), u("Внутренний свет")));

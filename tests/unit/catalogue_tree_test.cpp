@@ -64,6 +64,15 @@ Catalogue smallCatalogue() {
     return cat;
 }
 
+// Each match as "category caption/program caption", in the order the tree shows them.
+QStringList found(const ProgramIndex& index, const QString& text) {
+    QStringList out;
+    for (const ProgramIndex::Match& match : index.search(text))
+        for (const ProgramIndex::Program* program : match.programs)
+            out << match.category->caption + QLatin1Char('/') + program->caption;
+    return out;
+}
+
 TEST(RecordFields, SplitAtSeparatorsOutsideQuotes) {
     struct Case {
         const char* text;
@@ -98,6 +107,17 @@ TEST(ProgramIndex, NodeRecordsKeepTheirShownFormAndTheIdApart) {
     EXPECT_EQ(mine.text, u("Личные;Море; \"тихо;10000;вечер's\r\nпоздно"));
     EXPECT_EQ(mine.programId, QStringLiteral("10000"));
     EXPECT_EQ(index.library(QStringLiteral("3")), nullptr);
+}
+
+TEST(ProgramIndex, ALibraryGivenTwiceIsFoundByItsFirstEntry) {
+    Catalogue cat = smallCatalogue();
+    LibraryGroups again;
+    again[QStringLiteral("502")].append(QStringLiteral("999"), catalogueProgram("5002"));
+    cat.groups.append(QStringLiteral("1"), again);
+    const ProgramIndex index(cat);
+    EXPECT_EQ(index.library(QStringLiteral("1"))->categories.size(), 2u);
+    // The search walks every entry.
+    EXPECT_EQ(found(index, u("утро")), (QStringList{u("Сердце/Утро"), u("Сон/Утро")}));
 }
 
 TEST(ProgramDetails, FourLinesForCatalogueAndUserPrograms) {
@@ -141,15 +161,6 @@ TEST(ProgramDetails, AProgramWithoutFrequenciesShowsNothing) {
     EXPECT_TRUE(programDetails(cat, heart.programs[1].caption,
                                makeNodeRecord(heart.caption, heart.programs[1]))
                     .isEmpty());
-}
-
-// Each match as "category caption/program caption", in the order the tree shows them.
-QStringList found(const ProgramIndex& index, const QString& text) {
-    QStringList out;
-    for (const ProgramIndex::Match& match : index.search(text))
-        for (const ProgramIndex::Program* program : match.programs)
-            out << match.category->caption + QLatin1Char('/') + program->caption;
-    return out;
 }
 
 TEST(ProgramIndex, SearchFindsNamesAcrossLibrariesWhateverTheirCase) {

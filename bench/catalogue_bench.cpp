@@ -1,0 +1,222 @@
+// Catalogue browsing on the large catalogue: a search key-up and the tree of the largest
+// library, each against its floor.
+//
+// Search floor: one substring pass over the lower-cased names of all programs, the least any
+// search must do. Tree floor: inserting the same numbers of plain items, one category item
+// per category with its program items under it, into a tree view the fastest way Qt offers
+// (children added to detached parents, one insertion into the view), after clearing the tree
+// of the same size: the least any tree build must do.
+
+#include "bench_support.h"
+
+#include "app/catalogue/catalogue_controller.h"
+#include "app/catalogue/catalogue_tree.h"
+#include "app/texts/text_catalogue.h"
+#include "app/tmwork.h"
+#include "app/ui/messages.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+using zorvane::Catalogue;
+using zorvane::ProgramIndex;
+
+// Every program's shown name, lower-cased, in catalogue order.
+std::vector<QString> foldedNames(const Catalogue& cat) {
+    std::vector<QString> names;
+    for (const auto& [libraryId, categories] : cat.groups)
+        for (const auto& [key, programs] : categories)
+            for (const auto& [id, record] : programs)
+                names.push_back(
+                    zorvane::GetLibItem(cat, record.user ? record.name : record.libId2).toLower());
+    return names;
+}
+
+// Queries as people type them: the first three letters of names spread over the catalogue,
+// a longer one, and one that matches nothing.
+QStringList queries(const std::vector<QString>& names) {
+    QStringList out;
+    for (size_t i = 0; i < names.size(); i += names.size() / 12)
+        out << names[i].left(3);
+    out << names[names.size() / 2].left(6) << QStringLiteral("qqq");
+    return out;
+}
+
+// The three letters found in the most names: the broadest search a user can start.
+QString broadestQuery(const std::vector<QString>& names) {
+    QHash<QString, int> counts;
+    for (const QString& name : names) {
+        QSet<QString> seen;
+        for (qsizetype i = 0; i + 3 <= name.size(); ++i)
+            seen.insert(name.mid(i, 3));
+        for (const QString& trigram : seen)
+            ++counts[trigram];
+    }
+    QString best;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (best.isEmpty() || it.value() > counts.value(best))
+            best = it.key();
+    return best;
+}
+
+void processEvents() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("ZORVANE_SERVICE_URL", "http://127.0.0.1:9"); // offline
+    QApplication app(argc, argv);
+    zorvane::ui::setMessageHook(
+        [](const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); });
+    const bench::LargeCatalogue large = bench::largeCatalogue();
+
+    QTemporaryDir temp;
+    qputenv("temp", temp.path().toUtf8());
+    qputenv("ZORVANE_LINK_PORT", "1"); // no gateway is started: the program folder has none
+    QTemporaryDir program;
+    QFile::copy(large.database, program.path() + QStringLiteral("/system.dll"));
+    zorvane::TMwork window({program.path(), temp.path() + QStringLiteral("/zorvane5/")});
+    window.show();
+    while (!window.formShown())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    zorvane::CatalogueController& controller = window.catalogueController();
+    const Catalogue& cat = window.catalogue();
+
+    // Search key-up.
+    const std::vector<QString> names = foldedNames(cat);
+    const QStringList typed = queries(names);
+    const int runs = 101;
+    int next = 0;
+    size_t sink = 0;
+    const double floorMs = bench::medianMs(runs, [&] {
+        const QString& needle = typed[next++ % typed.size()];
+        for (const QString& name : names)
+            sink += name.contains(needle) ? 1 : 0;
+    });
+    const ProgramIndex index(cat);
+    next = 0;
+    const double filterMs =
+        bench::medianMs(runs, [&] { sink += index.search(typed[next++ % typed.size()]).size(); });
+
+    // The whole key-up as the user meets it: the handler, then the view's pending layout and a
+    // paint of the tree with the results.
+    next = 0;
+    size_t shown = 0;
+    const double keyUpMs = bench::medianMs(
+        runs,
+        [&] {
+            controller.Edit1KeyUp();
+            processEvents();
+            window.TreeView1->viewport()->repaint();
+            shown += size_t(window.groupsIds().size());
+        },
+        [&] {
+            window.Edit1->setText(typed[next++ % typed.size()]);
+            processEvents();
+        });
+    std::printf("search: %lld names, %lld queries, %.1f results per key-up on average\n",
+                qlonglong(names.size()), qlonglong(typed.size()), double(shown) / runs);
+    bench::report("search filter", filterMs, floorMs, 5.0);
+    std::printf("%-40s %9.2f ms   target < 10 ms median   %s\n", "search key-up, tree painted",
+                keyUpMs, keyUpMs < 10.0 ? "met" : "NOT MET");
+
+    // The same for the broadest three letters, whose results fill the tree the most.
+    const QString broad = broadestQuery(names);
+    const double broadFloorMs = bench::medianMs(runs, [&] {
+        for (const QString& name : names)
+            sink += name.contains(broad) ? 1 : 0;
+    });
+    const double broadFilterMs = bench::medianMs(runs, [&] { sink += index.search(broad).size(); });
+    const double broadKeyUpMs = bench::medianMs(
+        runs,
+        [&] {
+            controller.Edit1KeyUp();
+            processEvents();
+            window.TreeView1->viewport()->repaint();
+        },
+        [&] {
+            window.Edit1->setText(broad);
+            processEvents();
+        });
+    std::printf("broadest search \"%s\": %lld results\n", qPrintable(broad),
+                qlonglong(window.groupsIds().size()));
+    bench::report("search filter, broadest", broadFilterMs, broadFloorMs, 5.0);
+    std::printf("%-40s %9.2f ms   target < 10 ms median   %s\n",
+                "search key-up, broadest, tree painted", broadKeyUpMs,
+                broadKeyUpMs < 10.0 ? "met" : "NOT MET");
+
+    // Tree of the largest library.
+    controller.leaveSearch();
+    int largest = 0;
+    qsizetype largestSize = -1;
+    std::vector<std::pair<QString, std::vector<QString>>> plain;
+    for (int i = 0; i < cat.programs.size(); ++i) {
+        const auto* library = index.library(cat.programs.at(i).first);
+        qsizetype size = 0;
+        if (library)
+            for (const auto& category : library->categories)
+                size += qsizetype(category.programs.size());
+        if (library && size > largestSize) {
+            largestSize = size;
+            largest = i;
+            plain.clear();
+            for (const auto& category : library->categories) {
+                plain.push_back({category.caption, {}});
+                for (const auto& p : category.programs)
+                    plain.back().second.push_back(p.caption);
+            }
+        }
+    }
+    QTreeWidget floorTree(&window);
+    floorTree.setGeometry(window.TreeView1->geometry());
+    floorTree.setHeaderHidden(true);
+    floorTree.setUniformRowHeights(true);
+    floorTree.show();
+    const auto plainBuild = [&] {
+        floorTree.setUpdatesEnabled(false);
+        floorTree.clear();
+        QList<QTreeWidgetItem*> top;
+        for (const auto& [caption, programs] : plain) {
+            auto* item = new QTreeWidgetItem(QStringList{caption});
+            for (const QString& name : programs)
+                new QTreeWidgetItem(item, QStringList{name});
+            top << item;
+        }
+        floorTree.addTopLevelItems(top);
+        floorTree.collapseAll();
+        top.first()->setExpanded(true);
+        floorTree.setUpdatesEnabled(true);
+        processEvents();
+    };
+    plainBuild();
+    const double treeFloorMs = bench::medianMs(21, plainBuild);
+    const double warmMs = bench::medianMs(21, [&] {
+        controller.ReadPrograms(largest);
+        processEvents();
+    });
+    // After a catalogue load (start, language switch) the names are looked up and folded anew.
+    const double coldMs = bench::medianMs(
+        21,
+        [&] {
+            controller.ReadPrograms(largest);
+            processEvents();
+        },
+        [&] { controller.catalogueReloaded(); });
+    std::printf("tree: library at position %d, %lld programs in %lld categories\n", largest,
+                qlonglong(largestSize), qlonglong(plain.size()));
+    bench::report("tree build, largest library", warmMs, treeFloorMs, 2.0);
+    bench::report("tree build after a catalogue load", coldMs, treeFloorMs, 3.0);
+    return sink == 0 ? 1 : 0;
+}
