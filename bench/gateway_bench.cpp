@@ -31,16 +31,17 @@ using namespace zorvane;
 namespace {
 
 const QString kBuild = QStringLiteral(ZORVANE_BINARY_DIR);
-constexpr int kCommands = 20000;
-constexpr int kRounds = 5;
+constexpr int kCommands = 10000;
+constexpr int kRounds = 7;
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-void line(const char* figure, double value, const char* unit, double floor, double target) {
-    const double ratio = value / floor;
+// `ratio` is the median of per-round ratios, so it can differ a little from value / floor.
+void line(const char* figure, double value, const char* unit, double floor, double ratio,
+          double target) {
     std::printf("%-44s %10.2f %s   floor %10.2f %s   ratio %5.2f   target <= %.1f   %s\n", figure,
                 value, unit, floor, unit, ratio, target, ratio <= target ? "met" : "NOT MET");
     std::fflush(stdout);
@@ -217,33 +218,42 @@ int main(int argc, char* argv[]) {
                     temp.path() + QStringLiteral("/zorvane5/ports/COM%1").arg(n));
 
     try {
-        Emulator emulator(temp.path() + QStringLiteral("/emulator"));
+        // Each client has an emulator of its own, as a device serves one client at a time.
+        Emulator forRaw(temp.path() + QStringLiteral("/raw"));
+        Emulator forCommands(temp.path() + QStringLiteral("/commands"));
+        Emulator forGateway(temp.path() + QStringLiteral("/gateway"));
+        RawClient client(forRaw.socket());
+        auto rawRound = [&] {
+            return perCommandUs([&](int i) { client.roundTrip(writeWordReport(quint16(2 * i))); });
+        };
 
-        // 1. One command: the emulator's own round trip against the gateway's HID command.
-        double raw = 0;
-        {
-            RawClient client(emulator.socket());
-            raw = perCommandUs([&](int i) { client.roundTrip(writeWordReport(quint16(2 * i))); });
-        }
-        double viaGateway = 0;
+        // 1. One command: the gateway's HID command against the emulator's own round trip,
+        // measured in alternating rounds so that both see the same machine.
         {
             gateway::HidTracker tracker(
-                std::make_unique<gateway::EmulatorController>(emulator.socket()));
+                std::make_unique<gateway::EmulatorController>(forCommands.socket()));
             gateway::DeviceTransfer transfer(tracker, temp.path() + QStringLiteral("/zorvane5/"));
             const QDeadlineTimer deadline(5000);
             while (!tracker.current() && !deadline.hasExpired())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             if (!tracker.current())
                 throw std::runtime_error("the gateway did not take the emulated device");
-            viaGateway = perCommandUs([&](int i) {
-                if (!transfer.hidWriteWord(quint16(2 * i), 0x1234))
-                    throw std::runtime_error("a command failed");
-            });
+            std::vector<double> raw, gateway, ratios;
+            for (int r = 0; r < kRounds; ++r) {
+                raw.push_back(rawRound());
+                gateway.push_back(perCommandUs([&](int i) {
+                    if (!transfer.hidWriteWord(quint16(2 * i), 0x1234))
+                        throw std::runtime_error("a command failed");
+                }));
+                ratios.push_back(gateway.back() / raw.back());
+            }
+            line("one device command (write word)", median(gateway), "us", median(raw),
+                 median(ratios), 1.5);
         }
-        line("one device command (write word)", viaGateway, "us", raw, 1.5);
 
         // 2. Load and verify a full device through the Gateway process: two records of
-        // 32,768 bytes, 32,768 words written and read back, plus the clear.
+        // 32,768 bytes, 32,768 words written and read back, plus the clear; then read it back.
+        // The floor is as many of the emulator's round trips, measured right before.
         {
             const QByteArray record(32764, 'x');
             QFile file(temp.path() + QStringLiteral("/zorvane5/stream.ini"));
@@ -251,26 +261,30 @@ int main(int argc, char* argv[]) {
                 return 1;
             file.write(record + "\r\n-\r\n" + record + "\r\n-\r\n");
             file.close();
-            GatewayProcess gateway(temp.path(), emulator.socket());
-            std::vector<double> times;
-            for (int r = 0; r < 3; ++r) {
+            GatewayProcess gateway(temp.path(), forGateway.socket());
+            auto timed = [&](const char* operation) {
                 QElapsedTimer timer;
                 timer.start();
-                const QByteArray reply = gateway.request(link::kFileToDevice);
-                times.push_back(double(timer.nsecsElapsed()) / 1e6);
+                const QByteArray reply = gateway.request(operation);
                 if (reply != link::kReplyDone)
-                    throw std::runtime_error("full load answered " + reply.toStdString());
+                    throw std::runtime_error(std::string(operation) + " answered " +
+                                             reply.toStdString());
+                return double(timer.nsecsElapsed()) / 1e6;
+            };
+            std::vector<double> load, loadFloor, loadRatio, read, readFloor, readRatio;
+            for (int r = 0; r < 3; ++r) {
+                const double perCommand = rawRound() / 1000;
+                load.push_back(timed(link::kFileToDevice));
+                loadFloor.push_back((1 + 2 * 32768) * perCommand);
+                loadRatio.push_back(load.back() / loadFloor.back());
+                read.push_back(timed(link::kDeviceToFile));
+                readFloor.push_back((1 + 2048) * perCommand);
+                readRatio.push_back(read.back() / readFloor.back());
             }
-            const double commands = 1 + 2 * 32768;
-            line("load and verify 64 KiB", median(times), "ms", commands * raw / 1000, 1.5);
-
-            QElapsedTimer timer;
-            timer.start();
-            const QByteArray reply = gateway.request(link::kDeviceToFile);
-            const double readMs = double(timer.nsecsElapsed()) / 1e6;
-            if (reply != link::kReplyDone)
-                throw std::runtime_error("read answered " + reply.toStdString());
-            line("read 64 KiB back (2,048 blocks)", readMs, "ms", (1 + 2048) * raw / 1000, 1.5);
+            line("load and verify 64 KiB", median(load), "ms", median(loadFloor), median(loadRatio),
+                 1.5);
+            line("read 64 KiB back (2,048 blocks)", median(read), "ms", median(readFloor),
+                 median(readRatio), 1.5);
         }
 
         // 3. CPU while waiting: a device that never answers makes the clear wait ten times
