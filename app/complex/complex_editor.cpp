@@ -40,6 +40,12 @@ void selectRow(QTableView* view, int row) {
 }
 
 void setupView(QTableView* view, std::initializer_list<int> widths, int columns) {
+    // The columns keep their designed widths; a slightly smaller type lets the times fit them.
+    QFont font = view->font();
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(font.pointSizeF() * 0.9);
+        view->setFont(font);
+    }
     view->verticalHeader()->setVisible(false);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setMinimumSectionSize(21);

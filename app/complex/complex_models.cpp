@@ -29,8 +29,11 @@ int CompositionModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant CompositionModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) ||
-        (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    if (role == Qt::ToolTipRole) // a long name or time cut short in its column
+        return index.column() == kPauseColumn ? QVariant() : data(index, Qt::DisplayRole);
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     QVariant value;
     get_(index.column(), index.row(), value);
@@ -96,8 +99,8 @@ int ComplexListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ComplexListModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) ||
-        (role != Qt::DisplayRole && role != Qt::EditRole) || index.row() >= list_.rowCount())
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || index.row() >= list_.rowCount() ||
+        (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole))
         return {};
     return list_.cell(index.column(), index.row());
 }
