@@ -9,6 +9,7 @@
 #include "app/sync/catalogue_sync.h"
 #include "app/sync/service_client.h"
 #include "app/sync/tupdate_form.h"
+#include "app/texts/lang_file.h"
 #include "app/texts/text_catalogue.h"
 #include "app/ui/image_button.h"
 #include "app/ui/messages.h"
@@ -69,6 +70,8 @@ TMwork::TMwork(Options options, QWidget* parent) : QWidget(parent), options_(std
     buildControls();
     catalogueController_ = new CatalogueController(*this);
     complexEditor_ = new ComplexEditor(*this);
+    connect(ComboBox5, &QComboBox::currentIndexChanged, this,
+            [this] { ui::guarded(this, [this] { ComboBox5Change(); }); });
     created_ = FormCreate();
 }
 
@@ -287,6 +290,7 @@ void TMwork::FormInitialized(int languageIndex, bool changeLang) {
     }
     ComboBox5->setCurrentIndex(outcome.languageIndex);
     ComboBox5->setEnabled(true);
+    languageIndex_ = outcome.languageIndex;
 
     {
         const QSignalBlocker block(ComboBox1);
@@ -297,6 +301,30 @@ void TMwork::FormInitialized(int languageIndex, bool changeLang) {
     catalogueController_->catalogueReloaded();
     ComboBox1->setCurrentIndex(0); // its change handler builds the tree of the first library
     UpdateLabels();
+}
+
+void TMwork::ComboBox5Change() {
+    if (!ComboBox5->isEnabled())
+        return;
+    const int index = ComboBox5->currentIndex();
+    if (index < 0 || index >= catalogue_.languages.size())
+        return;
+    try {
+        writeLangFile(pathLibs_, catalogue_.languages.at(index).first);
+    } catch (const std::exception& e) {
+        // The language stays as it was, and so does the box.
+        ComboBox5->setEnabled(false);
+        ComboBox5->setCurrentIndex(languageIndex_);
+        ComboBox5->setEnabled(true);
+        QString text = GetLibItem(QStringLiteral("40008"));
+        if (text == QLatin1String("40008"))
+            text = QStringLiteral("The language choice could not be saved: %1");
+        throw std::runtime_error(text.arg(QString::fromUtf8(e.what())).toStdString());
+    }
+    FormInitialized(index, true);
+    catalogueController_->leaveSearch();
+    complexEditor_->relabelComposition();
+    complexEditor_->retimeList();
 }
 
 void TMwork::offerNewVersion() {

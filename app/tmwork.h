@@ -134,12 +134,14 @@ private:
     void FormClose();
     void LoadImageFromResource(ui::ImageButton* image, const QString& resourceName);
     void FormInitialized(int languageIndex, bool changeLang);
+    void ComboBox5Change();
     void offerNewVersion();
 
     Options options_;
     bool created_ = false;
     bool formShown_ = false;
     bool showScheduled_ = false;
+    int languageIndex_ = 0; // the language box's position of the current language
     QString pathLibs_;
     Database db_;
     Catalogue catalogue_;

@@ -12,3 +12,8 @@ add_dependencies(zorvane_process_test Zorvane Gateway shipped_database)
 zorvane_add_test(link_workspace_test LABEL unit GTEST
     SOURCES unit/link_workspace_test.cpp
     LIBS zorvane_link)
+
+zorvane_add_test(language_switch_test LABEL gui TIMEOUT 120
+    SOURCES gui/language_switch_test.cpp
+    LIBS zorvane_forms zorvane_resources SQLite::SQLite3)
+add_dependencies(language_switch_test shipped_database)
