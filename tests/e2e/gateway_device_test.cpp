@@ -330,9 +330,8 @@ void GatewayDeviceTest::exchangeFileFailures() {
 void GatewayDeviceTest::loadThatDoesNotFitIsRefusedBeforeClearing() {
     const QByteArray before = record("kept");
     hid_->model(device_).setMemory(0, before);
-    // Two records of 32,768 bytes and one of 4: one word too many.
-    const QByteArray line(32764, 'x');
-    writeExchange(line + "\r\n-\r\n" + line + "\r\n-\r\nab\r\n");
+    // Records of 32,768 and 32,770 bytes: one word more than the memory holds.
+    writeExchange(QByteArray(32764, 'x') + "\r\n-\r\n" + QByteArray(32766, 'y') + "\r\n");
     startGateway();
     QCOMPARE(request(zl::kFileToDevice), QByteArray(zl::kReplyWriteFailed));
     QVERIFY(hid_->commandLog(device_).isEmpty());
