@@ -17,6 +17,11 @@ install(FILES ${CMAKE_SOURCE_DIR}/resources/zorvane.desktop
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/zorvane.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 
+# The logged-in user may use the device's hidraw node.
+set(ZORVANE_UDEV_RULES_DIR /etc/udev/rules.d CACHE PATH "Where the device's udev rule goes")
+install(FILES ${CMAKE_SOURCE_DIR}/gateway/70-zorvane-device.rules
+        DESTINATION ${ZORVANE_UDEV_RULES_DIR})
+
 # The link uses UDP port 7, which only a privileged process may bind.
 install(CODE "
     set(gateway \"\$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${ZORVANE_PROGRAM_DIR}/Gateway\")
