@@ -3,6 +3,10 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <sys/socket.h>
+
+#include <cerrno>
+
 namespace zorvane::link {
 
 namespace {
@@ -61,6 +65,34 @@ bool gatewayPresent(const QString& workspace) {
     const bool present = socket.waitForConnected(kConnectTimeoutMs);
     socket.abort();
     return present;
+}
+
+PresenceWatch::PresenceWatch(const QString& workspace) : socket_(std::make_unique<QLocalSocket>()) {
+    socket_->connectToServer(presencePath(workspace));
+    if (socket_->waitForConnected(kConnectTimeoutMs))
+        descriptor_ = int(socket_->socketDescriptor());
+}
+
+PresenceWatch::~PresenceWatch() {
+    socket_->abort();
+}
+
+bool PresenceWatch::gone() {
+    if (descriptor_ < 0)
+        return false;
+    // The channel carries nothing unasked, so readable means end of file or an error; a stray
+    // byte is taken out so that the descriptor does not stay readable.
+    char byte;
+    for (;;) {
+        const ssize_t n = ::recv(descriptor_, &byte, 1, MSG_DONTWAIT);
+        if (n == 0)
+            return true;
+        if (n > 0)
+            continue;
+        if (errno == EINTR)
+            continue;
+        return errno != EAGAIN && errno != EWOULDBLOCK;
+    }
 }
 
 bool closeGateway(const QString& workspace, int timeoutMs) {

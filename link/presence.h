@@ -3,7 +3,10 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class QLocalServer;
+class QLocalSocket;
 
 namespace zorvane::link {
 
@@ -34,6 +37,27 @@ private:
 
 // Main program side.
 bool gatewayPresent(const QString& workspace);
+
+// A connection to the presence channel held open while the main program waits on the gateway:
+// its descriptor turns readable when the gateway goes away, killed or not.
+class PresenceWatch {
+public:
+    explicit PresenceWatch(const QString& workspace);
+    ~PresenceWatch();
+    PresenceWatch(const PresenceWatch&) = delete;
+    PresenceWatch& operator=(const PresenceWatch&) = delete;
+
+    // False when no gateway answered the channel; then there is nothing to watch.
+    bool watching() const { return descriptor_ >= 0; }
+    // The descriptor to wait on, -1 when not watching.
+    int descriptor() const { return descriptor_; }
+    // After the descriptor turned readable: true when the gateway has gone.
+    bool gone();
+
+private:
+    std::unique_ptr<QLocalSocket> socket_;
+    int descriptor_ = -1;
+};
 
 // Asks a running gateway to close and waits until it has answered. Returns false when no
 // gateway answered.

@@ -1,0 +1,126 @@
+#include "app/device/device_texts.h"
+
+#include "app/texts/text_catalogue.h"
+
+namespace zorvane {
+
+namespace {
+// Catalogue programs run each step at least this long; the device has no shorter step for them.
+constexpr qint32 kStepFloor = 180;
+
+qint32 divisorOf(const ComplexRow& row) {
+    const qint32 divfactor = toInteger(row.divfactor);
+    if (divfactor == 0)
+        throw ComplexError(
+            QStringLiteral("Complex \"%1\": the time divisor is 0.").arg(row.name).toStdString());
+    return divfactor;
+}
+} // namespace
+
+std::vector<DeviceTexts::Program> DeviceTexts::programs(const ComplexRow& row) const {
+    const QStringList ids = row.idList();
+    const QStringList pauses = row.pauseList();
+    std::vector<Program> out;
+    out.reserve(size_t(ids.size()));
+    for (qsizetype j = 0; j < ids.size(); ++j) {
+        if (j >= pauses.size())
+            throwIndexError(j);
+        out.push_back({ids[j], pauses[j]});
+    }
+    return out;
+}
+
+void DeviceTexts::appendSteps(QString& out, const QString& id, const QString& pause,
+                              qint32 divfactor) const {
+    const Steps* steps = cat_.frequences.find(id);
+    if (!steps)
+        throw ComplexError(QStringLiteral("Program %1 has no frequency steps in the catalogue.")
+                               .arg(id)
+                               .toStdString());
+    const bool catalogueProgram = toInteger(id) < kFirstUserProgramId;
+    qint32 lasttime = 0;
+    for (qsizetype i = 0; i < steps->size(); ++i) {
+        out += steps->value(i);
+        if (!steps->durationOk(i))
+            throw ComplexError(QStringLiteral("Program %1: the duration of step %2 is not a whole "
+                                              "number.")
+                                   .arg(id)
+                                   .arg(i + 1)
+                                   .toStdString());
+        qint32 dt = steps->duration(i);
+        if (dt < kStepFloor && catalogueProgram)
+            dt = kStepFloor;
+        qint32 dlit = dt / divfactor;
+        if (dlit == 0)
+            dlit = kStepFloor / divfactor;
+        if (dlit == 0) {
+            // Divisors above 180: the device still needs a duration it can run.
+            if (lasttime != kStepFloor) {
+                out += QLatin1Char('/') + QString::number(kStepFloor);
+                lasttime = kStepFloor;
+            }
+        } else if (lasttime != dlit) {
+            out += QLatin1Char('/') + QString::number(dlit);
+            lasttime = dlit;
+        }
+        out += QLatin1Char(';');
+    }
+    // Pauses are real minutes; the divisor only shortens the programs.
+    if (pause != QLatin1String("0"))
+        out +=
+            QLatin1String("0/") + QString::number(qint64(toInteger(pause)) * 60) + QLatin1Char(';');
+}
+
+QString DeviceTexts::label(const QString& id) const {
+    const QString* entry = cat_.groupsName.find(id);
+    if (!entry)
+        throw ComplexError(
+            QStringLiteral("Program %1 is not in the catalogue.").arg(id).toStdString());
+    const QString field = entry->section(QLatin1Char(';'), 0, 0);
+    return cat_.languageId == QLatin1String("1") ? GetLibItem(cat_, field)
+                                                 : GetLibItem(cat_, QStringLiteral("2"), field);
+}
+
+QString DeviceTexts::FreqStr(const QString& complexName, const ComplexList& grid, int row) const {
+    const ComplexRow& r = grid.row(row);
+    const qint32 divfactor = divisorOf(r);
+    QString out = kBlockMark + complexName + kFieldEnd;
+    for (const Program& p : programs(r)) {
+        out += QLatin1Char('T');
+        appendSteps(out, p.id, p.pause, divfactor);
+    }
+    out[out.size() - 1] = kFieldEnd;
+    return out;
+}
+
+QString DeviceTexts::complexStr(const QString& complexName, const ComplexList& grid,
+                                int row) const {
+    const ComplexRow& r = grid.row(row);
+    const qint32 divfactor = divisorOf(r);
+    QString out = kBlockMark + complexName + kFieldEnd + r.count + kFieldEnd +
+                  QString::number(divfactor) + kFieldEnd;
+    for (const Program& p : programs(r)) {
+        out += kBlockMark + label(p.id) + kFieldEnd + p.id + QLatin1Char(';') + p.pause +
+               kFieldEnd + QLatin1Char('T');
+        appendSteps(out, p.id, p.pause, divfactor);
+        out += kFieldEnd;
+    }
+    out[out.size() - 1] = kFieldEnd;
+    return out;
+}
+
+QString getSubStr(const QString& str, int pos) {
+    if (pos < 1)
+        return {};
+    qsizetype begin = 0;
+    for (int field = 1;; ++field) {
+        const qsizetype end = str.indexOf(kReadFieldEnd, begin);
+        if (end < 0)
+            return {};
+        if (field == pos)
+            return str.mid(begin, end - begin);
+        begin = end + 1;
+    }
+}
+
+} // namespace zorvane

@@ -1,0 +1,42 @@
+#include "app/device/device_wait.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace zorvane {
+
+namespace {
+quint32 speedUp = 1;
+} // namespace
+
+void setDelaySpeedUp(quint32 divisor) {
+    speedUp = divisor == 0 ? 1 : divisor;
+}
+
+quint32 delaySpeedUp() {
+    return speedUp;
+}
+
+void Delay(quint32 dwMilliseconds) {
+    const qint64 wait = qint64(dwMilliseconds) / speedUp;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const qint64 passed = clock.elapsed();
+        QCoreApplication::processEvents();
+        if (passed >= wait)
+            return;
+        // Sleep in an event loop until the time is up or something arrives to be handled.
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(int(wait - passed));
+        loop.exec();
+    }
+}
+
+} // namespace zorvane
