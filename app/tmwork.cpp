@@ -70,6 +70,8 @@ TMwork::TMwork(Options options, QWidget* parent) : QWidget(parent), options_(std
     buildControls();
     catalogueController_ = new CatalogueController(*this);
     complexEditor_ = new ComplexEditor(*this);
+    connect(Image16, &ui::ImageButton::clicked, this, &TMwork::Image16Click);
+    connect(Image4, &ui::ImageButton::clicked, this, &TMwork::Image4Click);
     connect(ComboBox5, &QComboBox::currentIndexChanged, this,
             [this] { ui::guarded(this, [this] { ComboBox5Change(); }); });
     created_ = FormCreate();

@@ -58,6 +58,13 @@ public:
     QString GetLibItem(const QString& langId, const QString& index) const;
     void UpdateLabels();
     void ReadPrograms(int index);
+
+    // Device transfer: one request to the gateway (its reply code), the dialogs' wait, and the
+    // write and download buttons under the complex list.
+    QString GetewayInfo(const QString& OperationType);
+    void Delay(quint32 dwMilliseconds);
+    void Image16Click();
+    void Image4Click();
     CatalogueController& catalogueController() { return *catalogueController_; }
     ComplexEditor& complexEditor() { return *complexEditor_; }
 

@@ -3,3 +3,7 @@
 zorvane_add_test(device_texts_test LABEL unit GTEST TIMEOUT 30
     SOURCES unit/device_texts_test.cpp
     LIBS zorvane_logic)
+
+zorvane_add_test(link_client_test LABEL unit TIMEOUT 30
+    SOURCES unit/link_client_test.cpp
+    LIBS zorvane_link)
