@@ -102,6 +102,8 @@ void ComplexEditor::setupStringGrid2() {
     setupView(grid, {20, 110, 40, 81}, ComplexList::kColumns);
     grid->viewport()->installEventFilter(this);
     form_.Edit2->installEventFilter(this);
+    listViewport_ = grid->viewport();
+    nameBox_ = form_.Edit2;
 }
 
 void ComplexEditor::connectControls() {
@@ -128,13 +130,14 @@ void ComplexEditor::connectControls() {
 }
 
 bool ComplexEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == form_.StringGrid2->viewport() && event->type() == QEvent::MouseButtonPress) {
+    // Compared with pointers kept here: this also runs while the window is being taken down.
+    if (watched == listViewport_ && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
             ui::guarded(&form_, [&] { StringGrid2MouseDown(mouse); });
             return true;
         }
-    } else if (watched == form_.Edit2 && event->type() == QEvent::KeyRelease) {
+    } else if (watched == nameBox_ && event->type() == QEvent::KeyRelease) {
         ui::guarded(&form_, [this] { Edit2KeyUp(); });
     }
     return QObject::eventFilter(watched, event);

@@ -98,6 +98,8 @@ private:
     std::unique_ptr<CompositionModel> grid1Model_;
     std::unique_ptr<ComplexListModel> grid2Model_;
     PauseDelegate* pauseDelegate_ = nullptr;
+    const QObject* listViewport_ = nullptr; // watched for the right click
+    const QObject* nameBox_ = nullptr;      // watched for key releases
     Clock clock_;
 };
 
