@@ -100,7 +100,8 @@ void CatalogueController::setForm7(TForm7* form7) {
 }
 
 bool CatalogueController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == main_.Edit1 && event->type() == QEvent::KeyRelease)
+    // The type first: while the window is torn down its fields must not be read.
+    if (event->type() == QEvent::KeyRelease && watched == main_.Edit1)
         ui::guarded(&main_, [this] { Edit1KeyUp(); });
     return QObject::eventFilter(watched, event);
 }
