@@ -1,5 +1,6 @@
 #include "app/complex/complex_editor.h"
 
+#include "app/catalogue/catalogue_controller.h"
 #include "app/complex/complex_file.h"
 #include "app/complex/complex_models.h"
 #include "app/texts/text_catalogue.h"
@@ -127,6 +128,9 @@ void ComplexEditor::connectControls() {
     on(form_.N31, &QAction::triggered, &ComplexEditor::N31Click);
     on(form_.N3, &QAction::triggered, &ComplexEditor::N3Click);
     on(form_.N4, &QAction::triggered, &ComplexEditor::N4Click);
+    // A double click on a program in the tree adds it as the add button does.
+    on(&form_.catalogueController(), &CatalogueController::programChosen,
+       &ComplexEditor::Grid1AddItem);
 }
 
 bool ComplexEditor::eventFilter(QObject* watched, QEvent* event) {

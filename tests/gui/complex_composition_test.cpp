@@ -135,6 +135,20 @@ private Q_SLOTS:
                           w_->TreeView1->visualItemRect(category).center());
         click(w_->Image1);
         QCOMPARE(w_->Grid1->model()->rowCount(), 0);
+        // A double click on a category opens or closes it; on a program, it adds the program.
+        QTreeWidget* tree = w_->TreeView1;
+        const auto doubleClick = [tree](QTreeWidgetItem* item) {
+            const QPoint at = tree->visualItemRect(item).center();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        };
+        doubleClick(category);
+        QCOMPARE(w_->Grid1->model()->rowCount(), 0);
+        doubleClick(category);
+        doubleClick(treeItem(*w_, p_));
+        QCOMPARE(column(w_->Grid1, 4), QStringList{"105"});
+        click(w_->Image8);
+
         // The same program twice, and a user program by its own name.
         QVERIFY(addProgram(*w_, 0, p_));
         QVERIFY(addProgram(*w_, 0, p_));
