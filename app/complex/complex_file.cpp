@@ -1,6 +1,7 @@
 #include "app/complex/complex_file.h"
 
 #include "app/texts/text_catalogue.h"
+#include "link/code_page.h"
 
 #include <array>
 
@@ -10,27 +11,6 @@ namespace {
 
 const QLatin1Char kQuote('"');
 const QLatin1Char kSemicolon(';');
-
-// Windows-1251 from 0x80 up; 0x98 is unassigned and kept as the C1 control of that value.
-constexpr std::array<char16_t, 64> kCp1251High{
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409,
-    0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0,
-    0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB,
-    0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
-    0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
-
-QString fromCp1251(QByteArrayView bytes) {
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar* dst = out.data();
-    for (const char b : bytes) {
-        const uchar c = uchar(b);
-        *dst++ = QChar(c < 0x80   ? char16_t(c)
-                       : c < 0xC0 ? kCp1251High[c - 0x80]
-                                  : char16_t(0x0410 + (c - 0xC0)));
-    }
-    return out;
-}
 
 QString fromUtf16(QByteArrayView bytes, bool bigEndian) {
     QString out(bytes.size() / 2, Qt::Uninitialized);
@@ -139,7 +119,7 @@ QString decodeComplexFile(const QByteArray& bytes) {
         return fromUtf16(QByteArrayView(bytes).sliced(2), false);
     if (bytes.startsWith("\xFE\xFF"))
         return fromUtf16(QByteArrayView(bytes).sliced(2), true);
-    return fromCp1251(bytes);
+    return link::fromAnsi(bytes);
 }
 
 QStringList fileLines(const QString& text) {
