@@ -7,3 +7,9 @@ zorvane_add_test(device_texts_test LABEL unit GTEST TIMEOUT 30
 zorvane_add_test(link_client_test LABEL unit TIMEOUT 30
     SOURCES unit/link_client_test.cpp
     LIBS zorvane_link)
+
+# The real Gateway and the device emulator program take part, so both are built first.
+zorvane_add_test(device_dialog_test LABEL e2e TIMEOUT 300
+    SOURCES e2e/device_dialog_test.cpp gui/complex_fixture.h
+    LIBS zorvane_forms zorvane_resources SQLite::SQLite3)
+add_dependencies(device_dialog_test Gateway device-emulator shipped_database)

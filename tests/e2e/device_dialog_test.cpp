@@ -1,0 +1,399 @@
+// The write and load dialogs end to end: the main window, the real Gateway process and the
+// device emulator program, on loopback, with the dialogs' waits sped up.
+#include "app/device/device_wait.h"
+#include "app/device/tpribor_form.h"
+#include "app/device/tpribor_load_form.h"
+#include "gui/complex_fixture.h"
+
+#include <QDeadlineTimer>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <csignal>
+#include <thread>
+
+using namespace complex_test;
+
+namespace {
+
+constexpr quint32 kSpeedUp = 100;
+
+// Watches a dialog while its sequence runs and remembers every text its labels showed.
+struct Seen {
+    QStringList label2;
+    QStringList label3;
+    void note(QStringList& list, const QString& text) {
+        if (list.isEmpty() || list.last() != text)
+            list << text;
+    }
+};
+
+} // namespace
+
+class DeviceDialogTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void writesThreeComplexesAndReadsThemBack();
+    void writesOverSerial();
+    void cancelDuringPreparation();
+    void failuresShowTheirText_data();
+    void failuresShowTheirText();
+    void gatewayKilledWhileWaiting();
+    void emptyListDoesNothing();
+    void refusedRowsAreNamedAndSkipped();
+
+private:
+    QString workspace() const { return link::workspaceFolder(); }
+    QString exchangePath() const { return link::exchangeFilePath(workspace()); }
+    void startEmulator(const QStringList& args);
+    QString console(const QByteArray& command);
+    void startGateway();
+    void openMain();
+    void addComplex(const QString& name, const char* ids, const char* pauses, const char* div);
+    // Clicks the button and runs the dialog it opens until its sequence has ended; `during` is
+    // called from the dialog's waits, `after` once it ended. Returns what the labels showed.
+    template <typename Dialog>
+    Seen run(ui::ImageButton* button, Dialog* dialog, std::function<void(Dialog*)> during = {},
+             std::function<void(Dialog*)> after = {});
+    QString t(const char* id) const { return window_->GetLibItem(QLatin1String(id)); }
+
+    std::unique_ptr<Workspace> ws_;
+    std::unique_ptr<Answers> answers_;
+    std::unique_ptr<QProcess> emulator_;
+    std::unique_ptr<QProcess> gateway_;
+    std::unique_ptr<TMwork> window_;
+    std::unique_ptr<TPriborForm> pribor_;
+    std::unique_ptr<TPriborLoadForm> priborLoad_;
+    int modalRuns_ = 0;
+};
+
+void DeviceDialogTest::init() {
+    ws_ = std::make_unique<Workspace>();
+    answers_ = std::make_unique<Answers>();
+    setDelaySpeedUp(kSpeedUp);
+    QVERIFY(QDir().mkpath(workspace() + QStringLiteral("ports")));
+    // No machine port takes part: every COMn points nowhere unless a test links it.
+    for (int n = 1; n <= 100; ++n)
+        QVERIFY(QFile::link(ws_->path(QStringLiteral("no-such-tty")),
+                            workspace() + QStringLiteral("ports/COM%1").arg(n)));
+    modalRuns_ = 0;
+}
+
+void DeviceDialogTest::cleanup() {
+    ui::setModalHook({});
+    pribor_.reset();
+    priborLoad_.reset();
+    window_.reset(); // closes the gateway
+    for (auto* p : {&gateway_, &emulator_})
+        if (*p && (*p)->state() != QProcess::NotRunning) {
+            (*p)->kill();
+            (*p)->waitForFinished(5000);
+        }
+    gateway_.reset();
+    emulator_.reset();
+    answers_.reset();
+    ws_.reset();
+    setDelaySpeedUp(1);
+}
+
+void DeviceDialogTest::startEmulator(const QStringList& args) {
+    emulator_ = std::make_unique<QProcess>();
+    emulator_->setProcessChannelMode(QProcess::SeparateChannels);
+    emulator_->start(kBuild + QStringLiteral("/device-emulator"),
+                     QStringList{QStringLiteral("--socket"), ws_->path(QStringLiteral("emu"))} +
+                         args);
+    QVERIFY(emulator_->waitForStarted(5000));
+    // The emulator is serving once it has printed its greeting.
+    QByteArray greeting;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            greeting += emulator_->readAllStandardOutput();
+            return greeting.contains("type help");
+        },
+        5000));
+}
+
+QString DeviceDialogTest::console(const QByteArray& command) {
+    emulator_->readAllStandardOutput();
+    emulator_->write(command + "\n");
+    // Every command of ours ends its answer with a line; "records" with its count.
+    const QByteArray end = command.endsWith("records") ? "record(s)\n" : "";
+    QByteArray out;
+    const QDeadlineTimer deadline(5000);
+    do {
+        emulator_->waitForReadyRead(100);
+        out += emulator_->readAllStandardOutput();
+    } while (!out.contains(end) && !deadline.hasExpired());
+    return QString::fromUtf8(out);
+}
+
+void DeviceDialogTest::startGateway() {
+    gateway_ = std::make_unique<QProcess>();
+    gateway_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZORVANE_DEVICE_EMULATOR"), ws_->path(QStringLiteral("emu")));
+    gateway_->setProcessEnvironment(env);
+    gateway_->start(kBuild + QStringLiteral("/Gateway"), {});
+    QVERIFY(gateway_->waitForStarted(5000));
+    QVERIFY(QTest::qWaitFor([&] { return link::gatewayPresent(workspace()); }, 10000));
+    QTest::qWait(300); // the gateway takes the device list as it starts
+}
+
+void DeviceDialogTest::openMain() {
+    window_ = openWindow(*ws_);
+    QVERIFY(window_);
+    pribor_ = std::make_unique<TPriborForm>(window_.get());
+    priborLoad_ = std::make_unique<TPriborLoadForm>(window_.get());
+    window_->setDialogs(nullptr, pribor_.get(), priborLoad_.get(), nullptr);
+    answers_->messages.clear();
+}
+
+void DeviceDialogTest::addComplex(const QString& name, const char* ids, const char* pauses,
+                                  const char* div) {
+    ComplexList& list = window_->complexEditor().list();
+    const QStringList idList = QString::fromLatin1(ids).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    list.append({name, QString::number(idList.size()), QString(), QLatin1String(div),
+                 QLatin1String(ids), QLatin1String(pauses)});
+    window_->complexEditor().listChanged();
+}
+
+template <typename Dialog>
+Seen DeviceDialogTest::run(ui::ImageButton* button, Dialog* dialog,
+                           std::function<void(Dialog*)> during,
+                           std::function<void(Dialog*)> after) {
+    Seen seen;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, dialog, [&] {
+        seen.note(seen.label2, dialog->Label2->text());
+        seen.note(seen.label3, dialog->Label3->text());
+        if (during && dialog->running())
+            during(dialog);
+    });
+    ui::setModalHook([&](QDialog*) {
+        ++modalRuns_;
+        bool ended = false;
+        const auto c =
+            QObject::connect(dialog, &Dialog::sequenceEnded, dialog, [&] { ended = true; });
+        watch.start();
+        dialog->show();
+        if (!QTest::qWaitFor([&] { return ended; }, 120000))
+            QTest::qFail("the sequence did not end", __FILE__, __LINE__);
+        watch.stop();
+        QObject::disconnect(c);
+        seen.note(seen.label2, dialog->Label2->text());
+        seen.note(seen.label3, dialog->Label3->text());
+        if (after)
+            after(dialog);
+        if (dialog->isVisible())
+            QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        return 0;
+    });
+    click(button);
+    ui::setModalHook({});
+    return seen;
+}
+
+void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
+    startEmulator({});
+    startGateway();
+    openMain();
+    const QString morning = QStringLiteral("Утро бодрое");
+    addComplex(morning, "1220;10001", "5;0", "1");
+    addComplex(QStringLiteral("Evening"), "10002", "0", "3");
+    addComplex(QStringLiteral("Night"), "1220;10003;10001", "0;2;0", "2");
+    const QList<ComplexRow> written = [&] {
+        QList<ComplexRow> rows;
+        for (int r = 0; r < 3; ++r)
+            rows << window_->complexEditor().list().row(r);
+        return rows;
+    }();
+
+    const Seen seen = run<TPriborForm>(window_->Image16, pribor_.get(), {}, [&](TPriborForm* d) {
+        QVERIFY(d->isVisible()); // stays open on its outcome
+        QCOMPARE(d->Button1->text(), t("8919"));
+        QCOMPARE(d->Label3->text(), t("8923") + QLatin1Char('\n') + t("8909") + QLatin1Char(':'));
+        QVERIFY(d->Memo2->isVisible());
+        QCOMPARE(d->Memo2->toPlainText(), morning + QStringLiteral("\nEvening\nNight"));
+    });
+    QVERIFY(!pribor_->isVisible());
+    for (int i = 1; i <= 3; ++i)
+        QVERIFY2(seen.label2.contains(t("8905") + QStringLiteral("...    [%1/3]").arg(i)),
+                 qPrintable(seen.label2.join(QLatin1Char('|'))));
+    QVERIFY(seen.label3.contains(t("8908") + QStringLiteral("... [3/3]")));
+
+    QFile file(exchangePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(bytes.endsWith("\r\n"));
+    QVERIFY(!bytes.contains('\0'));
+    QCOMPARE(bytes.count("\r\n"), 6);
+    QVERIFY(bytes.contains(QString(QChar(0x11) + morning + QChar(0x12)).toUtf8()));
+    const QString records = console("records");
+    QVERIFY2(records.contains(QStringLiteral("3 record(s)")), qPrintable(records));
+
+    // Whatever the list holds now is replaced by what the device holds.
+    window_->complexEditor().list().clear();
+    addComplex(QStringLiteral("Other"), "10001", "0", "1");
+    run<TPriborLoadForm>(window_->Image4, priborLoad_.get(), {}, [&](TPriborLoadForm* d) {
+        QCOMPARE(d->Label3->text(), t("9037"));
+        QCOMPARE(d->Label2->text(), t("9035") + QStringLiteral("... [3/3]"));
+        QCOMPARE(d->ProgsList.size(), 3);
+    });
+    const ComplexList& list = window_->complexEditor().list();
+    QCOMPARE(list.rowCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        ComplexRow expected = written[r];
+        expected.name.prepend(QChar(0x11));
+        expected.time =
+            TimeToStr(window_->catalogue(), complexDuration(window_->catalogue(), expected));
+        QCOMPARE(list.row(r), expected);
+        QCOMPARE(list.cell(0, r), QString::number(r + 1));
+    }
+    QCOMPARE(window_->Label18->text(), TimeToStr(window_->catalogue(), list.totalDuration()));
+    QVERIFY(answers_->messages.isEmpty());
+}
+
+void DeviceDialogTest::writesOverSerial() {
+    startEmulator({QStringLiteral("--no-hid"), QStringLiteral("--port-link"),
+                   workspace() + QStringLiteral("ports/COM3")});
+    startGateway();
+    openMain();
+    addComplex(QStringLiteral("Serial"), "10001", "0", "1");
+    run<TPriborForm>(window_->Image16, pribor_.get(), {}, [&](TPriborForm* d) {
+        QCOMPARE(d->Label3->text(), t("8923") + QLatin1Char('\n') + t("8909") + QLatin1Char(':'));
+        QCOMPARE(d->Memo2->toPlainText(), QStringLiteral("Serial"));
+    });
+    // The serial device holds the short form: the name and the steps.
+    const QString records = console("serial records");
+    QVERIFY2(records.contains(QStringLiteral("{B}Serial{E}T10/200{E}")), qPrintable(records));
+}
+
+void DeviceDialogTest::cancelDuringPreparation() {
+    startEmulator({});
+    startGateway();
+    openMain();
+    addComplex(QStringLiteral("One"), "10001", "0", "1");
+    addComplex(QStringLiteral("Two"), "10002", "0", "1");
+    bool pressed = false;
+    run<TPriborForm>(
+        window_->Image16, pribor_.get(),
+        [&](TPriborForm* d) {
+            if (!pressed && d->Label2->text() == t("8904") + QStringLiteral("...")) {
+                pressed = true;
+                QTest::mouseClick(d->Button1, Qt::LeftButton);
+                QVERIFY(d->isVisible()); // the sequence goes on
+            }
+        },
+        [&](TPriborForm* d) {
+            QVERIFY(pressed);
+            QVERIFY(d->isVisible());
+            QCOMPARE(d->Label2->text(), t("8920"));
+            QCOMPARE(d->Button1->text(), t("8919"));
+            QVERIFY(d->Memo2->isHidden());
+        });
+    // The gateway had loaded the device before the check pass stopped.
+    const QString records = console("records");
+    QVERIFY2(records.contains(QStringLiteral("2 record(s)")), qPrintable(records));
+}
+
+void DeviceDialogTest::failuresShowTheirText_data() {
+    QTest::addColumn<QByteArray>("fault");
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("no gateway, write") << QByteArray("no gateway") << true << "35887";
+    QTest::newRow("no gateway, load") << QByteArray("no gateway") << false << "35887";
+    QTest::newRow("no device, write") << QByteArray("unplug") << true << "8902";
+    QTest::newRow("no device, load") << QByteArray("unplug") << false << "8902";
+    QTest::newRow("empty device") << QByteArray("erase") << false << "8902";
+    QTest::newRow("wrong word") << QByteArray("wrong-word 6") << true << "8922";
+}
+
+void DeviceDialogTest::failuresShowTheirText() {
+    QFETCH(QByteArray, fault);
+    QFETCH(bool, write);
+    QFETCH(QString, code);
+    startEmulator({});
+    if (fault != "no gateway") {
+        console(fault + "\nrecords"); // answered once the fault is in place
+        startGateway();
+    }
+    openMain();
+    addComplex(QStringLiteral("Kept"), "10001", "0", "1");
+    const ComplexRow before = window_->complexEditor().list().row(0);
+    const auto outcome = [&](auto* d) {
+        QCOMPARE(d->Label3->text(), window_->GetLibItem(code));
+        QCOMPARE(d->Button1->text(), t("8919"));
+        QVERIFY(d->isVisible());
+    };
+    if (write)
+        run<TPriborForm>(window_->Image16, pribor_.get(), {}, [&](TPriborForm* d) {
+            outcome(d);
+            QVERIFY(d->Memo2->isHidden());
+        });
+    else
+        run<TPriborLoadForm>(window_->Image4, priborLoad_.get(), {},
+                             [&](TPriborLoadForm* d) { outcome(d); });
+    // A read that brought nothing keeps the user's list.
+    QCOMPARE(window_->complexEditor().list().rowCount(), 1);
+    QCOMPARE(window_->complexEditor().list().row(0), before);
+}
+
+void DeviceDialogTest::gatewayKilledWhileWaiting() {
+    startEmulator({QStringLiteral("--mute")});
+    startGateway();
+    openMain();
+    addComplex(QStringLiteral("Lost"), "10001", "0", "1");
+    // While the window waits on the gateway it handles nothing, so the kill comes from here.
+    const qint64 pid = gateway_->processId();
+    const QString exchange = exchangePath();
+    QFile::remove(exchange);
+    std::thread killer([pid, exchange] {
+        while (!QFile::exists(exchange))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(pid_t(pid), SIGKILL);
+    });
+    run<TPriborForm>(window_->Image16, pribor_.get(), {},
+                     [&](TPriborForm* d) { QCOMPARE(d->Label3->text(), t("35887")); });
+    killer.join();
+}
+
+void DeviceDialogTest::emptyListDoesNothing() {
+    openMain();
+    run<TPriborForm>(window_->Image16, pribor_.get());
+    QCOMPARE(modalRuns_, 0);
+    QVERIFY(answers_->messages.isEmpty());
+}
+
+void DeviceDialogTest::refusedRowsAreNamedAndSkipped() {
+    openMain();
+    addComplex(QStringLiteral("Bad divisor"), "10001", "0", "0");
+    addComplex(QStringLiteral("Unknown"), "4321", "0", "1");
+    run<TPriborForm>(window_->Image16, pribor_.get());
+    // Nothing is left to write: the user is told which complexes stay behind, no dialog opens.
+    QCOMPARE(modalRuns_, 0);
+    QCOMPARE(answers_->messages.size(), 1);
+    QVERIFY(answers_->messages.first().contains(QStringLiteral("1 \"Bad divisor\"")));
+    QVERIFY(answers_->messages.first().contains(QStringLiteral("2 \"Unknown\"")));
+
+    addComplex(QStringLiteral("Good"), "10001", "0", "1");
+    answers_->messages.clear();
+    run<TPriborForm>(window_->Image16, pribor_.get(), {}, [&](TPriborForm* d) {
+        QCOMPARE(d->ProgsList.size(), 2); // only the good one
+        QCOMPARE(d->ProgsListName, QStringList{QStringLiteral("Good")});
+        QCOMPARE(d->Label3->text(), t("35887")); // no gateway runs here
+    });
+    QCOMPARE(modalRuns_, 1);
+    QCOMPARE(answers_->messages.size(), 1);
+}
+
+QTEST_MAIN(DeviceDialogTest)
+#include "device_dialog_test.moc"
