@@ -21,6 +21,13 @@ namespace {
 
 constexpr quint32 kSpeedUp = 100;
 
+// With ZORVANE_SHOTS set to a folder, the dialogs are saved there as pictures to look at.
+void shoot(QWidget* w, const char* name) {
+    const QString dir = qEnvironmentVariable("ZORVANE_SHOTS");
+    if (!dir.isEmpty())
+        w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
 // Watches a dialog while its sequence runs and remembers every text its labels showed.
 struct Seen {
     QStringList label2;
@@ -46,6 +53,7 @@ private Q_SLOTS:
     void failuresShowTheirText();
     void gatewayKilledWhileWaiting();
     void emptyListDoesNothing();
+    void delayHandlesPendingEvents();
     void refusedRowsAreNamedAndSkipped();
 
 private:
@@ -215,13 +223,23 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
         return rows;
     }();
 
-    const Seen seen = run<TPriborForm>(window_->Image16, pribor_.get(), {}, [&](TPriborForm* d) {
-        QVERIFY(d->isVisible()); // stays open on its outcome
-        QCOMPARE(d->Button1->text(), t("8919"));
-        QCOMPARE(d->Label3->text(), t("8923") + QLatin1Char('\n') + t("8909") + QLatin1Char(':'));
-        QVERIFY(d->Memo2->isVisible());
-        QCOMPARE(d->Memo2->toPlainText(), morning + QStringLiteral("\nEvening\nNight"));
-    });
+    bool shot = false;
+    const auto during = [&](TPriborForm* d) {
+        if (!shot && d->Label2->text().endsWith(QStringLiteral("[2/3]"))) {
+            shot = true;
+            shoot(d, "write-during");
+        }
+    };
+    const Seen seen =
+        run<TPriborForm>(window_->Image16, pribor_.get(), during, [&](TPriborForm* d) {
+            shoot(d, "write-after");
+            QVERIFY(d->isVisible()); // stays open on its outcome
+            QCOMPARE(d->Button1->text(), t("8919"));
+            QCOMPARE(d->Label3->text(),
+                     t("8923") + QLatin1Char('\n') + t("8909") + QLatin1Char(':'));
+            QVERIFY(d->Memo2->isVisible());
+            QCOMPARE(d->Memo2->toPlainText(), morning + QStringLiteral("\nEvening\nNight"));
+        });
     QVERIFY(!pribor_->isVisible());
     for (int i = 1; i <= 3; ++i)
         QVERIFY2(seen.label2.contains(t("8905") + QStringLiteral("...    [%1/3]").arg(i)),
@@ -242,7 +260,15 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
     // Whatever the list holds now is replaced by what the device holds.
     window_->complexEditor().list().clear();
     addComplex(QStringLiteral("Other"), "10001", "0", "1");
-    run<TPriborLoadForm>(window_->Image4, priborLoad_.get(), {}, [&](TPriborLoadForm* d) {
+    bool loadShot = false;
+    const auto loading = [&](TPriborLoadForm* d) {
+        if (!loadShot && d->Label2->text().endsWith(QStringLiteral("[2/3]"))) {
+            loadShot = true;
+            shoot(d, "load-during");
+        }
+    };
+    run<TPriborLoadForm>(window_->Image4, priborLoad_.get(), loading, [&](TPriborLoadForm* d) {
+        shoot(d, "load-after");
         QCOMPARE(d->Label3->text(), t("9037"));
         QCOMPARE(d->Label2->text(), t("9035") + QStringLiteral("... [3/3]"));
         QCOMPARE(d->ProgsList.size(), 3);
@@ -393,6 +419,19 @@ void DeviceDialogTest::refusedRowsAreNamedAndSkipped() {
     });
     QCOMPARE(modalRuns_, 1);
     QCOMPARE(answers_->messages.size(), 1);
+}
+
+void DeviceDialogTest::delayHandlesPendingEvents() {
+    // Also a wait of 0 handles what is pending, and a sped-up wait still lets timers fire.
+    bool posted = false;
+    QMetaObject::invokeMethod(
+        this, [&] { posted = true; }, Qt::QueuedConnection);
+    Delay(0);
+    QVERIFY(posted);
+    bool fired = false;
+    QTimer::singleShot(0, this, [&] { fired = true; });
+    Delay(1000);
+    QVERIFY(fired);
 }
 
 QTEST_MAIN(DeviceDialogTest)
