@@ -323,8 +323,9 @@ void TMwork::ComboBox5Change() {
             text = QStringLiteral("The language choice could not be saved: %1");
         throw std::runtime_error(text.arg(QString::fromUtf8(e.what())).toStdString());
     }
+    // The load refills the library box (no search entry) and shows the first library.
     FormInitialized(index, true);
-    catalogueController_->leaveSearch();
+    Edit1->clear();
     complexEditor_->relabelComposition();
     complexEditor_->retimeList();
 }

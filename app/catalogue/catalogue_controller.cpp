@@ -199,19 +199,6 @@ void CatalogueController::Edit1KeyUp() {
     tree->setUpdatesEnabled(true);
 }
 
-void CatalogueController::leaveSearch() {
-    main_.Edit1->clear();
-    QComboBox* box = main_.ComboBox1;
-    if (box->count() > main_.catalogue().programs.size()) {
-        const QSignalBlocker block(box);
-        box->removeItem(box->count() - 1);
-    }
-    if (box->currentIndex() != 0)
-        box->setCurrentIndex(0);
-    else
-        ReadPrograms(0);
-}
-
 QTreeWidgetItem* CatalogueController::selectedNode() const {
     const QList<QTreeWidgetItem*> selected = main_.TreeView1->selectedItems();
     return selected.isEmpty() ? nullptr : selected.first();

@@ -38,7 +38,7 @@ public:
     void catalogueReloaded();
     // Leaves a search as a language switch does: the field emptied, the search entry gone and
     // the first library shown.
-    void leaveSearch();
+
     // The node record of the program selected in the tree; null when no program is selected.
     // Valid until the tree is rebuilt.
     const NodeRecord* selectedProgram() const;

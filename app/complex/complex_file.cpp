@@ -3,7 +3,6 @@
 #include "app/texts/text_catalogue.h"
 #include "link/code_page.h"
 
-#include <array>
 
 namespace zorvane {
 

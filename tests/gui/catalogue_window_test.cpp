@@ -452,14 +452,6 @@ private Q_SLOTS:
         QCOMPARE(w().Edit1->text(), QString());
         QCOMPARE(w().ComboBox1->count(), 4);
         QCOMPARE(topLevel(tree).first(), u("Времена года"));
-
-        // As a language switch leaves it.
-        search(u("дых"));
-        w().catalogueController().leaveSearch();
-        QCOMPARE(w().Edit1->text(), QString());
-        QCOMPARE(w().ComboBox1->count(), 4);
-        QCOMPARE(w().ComboBox1->currentIndex(), 0);
-        QCOMPARE(topLevel(tree), first);
     }
 
     void searchEntryAndUserLibraryWhereverTheyStand() {
