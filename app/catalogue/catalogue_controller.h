@@ -36,8 +36,6 @@ public:
     // The catalogue in memory was loaded anew (start, language switch): captions and names are
     // looked up again for the next tree or search.
     void catalogueReloaded();
-    // Leaves a search as a language switch does: the field emptied, the search entry gone and
-    // the first library shown.
 
     // The node record of the program selected in the tree; null when no program is selected.
     // Valid until the tree is rebuilt.
