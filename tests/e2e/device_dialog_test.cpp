@@ -4,6 +4,7 @@
 #include "app/device/tpribor_form.h"
 #include "app/device/tpribor_load_form.h"
 #include "gui/complex_fixture.h"
+#include "link/exchange_file.h"
 
 #include <QDeadlineTimer>
 #include <QPlainTextEdit>
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void cancelDuringPreparation();
     void failuresShowTheirText_data();
     void failuresShowTheirText();
+    void checkPassGivesUpAfterTenMismatches();
+    void exchangeFileLines();
     void gatewayKilledWhileWaiting();
     void emptyListDoesNothing();
     void delayHandlesPendingEvents();
@@ -370,6 +373,56 @@ void DeviceDialogTest::failuresShowTheirText() {
     // A read that brought nothing keeps the user's list.
     QCOMPARE(window_->complexEditor().list().rowCount(), 1);
     QCOMPARE(window_->complexEditor().list().row(0), before);
+}
+
+void DeviceDialogTest::checkPassGivesUpAfterTenMismatches() {
+    startEmulator({});
+    startGateway();
+    openMain();
+    addComplex(QStringLiteral("One"), "10001", "0", "1");
+    addComplex(QStringLiteral("Two"), "10002", "0", "1");
+    // Someone changes the exchange file after the gateway has read it: its third line no
+    // longer matches what was written.
+    bool changed = false;
+    const auto during = [&](TPriborForm* d) {
+        if (!changed && d->Label2->text().startsWith(t("8905"))) {
+            changed = true;
+            QStringList lines = d->ProgsList;
+            lines[2] = QStringLiteral("changed");
+            QVERIFY(link::writeTextsForDevice(exchangePath(), lines));
+        }
+    };
+    const Seen seen =
+        run<TPriborForm>(window_->Image16, pribor_.get(), during, [&](TPriborForm* d) {
+            QCOMPARE(d->Label2->text(), t("8906"));
+            QCOMPARE(d->Label3->text(), t("8908") + QStringLiteral("... [2/2]"));
+            QCOMPARE(d->Button1->text(), t("8919"));
+            QVERIFY(d->Memo2->isHidden());
+        });
+    QVERIFY(changed);
+}
+
+void DeviceDialogTest::exchangeFileLines() {
+    const QString path = ws_->path(QStringLiteral("lines.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF\x11\xD0\xA3\xD1\x82\x12"
+               "2\x12\r\nsecond\r\n");
+    file.close();
+    QVERIFY(TPriborForm::Compare(path,
+                                 QStringLiteral("\x11Ут\x12"
+                                                "2\x12"),
+                                 0));
+    QVERIFY(TPriborForm::Compare(path, QStringLiteral("second"), 1));
+    QVERIFY(!TPriborForm::Compare(path, QStringLiteral("second "), 1));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, TPriborForm::Compare(path, QString(), 2));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             TPriborForm::Compare(path + QStringLiteral("x"), QString(), 0));
+    const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("Я") + QChar(0);
+    QCOMPARE(TPriborForm::ConvertStr(withNul), QStringLiteral("a\x12Я\x12"));
+    QVERIFY(TPriborForm::DeleteAll(path));
+    QVERIFY(TPriborForm::DeleteAll(path)); // also when there is nothing to delete
+    QVERIFY(!QFile::exists(path));
 }
 
 void DeviceDialogTest::gatewayKilledWhileWaiting() {
