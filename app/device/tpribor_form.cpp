@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include <stdexcept>
 
@@ -52,6 +53,9 @@ QString TPriborForm::t(const char* id) const {
 
 void TPriborForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // A window restored by the system is no new opening.
+    if (event->spontaneous() || running_)
+        return;
     // Once on screen, inside the dialog's own loop, so that it is drawn before the first wait.
     QMetaObject::invokeMethod(this, &TPriborForm::FormShow, Qt::QueuedConnection);
 }

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include <stdexcept>
 
@@ -38,6 +39,9 @@ QString TPriborLoadForm::t(const char* id) const {
 
 void TPriborLoadForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // A window restored by the system is no new opening.
+    if (event->spontaneous() || running_)
+        return;
     QMetaObject::invokeMethod(this, &TPriborLoadForm::FormShow, Qt::QueuedConnection);
 }
 
