@@ -187,24 +187,33 @@ Seen DeviceDialogTest::run(ui::ImageButton* button, Dialog* dialog,
         if (during && dialog->running())
             during(dialog);
     });
+    // The dialog runs in its own modal loop, as in the program; once its sequence has ended
+    // the outcome is looked at and the button pressed, which closes it.
     ui::setModalHook([&](QDialog*) {
         ++modalRuns_;
-        bool ended = false;
-        const auto c =
-            QObject::connect(dialog, &Dialog::sequenceEnded, dialog, [&] { ended = true; });
-        watch.start();
-        dialog->show();
-        if (!QTest::qWaitFor([&] { return ended; }, 120000))
+        const auto ended = QObject::connect(
+            dialog, &Dialog::sequenceEnded, dialog,
+            [&] {
+                watch.stop();
+                seen.note(seen.label2, dialog->Label2->text());
+                seen.note(seen.label3, dialog->Label3->text());
+                if (after)
+                    after(dialog);
+                if (dialog->isVisible())
+                    QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+            },
+            Qt::QueuedConnection);
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        QObject::connect(&stuck, &QTimer::timeout, dialog, [&] {
             QTest::qFail("the sequence did not end", __FILE__, __LINE__);
-        watch.stop();
-        QObject::disconnect(c);
-        seen.note(seen.label2, dialog->Label2->text());
-        seen.note(seen.label3, dialog->Label3->text());
-        if (after)
-            after(dialog);
-        if (dialog->isVisible())
-            QTest::mouseClick(dialog->Button1, Qt::LeftButton);
-        return 0;
+            dialog->done(0);
+        });
+        stuck.start(120000);
+        watch.start();
+        const int result = dialog->exec();
+        QObject::disconnect(ended);
+        return result;
     });
     click(button);
     ui::setModalHook({});
