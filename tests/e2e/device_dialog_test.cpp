@@ -54,6 +54,7 @@ private Q_SLOTS:
     void failuresShowTheirText();
     void checkPassGivesUpAfterTenMismatches();
     void exchangeFileLines();
+    void loadFailsBeforeAnyComplex();
     void gatewayKilledWhileWaiting();
     void emptyListDoesNothing();
     void delayHandlesPendingEvents();
@@ -352,6 +353,7 @@ void DeviceDialogTest::failuresShowTheirText_data() {
     QTest::newRow("no device, load") << QByteArray("unplug") << false << "8902";
     QTest::newRow("empty device") << QByteArray("erase") << false << "8902";
     QTest::newRow("wrong word") << QByteArray("wrong-word 6") << true << "8922";
+    QTest::newRow("unplugged while writing") << QByteArray("unplug-after 4") << true << "8906";
 }
 
 void DeviceDialogTest::failuresShowTheirText() {
@@ -432,6 +434,24 @@ void DeviceDialogTest::exchangeFileLines() {
     QVERIFY(TPriborForm::DeleteAll(path));
     QVERIFY(TPriborForm::DeleteAll(path)); // also when there is nothing to delete
     QVERIFY(!QFile::exists(path));
+}
+
+void DeviceDialogTest::loadFailsBeforeAnyComplex() {
+    startEmulator({});
+    startGateway();
+    openMain();
+    addComplex(QStringLiteral("Stored"), "1220;10001", "5;0", "1");
+    run<TPriborForm>(window_->Image16, pribor_.get(), {},
+                     [&](TPriborForm* d) { QVERIFY(d->Memo2->isVisible()); });
+    // The device goes away after its count and the first block of the stored complex.
+    console("unplug-after 2\nrecords");
+    window_->complexEditor().list().row(0).name = QStringLiteral("Edited");
+    run<TPriborLoadForm>(window_->Image4, priborLoad_.get(), {}, [&](TPriborLoadForm* d) {
+        QCOMPARE(d->Label3->text(), t("9038"));
+        QVERIFY(d->ProgsList.isEmpty());
+    });
+    QCOMPARE(window_->complexEditor().list().rowCount(), 1);
+    QCOMPARE(window_->complexEditor().list().row(0).name, QStringLiteral("Edited"));
 }
 
 void DeviceDialogTest::gatewayKilledWhileWaiting() {
