@@ -157,8 +157,9 @@ int main(int argc, char* argv[]) {
                 "search key-up, broadest, tree painted", broadKeyUpMs,
                 broadKeyUpMs < 10.0 ? "met" : "NOT MET");
 
-    // Tree of the largest library.
-    controller.leaveSearch();
+    // Tree of the largest library, once the search is left as the user leaves it.
+    window.Edit1->clear();
+    controller.Edit1KeyUp();
     int largest = 0;
     qsizetype largestSize = -1;
     std::vector<std::pair<QString, std::vector<QString>>> plain;

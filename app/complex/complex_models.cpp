@@ -15,13 +15,44 @@ const char* const kChosen = "pauseChosen";
 
 } // namespace
 
+int StoreTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : shownRows_;
+}
+
+QVariant StoreTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return headers_.value(section);
+}
+
+void StoreTableModel::sync() {
+    // Rows only come and go at the end; every other change is a re-read of the cells.
+    const int wanted = storeRows();
+    if (wanted > shownRows_) {
+        beginInsertRows({}, shownRows_, wanted - 1);
+        shownRows_ = wanted;
+        endInsertRows();
+    } else if (wanted < shownRows_) {
+        beginRemoveRows({}, wanted, shownRows_ - 1);
+        shownRows_ = wanted;
+        endRemoveRows();
+    }
+    if (shownRows_ > 0)
+        Q_EMIT dataChanged(index(0, 0), index(shownRows_ - 1, columnCount() - 1));
+}
+
+void StoreTableModel::relabel(const QStringList& headers) {
+    headers_ = headers;
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
 CompositionModel::CompositionModel(const Composition& composition, GetValue get, SetValue set,
                                    QObject* parent)
-    : QAbstractTableModel(parent), composition_(composition), get_(std::move(get)),
+    : StoreTableModel(parent), composition_(composition), get_(std::move(get)),
       set_(std::move(set)) {}
 
-int CompositionModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : shownRows_;
+int CompositionModel::storeRows() const {
+    return composition_.rowCount();
 }
 
 int CompositionModel::columnCount(const QModelIndex& parent) const {
@@ -60,38 +91,11 @@ Qt::ItemFlags CompositionModel::flags(const QModelIndex& index) const {
     return f;
 }
 
-QVariant CompositionModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    return headers_.value(section);
-}
-
-void CompositionModel::sync() {
-    // Rows only come and go at the end; every other change is a re-read of the cells.
-    const int wanted = composition_.rowCount();
-    if (wanted > shownRows_) {
-        beginInsertRows({}, shownRows_, wanted - 1);
-        shownRows_ = wanted;
-        endInsertRows();
-    } else if (wanted < shownRows_) {
-        beginRemoveRows({}, wanted, shownRows_ - 1);
-        shownRows_ = wanted;
-        endRemoveRows();
-    }
-    if (shownRows_ > 0)
-        Q_EMIT dataChanged(index(0, 0), index(shownRows_ - 1, columnCount() - 1));
-}
-
-void CompositionModel::relabel(const QStringList& headers) {
-    headers_ = headers;
-    Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-}
-
 ComplexListModel::ComplexListModel(const ComplexList& list, QObject* parent)
-    : QAbstractTableModel(parent), list_(list) {}
+    : StoreTableModel(parent), list_(list) {}
 
-int ComplexListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : shownRows_;
+int ComplexListModel::storeRows() const {
+    return list_.rowCount();
 }
 
 int ComplexListModel::columnCount(const QModelIndex& parent) const {
@@ -103,32 +107,6 @@ QVariant ComplexListModel::data(const QModelIndex& index, int role) const {
         (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole))
         return {};
     return list_.cell(index.column(), index.row());
-}
-
-QVariant ComplexListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    return headers_.value(section);
-}
-
-void ComplexListModel::sync() {
-    const int wanted = list_.rowCount();
-    if (wanted > shownRows_) {
-        beginInsertRows({}, shownRows_, wanted - 1);
-        shownRows_ = wanted;
-        endInsertRows();
-    } else if (wanted < shownRows_) {
-        beginRemoveRows({}, wanted, shownRows_ - 1);
-        shownRows_ = wanted;
-        endRemoveRows();
-    }
-    if (shownRows_ > 0)
-        Q_EMIT dataChanged(index(0, 0), index(shownRows_ - 1, columnCount() - 1));
-}
-
-void ComplexListModel::relabel(const QStringList& headers) {
-    headers_ = headers;
-    Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 QWidget* PauseDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,

@@ -10,12 +10,33 @@ namespace zorvane {
 class ComplexList;
 class Composition;
 
-// Both models keep their captions, so that nothing of the catalogue is read while the window is
+// A table over a store of the window's: it shows as many rows as the store had at the last
+// sync and keeps its captions, so that nothing of the catalogue is read while the window is
 // taken down.
+class StoreTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Brings the shown rows in line with the store and re-reads every cell.
+    void sync();
+    // The column captions, in the order of the columns.
+    void relabel(const QStringList& headers);
+
+protected:
+    virtual int storeRows() const = 0;
+
+private:
+    QStringList headers_;
+    int shownRows_ = 0;
+};
 
 // Grid1: a grid without cells of its own. Every cell is asked of the get-value handler and every
 // edit handed to the set-value handler; the pause column gives the index of its item.
-class CompositionModel : public QAbstractTableModel {
+class CompositionModel : public StoreTableModel {
     Q_OBJECT
 public:
     using GetValue = std::function<void(int col, int row, QVariant& value)>;
@@ -24,44 +45,34 @@ public:
     CompositionModel(const Composition& composition, GetValue get, SetValue set,
                      QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Brings the shown rows in line with the composition and re-reads every cell.
-    void sync();
-    // The column captions, in the order of the columns.
-    void relabel(const QStringList& headers);
+protected:
+    int storeRows() const override;
 
 private:
     const Composition& composition_;
-    QStringList headers_;
     GetValue get_;
     SetValue set_;
-    int shownRows_ = 0;
 };
 
 // StringGrid2: the complex list, read-only, the last three columns hidden by the view.
-class ComplexListModel : public QAbstractTableModel {
+class ComplexListModel : public StoreTableModel {
     Q_OBJECT
 public:
     explicit ComplexListModel(const ComplexList& list, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    void sync();
-    void relabel(const QStringList& headers);
+protected:
+    int storeRows() const override;
 
 private:
     const ComplexList& list_;
-    QStringList headers_;
-    int shownRows_ = 0;
 };
 
 // The pause column's pop-up list: it drops down as soon as the cell is entered, and only an
