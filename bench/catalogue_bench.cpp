@@ -8,6 +8,7 @@
 // of the same size: the least any tree build must do.
 
 #include "bench_support.h"
+#include "window_support.h"
 
 #include "app/catalogue/catalogue_controller.h"
 #include "app/catalogue/catalogue_tree.h"
@@ -75,22 +76,14 @@ void processEvents() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("ZORVANE_SERVICE_URL", "http://127.0.0.1:9"); // offline
+    bench::prepareWindowEnvironment();
     QApplication app(argc, argv);
-    zorvane::ui::setMessageHook(
-        [](const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); });
+    bench::printMessages();
     const bench::LargeCatalogue large = bench::largeCatalogue();
 
-    QTemporaryDir temp;
-    qputenv("temp", temp.path().toUtf8());
-    qputenv("ZORVANE_LINK_PORT", "1"); // no gateway is started: the program folder has none
-    QTemporaryDir program;
-    QFile::copy(large.database, program.path() + QStringLiteral("/system.dll"));
-    zorvane::TMwork window({program.path(), temp.path() + QStringLiteral("/zorvane5/")});
-    window.show();
-    while (!window.formShown())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const bench::WindowFolders folders(large.database);
+    zorvane::TMwork window(folders.options());
+    bench::showAndLoad(window);
     zorvane::CatalogueController& controller = window.catalogueController();
     const Catalogue& cat = window.catalogue();
 

@@ -3,6 +3,7 @@
 // the file's bytes and decoding them into lines.
 
 #include "bench_support.h"
+#include "window_support.h"
 
 #include "app/complex/complex_editor.h"
 #include "app/complex/complex_file.h"
@@ -50,24 +51,16 @@ QByteArray savedFile(const zorvane::Catalogue& cat) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("ZORVANE_SERVICE_URL", "http://127.0.0.1:9"); // offline
+    bench::prepareWindowEnvironment();
     QApplication app(argc, argv);
-    zorvane::ui::setMessageHook(
-        [](const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); });
+    bench::printMessages();
     const bench::LargeCatalogue large = bench::largeCatalogue();
 
-    QTemporaryDir temp;
-    qputenv("temp", temp.path().toUtf8());
-    qputenv("ZORVANE_LINK_PORT", "1"); // no gateway is started: the program folder has none
-    QTemporaryDir program;
-    QFile::copy(large.database, program.path() + QStringLiteral("/system.dll"));
-    zorvane::TMwork window({program.path(), temp.path() + QStringLiteral("/zorvane5/")});
-    window.show();
-    while (!window.formShown())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const bench::WindowFolders folders(large.database);
+    zorvane::TMwork window(folders.options());
+    bench::showAndLoad(window);
 
-    const QString path = temp.path() + QStringLiteral("/sixty.csv");
+    const QString path = folders.scratch() + QStringLiteral("/sixty.csv");
     const QByteArray content = savedFile(window.catalogue());
     {
         QFile file(path);

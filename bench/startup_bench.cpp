@@ -3,6 +3,7 @@
 // the first paint of a window with the same widgets.
 
 #include "bench_support.h"
+#include "window_support.h"
 
 #include "app/texts/stored_text.h"
 #include "app/tmwork.h"
@@ -111,13 +112,8 @@ int main(int argc, char* argv[]) {
     paintSimilarWindow(); // warm up fonts and styles for both sides
     const double paintMs = bench::medianMs(5, paintSimilarWindow);
 
-    QTemporaryDir temp;
-    qputenv("temp", temp.path().toUtf8());
-    qputenv("ZORVANE_LINK_PORT", "1"); // no gateway is started: the program folder has none
-    QTemporaryDir program;
-    QFile::copy(large.database, program.path() + QStringLiteral("/system.dll"));
-    const zorvane::TMwork::Options options{program.path(),
-                                           temp.path() + QStringLiteral("/zorvane5/")};
+    const bench::WindowFolders folders(large.database);
+    const zorvane::TMwork::Options options = folders.options();
     { zorvane::TMwork first(options); } // the first start copies the database: not measured
 
     // Each start ends with the first paint; tearing the window down is not part of it.
@@ -126,9 +122,7 @@ int main(int argc, char* argv[]) {
         5,
         [&] {
             window = std::make_unique<zorvane::TMwork>(options);
-            window->show();
-            while (!window->formShown())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            bench::showAndLoad(*window);
             window->grab();
         },
         [&] { window.reset(); });
@@ -143,13 +137,9 @@ int main(int argc, char* argv[]) {
     // Memory the large catalogue adds: resident size with it loaded minus with the window
     // loaded from an empty catalogue.
     const auto loadedKiB = [&](const QString& databaseFile) {
-        QTemporaryDir ws;
-        QTemporaryDir folder;
-        QFile::copy(databaseFile, folder.path() + QStringLiteral("/system.dll"));
-        zorvane::TMwork window({folder.path(), ws.path() + QStringLiteral("/zorvane5/")});
-        window.show();
-        while (!window.formShown())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const bench::WindowFolders loaded(databaseFile);
+        zorvane::TMwork window(loaded.options());
+        bench::showAndLoad(window);
         return residentKiB();
     };
     std::printf("resident with the large catalogue loaded: %ld KiB\n", loadedKiB(large.database));
