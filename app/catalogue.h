@@ -21,16 +21,16 @@ struct Language {
 
 struct Library {
     QString id;
-    QString libId; // text identifier of the library's name
+    QString nameId; // text identifier of the library's name
 };
 
 // A program of the catalogue (name by text identifier) or of the user (name as typed).
 struct ProgramRecord {
     bool user = false;
-    QString libId2; // catalogue: text identifier of the name
-    QString libId3; // catalogue: a further text identifier, kept but not shown
+    QString nameId; // catalogue: text identifier of the name
+    QString extraId; // catalogue: a further text identifier, kept but not shown
     QString name;   // user: name, short name and description as typed
-    QString name1;
+    QString shortName;
     QString description;
 };
 
@@ -68,19 +68,19 @@ bool parseWholeNumber(QByteArrayView text, qint32* out);
 
 using TextMap = OrderedMap<QString>;        // text identifier -> text
 using Category = OrderedMap<ProgramRecord>; // program id -> record
-using LibraryGroups = OrderedMap<Category>; // category key -> programs
+using LibraryCategories = OrderedMap<Category>; // category key -> programs
 
 // The in-memory catalogue, owned by the main window for the whole run.
 struct Catalogue {
-    OrderedMap<Language> languages;   // language id -> language
-    OrderedMap<TextMap> libraries;    // language id -> texts
-    OrderedMap<Library> programs;     // library id -> library
-    OrderedMap<LibraryGroups> groups; // library id -> categories
-    OrderedMap<QString> groupsName;   // program id -> name (id or text) ";" library id
-    OrderedMap<Steps> frequences;     // program id -> steps in order
-    QString languageId;
-    OrderedMap<QString> versionsLocal;  // data set -> version
-    OrderedMap<QString> versionsRemote; // data set (and "main") -> version
+    OrderedMap<Language> languages;            // language id -> language
+    OrderedMap<TextMap> texts;                 // language id -> texts
+    OrderedMap<Library> libraries;             // library id -> library
+    OrderedMap<LibraryCategories> programs;    // library id -> categories -> programs
+    OrderedMap<QString> programNames;          // program id -> name (id or text) ";" library id
+    OrderedMap<Steps> steps;                   // program id -> steps in order
+    QString languageId;                        // the current language
+    OrderedMap<QString> localVersions;         // data set -> version
+    OrderedMap<QString> serviceVersions;       // data set (and "main") -> version
 };
 
 } // namespace zorvane

@@ -1,8 +1,8 @@
-#include "app/catalogue/tform7.h"
-#include "app/device/tpribor_form.h"
-#include "app/device/tpribor_load_form.h"
-#include "app/sync/tupdate_form.h"
-#include "app/tmwork.h"
+#include "app/catalogue/add_step_dialog.h"
+#include "app/device/device_write_dialog.h"
+#include "app/device/device_read_dialog.h"
+#include "app/sync/new_version_dialog.h"
+#include "app/main_window.h"
 #include "link/termination_signals.h"
 
 #include <QApplication>
@@ -14,14 +14,14 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Zorvane"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zorvane")));
 
-    zorvane::TMwork main;
+    zorvane::MainWindow main;
     if (!main.created())
         return 1;
-    zorvane::TUpdateForm updateForm(&main, &main);
-    zorvane::TPriborForm priborForm(&main);
-    zorvane::TPriborLoadForm priborLoadForm(&main);
-    zorvane::TForm7 form7(&main);
-    main.setDialogs(&updateForm, &priborForm, &priborLoadForm, &form7);
+    zorvane::NewVersionDialog updateForm(&main, &main);
+    zorvane::DeviceWriteDialog priborForm(&main);
+    zorvane::DeviceReadDialog priborLoadForm(&main);
+    zorvane::AddStepDialog addStep(&main);
+    main.setDialogs(&updateForm, &priborForm, &priborLoadForm, &addStep);
 
     // SIGTERM and SIGINT close the main window as the user would, which closes the gateway.
     zorvane::link::TerminationSignals signals;

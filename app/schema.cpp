@@ -38,7 +38,7 @@ QString schemaScript() {
     return script;
 }
 
-void CheckDatabaseStructure(Database& db) {
+void createMissingTables(Database& db) {
     try {
         db.exec(schemaScript());
     } catch (const DatabaseError&) {

@@ -10,6 +10,6 @@ class Database;
 QString schemaScript();
 
 // Runs the schema script as one batch. An error propagates; an open transaction is undone.
-void CheckDatabaseStructure(Database& db);
+void createMissingTables(Database& db);
 
 } // namespace zorvane

@@ -13,7 +13,7 @@
 #include "app/catalogue/catalogue_controller.h"
 #include "app/catalogue/catalogue_tree.h"
 #include "app/texts/text_catalogue.h"
-#include "app/tmwork.h"
+#include "app/main_window.h"
 #include "app/ui/messages.h"
 
 #include <QApplication>
@@ -33,11 +33,11 @@ using zorvane::ProgramIndex;
 // Every program's shown name, lower-cased, in catalogue order.
 std::vector<QString> foldedNames(const Catalogue& cat) {
     std::vector<QString> names;
-    for (const auto& [libraryId, categories] : cat.groups)
+    for (const auto& [libraryId, categories] : cat.programs)
         for (const auto& [key, programs] : categories)
             for (const auto& [id, record] : programs)
                 names.push_back(
-                    zorvane::GetLibItem(cat, record.user ? record.name : record.libId2).toLower());
+                    zorvane::uiText(cat, record.user ? record.name : record.nameId).toLower());
     return names;
 }
 
@@ -82,7 +82,7 @@ int main(int argc, char* argv[]) {
     const bench::LargeCatalogue large = bench::largeCatalogue();
 
     const bench::WindowFolders folders(large.database);
-    zorvane::TMwork window(folders.options());
+    zorvane::MainWindow window(folders.options());
     bench::showAndLoad(window);
     zorvane::CatalogueController& controller = window.catalogueController();
     const Catalogue& cat = window.catalogue();
@@ -110,13 +110,13 @@ int main(int argc, char* argv[]) {
     const double keyUpMs = bench::medianMs(
         runs,
         [&] {
-            controller.Edit1KeyUp();
+            controller.filterCatalogue();
             processEvents();
-            window.TreeView1->viewport()->repaint();
-            shown += size_t(window.groupsIds().size());
+            window.catalogueTree->viewport()->repaint();
+            shown += size_t(window.treeNodes().size());
         },
         [&] {
-            window.Edit1->setText(typed[next++ % typed.size()]);
+            window.searchEdit->setText(typed[next++ % typed.size()]);
             processEvents();
         });
     std::printf("search: %lld names, %lld queries, %.1f results per key-up on average\n",
@@ -135,29 +135,29 @@ int main(int argc, char* argv[]) {
     const double broadKeyUpMs = bench::medianMs(
         runs,
         [&] {
-            controller.Edit1KeyUp();
+            controller.filterCatalogue();
             processEvents();
-            window.TreeView1->viewport()->repaint();
+            window.catalogueTree->viewport()->repaint();
         },
         [&] {
-            window.Edit1->setText(broad);
+            window.searchEdit->setText(broad);
             processEvents();
         });
     std::printf("broadest search \"%s\": %lld results\n", qPrintable(broad),
-                qlonglong(window.groupsIds().size()));
+                qlonglong(window.treeNodes().size()));
     bench::report("search filter, broadest", broadFilterMs, broadFloorMs, 5.0);
     std::printf("%-40s %9.2f ms   target < 10 ms median   %s\n",
                 "search key-up, broadest, tree painted", broadKeyUpMs,
                 broadKeyUpMs < 10.0 ? "met" : "NOT MET");
 
     // Tree of the largest library, once the search is left as the user leaves it.
-    window.Edit1->clear();
-    controller.Edit1KeyUp();
+    window.searchEdit->clear();
+    controller.filterCatalogue();
     int largest = 0;
     qsizetype largestSize = -1;
     std::vector<std::pair<QString, std::vector<QString>>> plain;
-    for (int i = 0; i < cat.programs.size(); ++i) {
-        const auto* library = index.library(cat.programs.at(i).first);
+    for (int i = 0; i < cat.libraries.size(); ++i) {
+        const auto* library = index.library(cat.libraries.at(i).first);
         qsizetype size = 0;
         if (library)
             for (const auto& category : library->categories)
@@ -174,7 +174,7 @@ int main(int argc, char* argv[]) {
         }
     }
     QTreeWidget floorTree(&window);
-    floorTree.setGeometry(window.TreeView1->geometry());
+    floorTree.setGeometry(window.catalogueTree->geometry());
     floorTree.setHeaderHidden(true);
     floorTree.setUniformRowHeights(true);
     floorTree.show();
@@ -197,14 +197,14 @@ int main(int argc, char* argv[]) {
     plainBuild();
     const double treeFloorMs = bench::medianMs(21, plainBuild);
     const double warmMs = bench::medianMs(21, [&] {
-        controller.ReadPrograms(largest);
+        controller.showLibrary(largest);
         processEvents();
     });
     // After a catalogue load (start, language switch) the names are looked up and folded anew.
     const double coldMs = bench::medianMs(
         21,
         [&] {
-            controller.ReadPrograms(largest);
+            controller.showLibrary(largest);
             processEvents();
         },
         [&] { controller.catalogueReloaded(); });

@@ -7,7 +7,7 @@
 
 #include "app/complex/complex_editor.h"
 #include "app/complex/complex_file.h"
-#include "app/tmwork.h"
+#include "app/main_window.h"
 #include "app/ui/file_dialogs.h"
 #include "app/ui/image_button.h"
 #include "app/ui/messages.h"
@@ -33,7 +33,7 @@ QByteArray savedFile(const zorvane::Catalogue& cat) {
     for (int c = 0; c < kComplexes; ++c) {
         QStringList ids, pauses;
         for (int p = 0; p < kProgramsEach; ++p) {
-            ids << cat.frequences.at(next++ % cat.frequences.size()).first;
+            ids << cat.steps.at(next++ % cat.steps.size()).first;
             pauses << QString::number(p % 4);
         }
         zorvane::ComplexRow row{QStringLiteral("Complex %1").arg(c + 1),
@@ -42,7 +42,7 @@ QByteArray savedFile(const zorvane::Catalogue& cat) {
                                 QString::number(c % 3 + 1),
                                 ids.join(u';'),
                                 pauses.join(u';')};
-        row.time = zorvane::TimeToStr(cat, zorvane::complexDuration(cat, row));
+        row.time = zorvane::durationText(cat, zorvane::complexSeconds(cat, row));
         list.append(row);
     }
     return zorvane::complexFileContent(list);
@@ -57,7 +57,7 @@ int main(int argc, char* argv[]) {
     const bench::LargeCatalogue large = bench::largeCatalogue();
 
     const bench::WindowFolders folders(large.database);
-    zorvane::TMwork window(folders.options());
+    zorvane::MainWindow window(folders.options());
     bench::showAndLoad(window);
 
     const QString path = folders.scratch() + QStringLiteral("/sixty.csv");
@@ -88,10 +88,10 @@ int main(int argc, char* argv[]) {
             std::abort();
     });
     const double openMs = bench::medianMs(51, [&] {
-        Q_EMIT window.Image14->clicked();
-        window.StringGrid2->viewport()->repaint();
+        Q_EMIT window.openListButton->clicked();
+        window.complexListView->viewport()->repaint();
     });
-    if (window.StringGrid2->model()->rowCount() != kComplexes)
+    if (window.complexListView->model()->rowCount() != kComplexes)
         std::abort();
 
     std::printf("file of %d complexes, %lld bytes\n", kComplexes, qlonglong(content.size()));

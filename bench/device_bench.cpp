@@ -28,12 +28,12 @@ constexpr int kStepsPerProgram = 10;
 // A catalogue of catalogue and user programs, each with steps of varied duration.
 void fillCatalogue(Catalogue& cat, int programs) {
     cat.languageId = QStringLiteral("1");
-    TextMap& texts = cat.libraries[QStringLiteral("1")];
+    TextMap& texts = cat.texts[QStringLiteral("1")];
     for (int p = 0; p < programs; ++p) {
         const QString id = QString::number(p % 2 ? 10000 + p : 100 + p);
         texts.append(QString::number(5000 + p), QStringLiteral("Программа %1").arg(p));
-        cat.groupsName.append(id, QStringLiteral("%1;1").arg(5000 + p));
-        Steps& steps = cat.frequences[id];
+        cat.programNames.append(id, QStringLiteral("%1;1").arg(5000 + p));
+        Steps& steps = cat.steps[id];
         for (int s = 0; s < kStepsPerProgram; ++s)
             steps.append(QString::number(100 + s * 37.5), qint32(60 + (s % 3) * 120));
     }
@@ -60,7 +60,7 @@ QStringList buildTexts(const Catalogue& cat, const ComplexList& list) {
     QStringList out;
     for (int r = 0; r < list.rowCount(); ++r) {
         const QString& name = list.row(r).name;
-        out << texts.complexStr(name, list, r) << texts.FreqStr(name, list, r);
+        out << texts.complexText(name, list, r) << texts.stepsText(name, list, r);
     }
     return out;
 }
@@ -80,7 +80,7 @@ void benchTexts() {
         QString out;
         for (int r = 0; r < list.rowCount(); ++r)
             for (const QString& id : list.row(r).idList()) {
-                const Steps& steps = *cat.frequences.find(id);
+                const Steps& steps = *cat.steps.find(id);
                 for (qsizetype i = 0; i < steps.size(); ++i) {
                     out += steps.value(i);
                     out += QLatin1Char('/') + QString::number(steps.duration(i)) + QLatin1Char(';');
@@ -140,7 +140,7 @@ void benchFullWrite() {
     for (int c = 0; recordBytes < 56000; ++c) {
         list.append(complexRow(c, kPrograms / 2));
         const int r = list.rowCount() - 1;
-        recordBytes += link::toAnsi(texts.complexStr(list.row(r).name, list, r)).size() + 6;
+        recordBytes += link::toAnsi(texts.complexText(list.row(r).name, list, r)).size() + 6;
     }
     const QStringList lines = buildTexts(cat, list);
     const QString exchange = link::exchangeFilePath(workspace);

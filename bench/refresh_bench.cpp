@@ -113,12 +113,12 @@ void insertAll(const QString& file, const std::map<std::string, std::vector<Row>
         for (const Row& row : it->second) {
             if (name == "languages")
                 insert.bindAll({QString::fromStdString(row[1]),
-                                zorvane::StrToBase(QString::fromStdString(row[2]))});
+                                zorvane::encodeStoredText(QString::fromStdString(row[2]))});
             else if (name == "progs")
                 insert.bindAll({QString::fromStdString(row[1]), QString::fromStdString(row[2])});
             else if (name == "libraries")
                 insert.bindAll({QString::fromStdString(row[0]), QString::fromStdString(row[1]),
-                                zorvane::StrToBase(QString::fromStdString(row[2]))});
+                                zorvane::encodeStoredText(QString::fromStdString(row[2]))});
             else
                 for (int i = 0; i < 5; ++i)
                     insert.bindText(i + 1, QString::fromStdString(row[size_t(i)]));
@@ -131,7 +131,7 @@ void insertAll(const QString& file, const std::map<std::string, std::vector<Row>
 QString freshDatabase(const QTemporaryDir& dir, int n) {
     const QString file = dir.path() + QStringLiteral("/db%1.sqlite").arg(n);
     zorvane::Database db(file);
-    zorvane::CheckDatabaseStructure(db);
+    zorvane::createMissingTables(db);
     return file;
 }
 
@@ -186,9 +186,9 @@ int main(int argc, char* argv[]) {
                 [&](const QString& path) { return client.get(path); },
                 [&](const QString&) { ++messages; });
             sync.readVersions();
-            sync.FormInitialized(0, false);
+            sync.load(0, false);
             for (const char* name : {"languages", "libraries", "progs", "frequences", "groups"})
-                if (!sync.IfEqualVersions(QLatin1String(name)))
+                if (!sync.versionUpToDate(QLatin1String(name)))
                     std::abort();
         },
         [&] { file = freshDatabase(dir, n++); });

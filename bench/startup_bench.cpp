@@ -6,7 +6,7 @@
 #include "window_support.h"
 
 #include "app/texts/stored_text.h"
-#include "app/tmwork.h"
+#include "app/main_window.h"
 #include "app/ui/messages.h"
 
 #include <QApplication>
@@ -105,7 +105,7 @@ int main(int argc, char* argv[]) {
     const double decodeMs = bench::medianMs(5, [&] {
         size_t n = 0;
         for (const QString& s : stored)
-            n += size_t(zorvane::BaseToStr(s).size());
+            n += size_t(zorvane::decodeStoredText(s).size());
         if (n == 0)
             std::abort();
     });
@@ -113,20 +113,20 @@ int main(int argc, char* argv[]) {
     const double paintMs = bench::medianMs(5, paintSimilarWindow);
 
     const bench::WindowFolders folders(large.database);
-    const zorvane::TMwork::Options options = folders.options();
-    { zorvane::TMwork first(options); } // the first start copies the database: not measured
+    const zorvane::MainWindow::Options options = folders.options();
+    { zorvane::MainWindow first(options); } // the first start copies the database: not measured
 
     // Each start ends with the first paint; tearing the window down is not part of it.
-    std::unique_ptr<zorvane::TMwork> window;
+    std::unique_ptr<zorvane::MainWindow> window;
     const double startMs = bench::medianMs(
         5,
         [&] {
-            window = std::make_unique<zorvane::TMwork>(options);
+            window = std::make_unique<zorvane::MainWindow>(options);
             bench::showAndLoad(*window);
             window->grab();
         },
         [&] { window.reset(); });
-    if (window->TreeView1->topLevelItemCount() == 0)
+    if (window->catalogueTree->topLevelItemCount() == 0)
         std::abort();
     window.reset();
 
@@ -138,7 +138,7 @@ int main(int argc, char* argv[]) {
     // loaded from an empty catalogue.
     const auto loadedKiB = [&](const QString& databaseFile) {
         const bench::WindowFolders loaded(databaseFile);
-        zorvane::TMwork window(loaded.options());
+        zorvane::MainWindow window(loaded.options());
         bench::showAndLoad(window);
         return residentKiB();
     };

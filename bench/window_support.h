@@ -3,7 +3,7 @@
 // The main window as the benchmarks meet it: offscreen, offline, with no gateway, on a
 // workspace and a program folder of its own that hold a given database.
 
-#include "app/tmwork.h"
+#include "app/main_window.h"
 #include "app/ui/messages.h"
 
 #include <QCoreApplication>
@@ -33,7 +33,7 @@ public:
         QFile::copy(database, program_.path() + QStringLiteral("/system.dll"));
         qputenv("temp", workspace_.path().toUtf8());
     }
-    zorvane::TMwork::Options options() const {
+    zorvane::MainWindow::Options options() const {
         return {program_.path(), workspace_.path() + QStringLiteral("/zorvane5/")};
     }
     QString scratch() const { return workspace_.path(); }
@@ -43,7 +43,7 @@ private:
     QTemporaryDir program_;
 };
 
-inline void showAndLoad(zorvane::TMwork& window) {
+inline void showAndLoad(zorvane::MainWindow& window) {
     window.show();
     while (!window.formShown())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -16,14 +16,14 @@ const Catalogue& catalogue() {
     static const Catalogue cat = [] {
         Catalogue c;
         c.languageId = QStringLiteral("1");
-        TextMap& texts = c.libraries[QStringLiteral("1")];
+        TextMap& texts = c.texts[QStringLiteral("1")];
         texts.append(QStringLiteral("8924"), QStringLiteral("h"));
         texts.append(QStringLiteral("8895"), QStringLiteral("min"));
         texts.append(QStringLiteral("8894"), QStringLiteral("sec"));
-        c.frequences[QStringLiteral("105")].append(u"727.5", 240);
-        c.frequences[QStringLiteral("10001")].append(u"10", 61);
-        c.frequences[QStringLiteral("103")].append(u"10", 0, false); // a duration of "1.5"
-        c.groupsName.append(QStringLiteral("107"), QStringLiteral("5007;1"));
+        c.steps[QStringLiteral("105")].append(u"727.5", 240);
+        c.steps[QStringLiteral("10001")].append(u"10", 61);
+        c.steps[QStringLiteral("103")].append(u"10", 0, false); // a duration of "1.5"
+        c.programNames.append(QStringLiteral("107"), QStringLiteral("5007;1"));
         return c;
     }();
     return cat;
@@ -35,7 +35,7 @@ bool sameComplexes(const ComplexList& a, const ComplexList& b) {
     for (int i = 0; i < a.rowCount(); ++i) {
         const ComplexRow& x = a.row(i);
         const ComplexRow& y = b.row(i);
-        if (x.name != y.name || x.count != y.count || x.divfactor != y.divfactor ||
+        if (x.name != y.name || x.count != y.count || x.divisor != y.divisor ||
             x.ids != y.ids || x.pauses != y.pauses || x.time != y.time)
             return false;
     }

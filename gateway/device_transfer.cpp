@@ -68,15 +68,15 @@ bool DeviceTransfer::hidReadBlock(quint16 address, QByteArray* block) {
 }
 
 bool DeviceTransfer::clear() {
-    return UseHid ? hidClear() : serial_.clear();
+    return useHid_ ? hidClear() : serial_.clear();
 }
 
 bool DeviceTransfer::writeWord(quint16 address, quint16 word) {
-    return UseHid ? hidWriteWord(address, word) : serial_.writeWord(address, word);
+    return useHid_ ? hidWriteWord(address, word) : serial_.writeWord(address, word);
 }
 
 bool DeviceTransfer::readWord(quint16 address, quint16 expected) {
-    return UseHid ? hidReadWord(address, expected) : serial_.readWord(address, expected);
+    return useHid_ ? hidReadWord(address, expected) : serial_.readWord(address, expected);
 }
 
 bool DeviceTransfer::searchForLoading() {
@@ -85,10 +85,10 @@ bool DeviceTransfer::searchForLoading() {
         if (HidDevice* device = tracker_.current()) {
             productText_ = device->productString();
             serialText_ = device->serialString();
-            UseHid = true;
+            useHid_ = true;
             found = true;
         } else {
-            UseHid = false;
+            useHid_ = false;
             found = serial_.scan(&productText_, &serialText_);
         }
         processPendingEvents();
@@ -101,7 +101,7 @@ bool DeviceTransfer::searchForLoading() {
 bool DeviceTransfer::searchForReading() {
     for (int attempts = kAttempts; attempts > 0; --attempts) {
         if (tracker_.current()) {
-            UseHid = true;
+            useHid_ = true;
             return true;
         }
         processPendingEvents();
@@ -116,7 +116,7 @@ QByteArray DeviceTransfer::loadDevice(const QList<QByteArray>& lines) {
 
     QList<QByteArray> records;
     qsizetype total = 0;
-    for (qsizetype i = UseHid ? 0 : 1; i < lines.size(); i += 2) {
+    for (qsizetype i = useHid_ ? 0 : 1; i < lines.size(); i += 2) {
         records.append(encodeRecord(lines[i]));
         total += records.last().size();
     }

@@ -32,7 +32,7 @@ public:
     // completed before stay in `texts`), and "8902" otherwise, which the caller replaces.
     QByteArray readDevice(QList<QByteArray>* texts);
 
-    bool useHid() const { return UseHid; }
+    bool useHid() const { return useHid_; }
     const QString& productText() const { return productText_; }
     const QString& serialText() const { return serialText_; }
 
@@ -56,7 +56,7 @@ private:
     HidTracker& tracker_;
     SerialLink serial_;
     OutputReport report_;
-    bool UseHid = false;
+    bool useHid_ = false;
     QString productText_;
     QString serialText_;
 };

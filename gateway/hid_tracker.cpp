@@ -8,28 +8,28 @@
 namespace zorvane::gateway {
 
 HidTracker::HidTracker(std::unique_ptr<DeviceController> controller, QObject* parent)
-    : QObject(parent), HidCtl(std::move(controller)) {
-    connect(HidCtl.get(), &DeviceController::arrival, this, &HidTracker::HidCtlArrival);
-    connect(HidCtl.get(), &DeviceController::removal, this, &HidTracker::HidCtlRemoval);
+    : QObject(parent), controller_(std::move(controller)) {
+    connect(controller_.get(), &DeviceController::arrival, this, &HidTracker::onArrival);
+    connect(controller_.get(), &DeviceController::removal, this, &HidTracker::onRemoval);
 }
 
 HidTracker::~HidTracker() {
     current_.reset(); // returned before the controller goes
 }
 
-void HidTracker::HidCtlArrival(const HidDeviceInfo&) {
+void HidTracker::onArrival(const HidDeviceInfo&) {
     if (current_)
         return;
-    const QList<HidDeviceInfo> devices = HidCtl->devices();
+    const QList<HidDeviceInfo> devices = controller_->devices();
     for (int index = 0; index < devices.size(); ++index)
-        if (!HidCtlEnumerate(devices[index], index))
+        if (!takeIfOurs(devices[index], index))
             break;
 }
 
-bool HidTracker::HidCtlEnumerate(const HidDeviceInfo& device, int) {
+bool HidTracker::takeIfOurs(const HidDeviceInfo& device, int) {
     if (device.vendorId != kDeviceVendorId || device.productId != kDeviceProductId)
         return true;
-    std::unique_ptr<HidDevice> taken = HidCtl->checkOut(device);
+    std::unique_ptr<HidDevice> taken = controller_->checkOut(device);
     if (!taken)
         return true; // in use elsewhere: perhaps another one of ours is free
     current_ = std::move(taken);
@@ -38,7 +38,7 @@ bool HidTracker::HidCtlEnumerate(const HidDeviceInfo& device, int) {
     return false;
 }
 
-void HidTracker::HidCtlRemoval(const HidDeviceInfo& device) {
+void HidTracker::onRemoval(const HidDeviceInfo& device) {
     if (!current_ || current_->info() != device)
         return;
     current_.reset();

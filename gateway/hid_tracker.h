@@ -31,12 +31,12 @@ Q_SIGNALS:
     void currentChanged();
 
 private:
-    void HidCtlArrival(const HidDeviceInfo& device);
-    bool HidCtlEnumerate(const HidDeviceInfo& device, int index);
-    void HidCtlRemoval(const HidDeviceInfo& device);
+    void onArrival(const HidDeviceInfo& device);
+    bool takeIfOurs(const HidDeviceInfo& device, int index);
+    void onRemoval(const HidDeviceInfo& device);
     void onInputReport(quint8 reportId, const QByteArray& data);
 
-    std::unique_ptr<DeviceController> HidCtl;
+    std::unique_ptr<DeviceController> controller_;
     std::unique_ptr<HidDevice> current_;
 };
 

@@ -1,4 +1,4 @@
-#include "gateway/hid_gateway.h"
+#include "gateway/gateway_service.h"
 #include "link/link_protocol.h"
 #include "link/termination_signals.h"
 #include "link/workspace.h"
@@ -32,13 +32,13 @@ int main(int argc, char* argv[]) {
         if (!QDir().mkpath(workspace))
             return fail(QStringLiteral("cannot create the workspace folder %1").arg(workspace));
 
-        gateway::THidGateway hidGateway(workspace);
+        gateway::GatewayService hidGateway(workspace);
         QString error;
         if (!hidGateway.bindLink(link::linkPort(), &error))
             return fail(error);
         if (!hidGateway.servePresence(&error))
             return fail(error);
-        QObject::connect(&hidGateway, &gateway::THidGateway::closeRequested, &app,
+        QObject::connect(&hidGateway, &gateway::GatewayService::closeRequested, &app,
                          [] { QCoreApplication::exit(0); });
         return QCoreApplication::exec();
     } catch (const std::exception& e) {

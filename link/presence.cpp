@@ -16,7 +16,7 @@ constexpr int kConnectTimeoutMs = 1000;
 } // namespace
 
 QString presencePath(const QString& workspace) {
-    return workspace + QStringLiteral("THidGateway.HidGateway");
+    return workspace + QStringLiteral("GatewayService.HidGateway");
 }
 
 PresenceServer::PresenceServer(QObject* parent) : QObject(parent), server_(new QLocalServer(this)) {

@@ -1,8 +1,8 @@
 #include "app/catalogue/catalogue_controller.h"
 
-#include "app/catalogue/tform7.h"
+#include "app/catalogue/add_step_dialog.h"
 #include "app/catalogue/user_program.h"
-#include "app/tmwork.h"
+#include "app/main_window.h"
 #include "app/ui/image_button.h"
 #include "app/ui/messages.h"
 
@@ -24,7 +24,7 @@ namespace {
 // and records every program node under its key as it goes.
 class TreeBuilder {
 public:
-    explicit TreeBuilder(GroupsIds& ids) : ids_(ids) {}
+    explicit TreeBuilder(TreeNodes& ids) : ids_(ids) {}
 
     void category(const QString& caption) {
         caption_ = caption;
@@ -45,7 +45,7 @@ public:
     }
 
 private:
-    GroupsIds& ids_;
+    TreeNodes& ids_;
     std::vector<std::unique_ptr<QTreeWidgetItem>> items_;
     QString caption_;
     int children_ = 0;
@@ -53,8 +53,8 @@ private:
 
 // Position of a library in the library list, or -1.
 int libraryPosition(const Catalogue& cat, const QString& id) {
-    for (qsizetype i = 0; i < cat.programs.size(); ++i)
-        if (cat.programs.at(i).first == id)
+    for (qsizetype i = 0; i < cat.libraries.size(); ++i)
+        if (cat.libraries.at(i).first == id)
             return int(i);
     return -1;
 }
@@ -67,42 +67,42 @@ void collapseRecursively(QTreeWidgetItem* item) {
 
 } // namespace
 
-CatalogueController::CatalogueController(TMwork& main) : QObject(&main), main_(main) {
+CatalogueController::CatalogueController(MainWindow& main) : QObject(&main), main_(main) {
     const auto guard = [this](void (CatalogueController::*handler)()) {
         return [this, handler] { ui::guarded(&main_, [this, handler] { (this->*handler)(); }); };
     };
-    connect(main_.ComboBox1, &QComboBox::currentIndexChanged, this,
-            guard(&CatalogueController::ComboBox1Change));
-    connect(main_.TreeView1, &QTreeWidget::itemClicked, this,
-            guard(&CatalogueController::TreeView1Click));
-    connect(main_.TreeView1, &QTreeWidget::itemDoubleClicked, this,
-            guard(&CatalogueController::TreeView1DblClick));
-    connect(main_.Image3, &ui::ImageButton::clicked, this,
-            guard(&CatalogueController::Image3Click));
-    connect(main_.Image11, &ui::ImageButton::clicked, this,
-            guard(&CatalogueController::Image11Click));
-    connect(main_.Image12, &ui::ImageButton::clicked, this,
-            guard(&CatalogueController::Image12Click));
-    connect(main_.Image13, &ui::ImageButton::clicked, this,
-            guard(&CatalogueController::Image13Click));
-    connect(main_.Image18, &ui::ImageButton::clicked, this,
-            guard(&CatalogueController::Image18Click));
+    connect(main_.libraryBox, &QComboBox::currentIndexChanged, this,
+            guard(&CatalogueController::chooseLibrary));
+    connect(main_.catalogueTree, &QTreeWidget::itemClicked, this,
+            guard(&CatalogueController::showProgramDetails));
+    connect(main_.catalogueTree, &QTreeWidget::itemDoubleClicked, this,
+            guard(&CatalogueController::activateNode));
+    connect(main_.saveProgramButton, &ui::ImageButton::clicked, this,
+            guard(&CatalogueController::saveNewProgram));
+    connect(main_.moveStepUpButton, &ui::ImageButton::clicked, this,
+            guard(&CatalogueController::moveStepUp));
+    connect(main_.moveStepDownButton, &ui::ImageButton::clicked, this,
+            guard(&CatalogueController::moveStepDown));
+    connect(main_.addStepButton, &ui::ImageButton::clicked, this,
+            guard(&CatalogueController::openAddStepDialog));
+    connect(main_.removeStepButton, &ui::ImageButton::clicked, this,
+            guard(&CatalogueController::removeFirstStep));
     // A line edit has no key-up signal of its own.
-    main_.Edit1->installEventFilter(this);
+    main_.searchEdit->installEventFilter(this);
 }
 
-void CatalogueController::setForm7(TForm7* form7) {
-    form7_ = form7;
-    if (!form7_)
+void CatalogueController::setForm7(AddStepDialog* addStep) {
+    addStepDialog_ = addStep;
+    if (!addStepDialog_)
         return;
-    form7_->setTextLookup([this](const QString& id) { return main_.GetLibItem(id); });
-    connect(form7_, &TForm7::frequencyAdded, this, &CatalogueController::addFrequencyRow);
+    addStepDialog_->setTextLookup([this](const QString& id) { return main_.uiText(id); });
+    connect(addStepDialog_, &AddStepDialog::frequencyAdded, this, &CatalogueController::addFrequencyRow);
 }
 
 bool CatalogueController::eventFilter(QObject* watched, QEvent* event) {
     // The type first: while the window is torn down its fields must not be read.
-    if (event->type() == QEvent::KeyRelease && watched == main_.Edit1)
-        ui::guarded(&main_, [this] { Edit1KeyUp(); });
+    if (event->type() == QEvent::KeyRelease && watched == main_.searchEdit)
+        ui::guarded(&main_, [this] { filterCatalogue(); });
     return QObject::eventFilter(watched, event);
 }
 
@@ -116,33 +116,33 @@ void CatalogueController::catalogueReloaded() {
     index_.reset();
 }
 
-void CatalogueController::ComboBox1Change() {
-    QComboBox* box = main_.ComboBox1;
+void CatalogueController::chooseLibrary() {
+    QComboBox* box = main_.libraryBox;
     if (!box->isEnabled())
         return;
-    const qsizetype libraries = main_.catalogue().programs.size();
+    const qsizetype libraries = main_.catalogue().libraries.size();
     // The search entry chosen by hand keeps the search and its results.
     if (box->currentIndex() >= libraries)
         return;
-    main_.Edit1->clear();
+    main_.searchEdit->clear();
     if (box->count() > libraries) {
         const QSignalBlocker block(box);
         box->removeItem(box->count() - 1);
     }
-    ReadPrograms(box->currentIndex());
+    showLibrary(box->currentIndex());
 }
 
-void CatalogueController::ReadPrograms(int position) {
-    main_.Memo4->clear();
-    QTreeWidget* tree = main_.TreeView1;
+void CatalogueController::showLibrary(int position) {
+    main_.detailsView->clear();
+    QTreeWidget* tree = main_.catalogueTree;
     tree->setUpdatesEnabled(false);
     tree->clear();
-    GroupsIds& ids = main_.groupsIds();
-    ids = GroupsIds();
+    TreeNodes& ids = main_.treeNodes();
+    ids = TreeNodes();
 
     const Catalogue& cat = main_.catalogue();
-    const ProgramIndex::Library* library = position >= 0 && position < cat.programs.size()
-                                               ? index().library(cat.programs.at(position).first)
+    const ProgramIndex::Library* library = position >= 0 && position < cat.libraries.size()
+                                               ? index().library(cat.libraries.at(position).first)
                                                : nullptr;
     if (library) {
         qsizetype programs = 0;
@@ -163,30 +163,30 @@ void CatalogueController::ReadPrograms(int position) {
     tree->setUpdatesEnabled(true);
 }
 
-void CatalogueController::Edit1KeyUp() {
-    const QString text = main_.Edit1->text();
-    QComboBox* box = main_.ComboBox1;
+void CatalogueController::filterCatalogue() {
+    const QString text = main_.searchEdit->text();
+    QComboBox* box = main_.libraryBox;
     if (text.isEmpty()) {
         box->setCurrentIndex(0); // its change handler shows the first library
         return;
     }
-    const qsizetype libraries = main_.catalogue().programs.size();
+    const qsizetype libraries = main_.catalogue().libraries.size();
     if (box->count() != libraries + 1) {
         // The search entry follows the last library, however many there are.
         box->setEnabled(false);
-        box->addItem(main_.GetLibItem(QStringLiteral("327")));
+        box->addItem(main_.uiText(QStringLiteral("327")));
         box->setCurrentIndex(int(libraries));
         box->setEnabled(true);
     }
     if (text.size() < 3)
         return;
 
-    main_.Memo4->clear();
-    QTreeWidget* tree = main_.TreeView1;
+    main_.detailsView->clear();
+    QTreeWidget* tree = main_.catalogueTree;
     tree->setUpdatesEnabled(false);
     tree->clear();
-    GroupsIds& ids = main_.groupsIds();
-    ids = GroupsIds();
+    TreeNodes& ids = main_.treeNodes();
+    ids = TreeNodes();
     TreeBuilder builder(ids);
     for (const ProgramIndex::Match& match : index().search(text)) {
         builder.category(match.category->caption);
@@ -200,7 +200,7 @@ void CatalogueController::Edit1KeyUp() {
 }
 
 QTreeWidgetItem* CatalogueController::selectedNode() const {
-    const QList<QTreeWidgetItem*> selected = main_.TreeView1->selectedItems();
+    const QList<QTreeWidgetItem*> selected = main_.catalogueTree->selectedItems();
     return selected.isEmpty() ? nullptr : selected.first();
 }
 
@@ -209,13 +209,13 @@ const NodeRecord* CatalogueController::selectedProgram() const {
     if (!item || !item->parent())
         return nullptr;
     QTreeWidgetItem* category = item->parent();
-    const NodeKey key{main_.TreeView1->indexOfTopLevelItem(category), category->indexOfChild(item)};
-    const auto it = main_.groupsIds().constFind(key);
-    return it == main_.groupsIds().cend() ? nullptr : &*it;
+    const NodeKey key{main_.catalogueTree->indexOfTopLevelItem(category), category->indexOfChild(item)};
+    const auto it = main_.treeNodes().constFind(key);
+    return it == main_.treeNodes().cend() ? nullptr : &*it;
 }
 
-void CatalogueController::TreeView1Click() {
-    main_.Memo4->clear();
+void CatalogueController::showProgramDetails() {
+    main_.detailsView->clear();
     const NodeRecord* record = selectedProgram();
     if (!record)
         return;
@@ -223,10 +223,10 @@ void CatalogueController::TreeView1Click() {
     // The panel shows the four lines; a line break after the last would add an empty fifth.
     if (details.endsWith(QStringLiteral("\r\n")))
         details.chop(2);
-    main_.Memo4->setPlainText(details);
+    main_.detailsView->setPlainText(details);
 }
 
-void CatalogueController::TreeView1DblClick() {
+void CatalogueController::activateNode() {
     QTreeWidgetItem* item = selectedNode();
     if (!item)
         return;
@@ -237,16 +237,16 @@ void CatalogueController::TreeView1DblClick() {
     if (item->isExpanded())
         collapseRecursively(item);
     else
-        main_.TreeView1->expandRecursively(main_.TreeView1->indexFromItem(item));
+        main_.catalogueTree->expandRecursively(main_.catalogueTree->indexFromItem(item));
 }
 
 int CatalogueController::selectedFrequencyRow() const {
-    const QModelIndexList rows = main_.StringGrid3->selectionModel()->selectedRows();
+    const QModelIndexList rows = main_.stepsGrid->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 void CatalogueController::swapFrequencies(int first, int second) {
-    QTableWidget* grid = main_.StringGrid3;
+    QTableWidget* grid = main_.stepsGrid;
     for (int column = 1; column <= 2; ++column) {
         QTableWidgetItem* a = grid->item(first, column);
         QTableWidgetItem* b = grid->item(second, column);
@@ -257,7 +257,7 @@ void CatalogueController::swapFrequencies(int first, int second) {
 }
 
 void CatalogueController::addFrequencyRow(const QString& value, const QString& duration) {
-    QTableWidget* grid = main_.StringGrid3;
+    QTableWidget* grid = main_.stepsGrid;
     const int row = grid->rowCount();
     grid->setRowCount(row + 1);
     grid->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
@@ -265,24 +265,24 @@ void CatalogueController::addFrequencyRow(const QString& value, const QString& d
     grid->setItem(row, 2, new QTableWidgetItem(duration));
 }
 
-void CatalogueController::Image11Click() {
+void CatalogueController::moveStepUp() {
     const int selected = selectedFrequencyRow();
     if (selected <= 0)
         return;
     swapFrequencies(selected - 1, selected);
-    main_.StringGrid3->selectRow(selected - 1);
+    main_.stepsGrid->selectRow(selected - 1);
 }
 
-void CatalogueController::Image12Click() {
+void CatalogueController::moveStepDown() {
     const int selected = selectedFrequencyRow();
-    if (selected < 0 || selected >= main_.StringGrid3->rowCount() - 1)
+    if (selected < 0 || selected >= main_.stepsGrid->rowCount() - 1)
         return;
     swapFrequencies(selected, selected + 1);
-    main_.StringGrid3->selectRow(selected + 1);
+    main_.stepsGrid->selectRow(selected + 1);
 }
 
-void CatalogueController::Image18Click() {
-    QTableWidget* grid = main_.StringGrid3;
+void CatalogueController::removeFirstStep() {
+    QTableWidget* grid = main_.stepsGrid;
     const int rows = grid->rowCount();
     if (rows == 0)
         return;
@@ -293,16 +293,16 @@ void CatalogueController::Image18Click() {
     grid->setRowCount(rows - 1);
 }
 
-void CatalogueController::Image13Click() {
-    if (form7_)
-        ui::runModal(form7_);
+void CatalogueController::openAddStepDialog() {
+    if (addStepDialog_)
+        ui::runModal(addStepDialog_);
 }
 
-void CatalogueController::Image3Click() {
-    QTableWidget* grid = main_.StringGrid3;
-    if (grid->rowCount() == 0 || main_.Edit4->text().isEmpty())
+void CatalogueController::saveNewProgram() {
+    QTableWidget* grid = main_.stepsGrid;
+    if (grid->rowCount() == 0 || main_.programNameEdit->text().isEmpty())
         return;
-    UserProgram program{main_.Edit4->text(), main_.Edit5->text(), main_.Memo1->toPlainText(), {}};
+    UserProgram program{main_.programNameEdit->text(), main_.shortNameEdit->text(), main_.descriptionEdit->toPlainText(), {}};
     program.rows.reserve(size_t(grid->rowCount()));
     for (int row = 0; row < grid->rowCount(); ++row)
         program.rows.push_back({grid->item(row, 1)->text(), grid->item(row, 2)->text()});
@@ -311,18 +311,18 @@ void CatalogueController::Image3Click() {
 
     showUserLibrary();
     grid->setRowCount(0);
-    main_.Memo1->clear();
-    main_.Edit4->setText(main_.GetLibItem(QStringLiteral("8887")));
-    main_.Edit5->setText(main_.GetLibItem(QStringLiteral("8888")));
+    main_.descriptionEdit->clear();
+    main_.programNameEdit->setText(main_.uiText(QStringLiteral("8887")));
+    main_.shortNameEdit->setText(main_.uiText(QStringLiteral("8888")));
 }
 
 void CatalogueController::showUserLibrary() {
     const int position = libraryPosition(main_.catalogue(), kUserLibrary);
     if (position < 0)
         return;
-    QComboBox* box = main_.ComboBox1;
+    QComboBox* box = main_.libraryBox;
     if (box->currentIndex() == position)
-        ReadPrograms(position);
+        showLibrary(position);
     else
         box->setCurrentIndex(position); // its change handler leaves a search and shows it
 }

@@ -10,28 +10,28 @@ class QTreeWidgetItem;
 
 namespace zorvane {
 
-class TMwork;
-class TForm7;
+class MainWindow;
+class AddStepDialog;
 
 // The catalogue side of the main window: the library box, the tree and the details panel,
 // the search, and the user program editor with its add-frequency dialog.
 class CatalogueController : public QObject {
     Q_OBJECT
 public:
-    explicit CatalogueController(TMwork& main);
+    explicit CatalogueController(MainWindow& main);
 
-    void setForm7(TForm7* form7);
+    void setForm7(AddStepDialog* addStep);
 
-    void ComboBox1Change();
-    void ReadPrograms(int index);
-    void TreeView1Click();
-    void TreeView1DblClick();
-    void Edit1KeyUp();
-    void Image3Click();
-    void Image11Click();
-    void Image12Click();
-    void Image13Click();
-    void Image18Click();
+    void chooseLibrary();
+    void showLibrary(int index);
+    void showProgramDetails();
+    void activateNode();
+    void filterCatalogue();
+    void saveNewProgram();
+    void moveStepUp();
+    void moveStepDown();
+    void openAddStepDialog();
+    void removeFirstStep();
 
     // The catalogue in memory was loaded anew (start, language switch): captions and names are
     // looked up again for the next tree or search.
@@ -56,8 +56,8 @@ private:
     void addFrequencyRow(const QString& value, const QString& duration);
     void showUserLibrary();
 
-    TMwork& main_;
-    TForm7* form7_ = nullptr;
+    MainWindow& main_;
+    AddStepDialog* addStepDialog_ = nullptr;
     std::optional<ProgramIndex> index_;
 };
 

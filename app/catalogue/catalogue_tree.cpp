@@ -32,18 +32,18 @@ QString foldedName(QStringView name) {
 }
 
 ProgramIndex::ProgramIndex(const Catalogue& cat) {
-    libraries_.reserve(size_t(cat.groups.size()));
-    for (const auto& [libraryId, categories] : cat.groups) {
+    libraries_.reserve(size_t(cat.programs.size()));
+    for (const auto& [libraryId, categories] : cat.programs) {
         if (!byId_.contains(libraryId)) // lookups answer the first of duplicate ids
             byId_.insert(libraryId, libraries_.size());
         Library& library = libraries_.emplace_back(Library{libraryId, {}});
         library.categories.reserve(size_t(categories.size()));
         for (const auto& [categoryKey, programs] : categories) {
             Category& category =
-                library.categories.emplace_back(Category{GetLibItem(cat, categoryKey), {}});
+                library.categories.emplace_back(Category{uiText(cat, categoryKey), {}});
             category.programs.reserve(size_t(programs.size()));
             for (const auto& [programId, record] : programs) {
-                QString caption = GetLibItem(cat, record.user ? record.name : record.libId2);
+                QString caption = uiText(cat, record.user ? record.name : record.nameId);
                 QString folded = foldedName(caption);
                 category.programs.push_back({programId, std::move(caption), std::move(folded),
                                              record.user,
@@ -94,7 +94,7 @@ NodeRecord makeNodeRecord(const QString& categoryCaption, const ProgramIndex::Pr
 }
 
 QString programDetails(const Catalogue& cat, const QString& caption, const NodeRecord& record) {
-    const Steps* steps = cat.frequences.find(record.programId);
+    const Steps* steps = cat.steps.find(record.programId);
     if (!steps)
         return {};
     QString values;
@@ -110,10 +110,10 @@ QString programDetails(const Catalogue& cat, const QString& caption, const NodeR
         description = recordFields(text).value(0);
     }
     if (description.isEmpty())
-        description = GetLibItem(cat, QStringLiteral("8879"));
+        description = uiText(cat, QStringLiteral("8879"));
 
     const auto line = [&](const char* id, const QString& value) {
-        return GetLibItem(cat, QLatin1String(id)) + QStringLiteral(": ") + value +
+        return uiText(cat, QLatin1String(id)) + QStringLiteral(": ") + value +
                QStringLiteral("\r\n");
     };
     return line("8880", caption) + line("8881", QString::number(steps->size())) +

@@ -22,7 +22,7 @@ struct NodeRecord {
     qsizetype descriptionAt = -1; // where the description starts in text; -1: it has none
 };
 
-using GroupsIds = QHash<NodeKey, NodeRecord>;
+using TreeNodes = QHash<NodeKey, NodeRecord>;
 
 // The fields of a record text: they end at ";" and at line breaks, empty ones are dropped, and
 // a double quote opens a stretch, up to the next one, in which neither ends a field (the quotes

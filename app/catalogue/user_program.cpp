@@ -57,7 +57,7 @@ std::optional<QString> durationSeconds(const QString& typed, bool minutes) {
 
 QString saveUserProgram(Database& db, Catalogue& cat, const UserProgram& program) {
     Category userCategory;
-    if (const LibraryGroups* library = cat.groups.find(kUserLibrary))
+    if (const LibraryCategories* library = cat.programs.find(kUserLibrary))
         if (const Category* category = library->find(kUserCategory))
             userCategory = *category;
     const QString id = QString::number(kFirstUserProgramId + userCategory.size());
@@ -65,7 +65,7 @@ QString saveUserProgram(Database& db, Catalogue& cat, const UserProgram& program
     // All or nothing, so that the catalogue in memory and the database never disagree.
     Transaction transaction(db);
     db.exec(QStringLiteral("insert into my_groups values (:id,:prog_id,:name,:name1,:description)"),
-            {id, kUserLibrary, program.name, program.name1, program.description});
+            {id, kUserLibrary, program.name, program.shortName, program.description});
     Statement insertStep = db.prepare(QStringLiteral(
         "insert into my_frequences values (null,:my_group_id,:value,:duration,:order_id)"));
     Steps steps;
@@ -80,15 +80,15 @@ QString saveUserProgram(Database& db, Catalogue& cat, const UserProgram& program
     ProgramRecord record;
     record.user = true;
     record.name = program.name;
-    record.name1 = program.name1;
+    record.shortName = program.shortName;
     record.description = program.description;
     userCategory.append(id, std::move(record));
-    LibraryGroups userLibrary;
+    LibraryCategories userLibrary;
     userLibrary.append(kUserCategory, std::move(userCategory));
-    cat.groups.remove(kUserLibrary);
-    cat.groups.append(kUserLibrary, std::move(userLibrary));
-    cat.frequences[id] = std::move(steps);
-    cat.groupsName[id] = program.name + QLatin1Char(';') + kUserLibrary;
+    cat.programs.remove(kUserLibrary);
+    cat.programs.append(kUserLibrary, std::move(userLibrary));
+    cat.steps[id] = std::move(steps);
+    cat.programNames[id] = program.name + QLatin1Char(';') + kUserLibrary;
     return id;
 }
 

@@ -26,7 +26,7 @@ struct FrequencyRow {
 
 struct UserProgram {
     QString name;
-    QString name1;
+    QString shortName;
     QString description;
     std::vector<FrequencyRow> rows; // in order; positions are 1, 2, ...
 };

@@ -4,7 +4,7 @@
 #include "app/complex/complex_file.h"
 #include "app/complex/complex_models.h"
 #include "app/texts/text_catalogue.h"
-#include "app/tmwork.h"
+#include "app/main_window.h"
 #include "app/ui/file_dialogs.h"
 #include "app/ui/image_button.h"
 #include "app/ui/messages.h"
@@ -68,25 +68,25 @@ QString fileError(const char* what, const QString& path, const QFile& file) {
 
 } // namespace
 
-ComplexEditor::ComplexEditor(TMwork& form)
+ComplexEditor::ComplexEditor(MainWindow& form)
     : QObject(&form), form_(form), cat_(form.catalogue()), composition_(cat_), list_(cat_),
       clock_([] { return QDateTime::currentDateTime(); }) {
-    setupGrid1();
-    setupStringGrid2();
+    setUpCompositionView();
+    setUpComplexListView();
     connectControls();
 }
 
 // The window's views were created first, so they are gone before the models here.
 ComplexEditor::~ComplexEditor() = default;
 
-void ComplexEditor::setupGrid1() {
-    grid1Model_ = std::make_unique<CompositionModel>(
-        composition_, [this](int col, int row, QVariant& value) { Grid1GetValue(col, row, value); },
+void ComplexEditor::setUpCompositionView() {
+    compositionModel_ = std::make_unique<CompositionModel>(
+        composition_, [this](int col, int row, QVariant& value) { compositionValue(col, row, value); },
         [this](int col, int row, const QVariant& value) {
-            ui::guarded(&form_, [&] { Grid1SetValue(col, row, value); });
+            ui::guarded(&form_, [&] { setCompositionValue(col, row, value); });
         });
-    QTableView* grid = form_.Grid1;
-    grid->setModel(grid1Model_.get());
+    QTableView* grid = form_.compositionView;
+    grid->setModel(compositionModel_.get());
     pauseDelegate_ = new PauseDelegate(grid);
     grid->setItemDelegateForColumn(3, pauseDelegate_);
     grid->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
@@ -94,17 +94,17 @@ void ComplexEditor::setupGrid1() {
     setupView(grid, {20, 100, 80, 52}, Composition::kGridColumns);
 }
 
-void ComplexEditor::setupStringGrid2() {
-    grid2Model_ = std::make_unique<ComplexListModel>(list_);
-    QTableView* grid = form_.StringGrid2;
-    grid->setModel(grid2Model_.get());
+void ComplexEditor::setUpComplexListView() {
+    listModel_ = std::make_unique<ComplexListModel>(list_);
+    QTableView* grid = form_.complexListView;
+    grid->setModel(listModel_.get());
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setContextMenuPolicy(Qt::PreventContextMenu);
     setupView(grid, {20, 110, 40, 81}, ComplexList::kColumns);
     grid->viewport()->installEventFilter(this);
-    form_.Edit2->installEventFilter(this);
+    form_.complexNameEdit->installEventFilter(this);
     listViewport_ = grid->viewport();
-    nameBox_ = form_.Edit2;
+    nameBox_ = form_.complexNameEdit;
 }
 
 void ComplexEditor::connectControls() {
@@ -113,24 +113,24 @@ void ComplexEditor::connectControls() {
                 [this, handler] { ui::guarded(&form_, [this, handler] { (this->*handler)(); }); });
     };
     using ui::ImageButton;
-    on(form_.Image1, &ImageButton::clicked, &ComplexEditor::Image1Click);
-    on(form_.Image5, &ImageButton::clicked, &ComplexEditor::Image5Click);
-    on(form_.Image6, &ImageButton::clicked, &ComplexEditor::Image6Click);
-    on(form_.Image8, &ImageButton::clicked, &ComplexEditor::Image8Click);
-    on(form_.Image2, &ImageButton::clicked, &ComplexEditor::Image2Click);
-    on(form_.Image9, &ImageButton::clicked, &ComplexEditor::Image9Click);
-    on(form_.Image10, &ImageButton::clicked, &ComplexEditor::Image10Click);
-    on(form_.Image14, &ImageButton::clicked, &ComplexEditor::Image14Click);
-    on(form_.Image15, &ImageButton::clicked, &ComplexEditor::Image15Click);
-    on(form_.N1, &QAction::triggered, &ComplexEditor::N1Click);
-    on(form_.N2, &QAction::triggered, &ComplexEditor::N2Click);
-    on(form_.N21, &QAction::triggered, &ComplexEditor::N21Click);
-    on(form_.N31, &QAction::triggered, &ComplexEditor::N31Click);
-    on(form_.N3, &QAction::triggered, &ComplexEditor::N3Click);
-    on(form_.N4, &QAction::triggered, &ComplexEditor::N4Click);
+    on(form_.addProgramButton, &ImageButton::clicked, &ComplexEditor::Image1Click);
+    on(form_.moveProgramUpButton, &ImageButton::clicked, &ComplexEditor::moveProgramUp);
+    on(form_.moveProgramDownButton, &ImageButton::clicked, &ComplexEditor::moveProgramDown);
+    on(form_.removeProgramButton, &ImageButton::clicked, &ComplexEditor::removeProgram);
+    on(form_.addComplexButton, &ImageButton::clicked, &ComplexEditor::addComplexToList);
+    on(form_.editComplexButton, &ImageButton::clicked, &ComplexEditor::editSelectedComplex);
+    on(form_.removeComplexButton, &ImageButton::clicked, &ComplexEditor::removeSelectedComplex);
+    on(form_.openListButton, &ImageButton::clicked, &ComplexEditor::openList);
+    on(form_.saveListButton, &ImageButton::clicked, &ComplexEditor::saveList);
+    on(form_.editComplexAction, &QAction::triggered, &ComplexEditor::N1Click);
+    on(form_.removeComplexAction, &QAction::triggered, &ComplexEditor::N2Click);
+    on(form_.divideByTwoAction, &QAction::triggered, &ComplexEditor::divideTimeByTwo);
+    on(form_.divideByThreeAction, &QAction::triggered, &ComplexEditor::divideTimeByThree);
+    on(form_.moveComplexUpAction, &QAction::triggered, &ComplexEditor::moveComplexUp);
+    on(form_.moveComplexDownAction, &QAction::triggered, &ComplexEditor::moveComplexDown);
     // A double click on a program in the tree adds it as the add button does.
     on(&form_.catalogueController(), &CatalogueController::programChosen,
-       &ComplexEditor::Grid1AddItem);
+       &ComplexEditor::addSelectedProgram);
 }
 
 bool ComplexEditor::eventFilter(QObject* watched, QEvent* event) {
@@ -138,40 +138,40 @@ bool ComplexEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == listViewport_ && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
-            ui::guarded(&form_, [&] { StringGrid2MouseDown(mouse); });
+            ui::guarded(&form_, [&] { showComplexMenu(mouse); });
             return true;
         }
     } else if (watched == nameBox_ && event->type() == QEvent::KeyRelease) {
-        ui::guarded(&form_, [this] { Edit2KeyUp(); });
+        ui::guarded(&form_, [this] { cleanComplexName(); });
     }
     return QObject::eventFilter(watched, event);
 }
 
 int ComplexEditor::compositionRow() const {
-    return currentRow(form_.Grid1, composition_.rowCount());
+    return currentRow(form_.compositionView, composition_.rowCount());
 }
 
 int ComplexEditor::listRow() const {
-    return currentRow(form_.StringGrid2, list_.rowCount());
+    return currentRow(form_.complexListView, list_.rowCount());
 }
 
 // The grid shows the composition again; the selection stays on a row while there are any.
 void ComplexEditor::compositionChanged(int selectRowAt) {
-    grid1Model_->sync();
+    compositionModel_->sync();
     if (composition_.rowCount() == 0)
         return;
     const int row = selectRowAt >= 0 ? selectRowAt : compositionRow();
-    if (form_.Grid1->currentIndex().row() != row || !form_.Grid1->currentIndex().isValid())
-        selectRow(form_.Grid1, row);
+    if (form_.compositionView->currentIndex().row() != row || !form_.compositionView->currentIndex().isValid())
+        selectRow(form_.compositionView, row);
 }
 
 void ComplexEditor::listChanged() {
-    grid2Model_->sync();
+    listModel_->sync();
     if (list_.rowCount() > 0)
-        selectRow(form_.StringGrid2, listRow());
+        selectRow(form_.complexListView, listRow());
 }
 
-void ComplexEditor::Grid1GetValue(int col, int row, QVariant& value) const {
+void ComplexEditor::compositionValue(int col, int row, QVariant& value) const {
     if (col != 3) {
         value = composition_.A(col, row);
         return;
@@ -182,29 +182,29 @@ void ComplexEditor::Grid1GetValue(int col, int row, QVariant& value) const {
         value = int(item - items.begin());
 }
 
-void ComplexEditor::Grid1SetValue(int col, int row, const QVariant& value) {
+void ComplexEditor::setCompositionValue(int col, int row, const QVariant& value) {
     if (col != 3) {
         composition_.A(col, row) = value;
         return;
     }
     qint64 total = 0;
     {
-        const auto reread = qScopeGuard([this] { grid1Model_->sync(); });
+        const auto reread = qScopeGuard([this] { compositionModel_->sync(); });
         total = composition_.choosePause(row, value.toInt());
     }
-    form_.Label8->setText(TimeToStr(cat_, total));
+    form_.compositionTimeLabel->setText(durationText(cat_, total));
 }
 
-void ComplexEditor::Grid1AddItem() {
-    const QList<QTreeWidgetItem*> selected = form_.TreeView1->selectedItems();
+void ComplexEditor::addSelectedProgram() {
+    const QList<QTreeWidgetItem*> selected = form_.catalogueTree->selectedItems();
     QTreeWidgetItem* item = selected.isEmpty() ? nullptr : selected.constFirst();
     // Only a program: an item under a top-level category.
     if (!item || !item->parent() || item->parent()->parent())
         return;
     QTreeWidgetItem* category = item->parent();
-    const NodeKey key{form_.TreeView1->indexOfTopLevelItem(category), category->indexOfChild(item)};
-    const auto record = form_.groupsIds().constFind(key);
-    if (record == form_.groupsIds().cend())
+    const NodeKey key{form_.catalogueTree->indexOfTopLevelItem(category), category->indexOfChild(item)};
+    const auto record = form_.treeNodes().constFind(key);
+    if (record == form_.treeNodes().cend())
         return;
     qint64 total = 0;
     if (!composition_.append(item->text(0), record->programId, &total)) {
@@ -214,28 +214,28 @@ void ComplexEditor::Grid1AddItem() {
         return;
     }
     compositionChanged();
-    form_.Label8->setText(TimeToStr(cat_, total));
+    form_.compositionTimeLabel->setText(durationText(cat_, total));
 }
 
 void ComplexEditor::Image1Click() {
-    Grid1AddItem();
+    addSelectedProgram();
 }
 
-void ComplexEditor::Image5Click() {
+void ComplexEditor::moveProgramUp() {
     const int s = compositionRow();
     if (!composition_.moveUp(s))
         return;
     compositionChanged(s - 1);
 }
 
-void ComplexEditor::Image6Click() {
+void ComplexEditor::moveProgramDown() {
     const int s = compositionRow();
     if (!composition_.moveDown(s))
         return;
     compositionChanged(s + 1);
 }
 
-void ComplexEditor::Image8Click() {
+void ComplexEditor::removeProgram() {
     if (composition_.rowCount() == 0)
         return;
     qint64 total = 0;
@@ -243,27 +243,27 @@ void ComplexEditor::Image8Click() {
         const auto reread = qScopeGuard([this] { compositionChanged(); });
         total = composition_.remove(compositionRow());
     }
-    form_.Label8->setText(total == 0 ? QString() : TimeToStr(cat_, total));
+    form_.compositionTimeLabel->setText(total == 0 ? QString() : durationText(cat_, total));
 }
 
 void ComplexEditor::showListTotal(bool emptyWhenZero) {
     const qint64 total = list_.totalDuration();
-    form_.Label18->setText(total == 0 && emptyWhenZero ? QString() : TimeToStr(cat_, total));
+    form_.totalTimeLabel->setText(total == 0 && emptyWhenZero ? QString() : durationText(cat_, total));
 }
 
-void ComplexEditor::Image2Click() {
-    const QString name = form_.Edit2->text();
+void ComplexEditor::addComplexToList() {
+    const QString name = form_.complexNameEdit->text();
     if (list_.rowCount() >= ComplexList::kAddLimit || name.isEmpty() ||
         composition_.rowCount() == 0)
         return;
-    list_.append({name, QString::number(composition_.rowCount()), form_.Label8->text(),
+    list_.append({name, QString::number(composition_.rowCount()), form_.compositionTimeLabel->text(),
                   QStringLiteral("1"), composition_.ids().join(kSemicolon),
                   composition_.pauses().join(kSemicolon)});
     listChanged();
     showListTotal(false);
 }
 
-void ComplexEditor::Grid2EditItem(int row) {
+void ComplexEditor::editComplex(int row) {
     if (list_.rowCount() == 0)
         return;
     const ComplexRow complex = list_.row(row);
@@ -284,9 +284,9 @@ void ComplexEditor::Grid2EditItem(int row) {
         items.push_back({programName(cat_, ids[j]), ids[j], toInteger(pauses[j])});
     }
 
-    composition_.editAllPause = true;
-    form_.Edit2->setText(complex.name);
-    form_.Label8->clear();
+    composition_.pauseForAllRows = true;
+    form_.complexNameEdit->setText(complex.name);
+    form_.compositionTimeLabel->clear();
     qint64 total = 0;
     {
         const auto reread = qScopeGuard([this] { compositionChanged(); });
@@ -294,16 +294,16 @@ void ComplexEditor::Grid2EditItem(int row) {
     }
     list_.removeAt(row);
     listChanged();
-    form_.Label8->setText(TimeToStr(cat_, total));
+    form_.compositionTimeLabel->setText(durationText(cat_, total));
     showListTotal(true);
 }
 
-void ComplexEditor::Image9Click() {
-    Grid2EditItem(listRow());
+void ComplexEditor::editSelectedComplex() {
+    editComplex(listRow());
 }
 
 void ComplexEditor::N1Click() {
-    Grid2EditItem(listRow());
+    editComplex(listRow());
 }
 
 void ComplexEditor::deleteSelected() {
@@ -314,7 +314,7 @@ void ComplexEditor::deleteSelected() {
     showListTotal(true);
 }
 
-void ComplexEditor::Image10Click() {
+void ComplexEditor::removeSelectedComplex() {
     deleteSelected();
 }
 
@@ -326,50 +326,50 @@ void ComplexEditor::setDivisor(const QString& divisor) {
     if (list_.rowCount() == 0)
         return;
     const int s = listRow();
-    list_.row(s).divfactor = divisor;
-    list_.row(s).time = TimeToStr(cat_, list_.GetListView2Duration(s));
+    list_.row(s).divisor = divisor;
+    list_.row(s).time = durationText(cat_, list_.seconds(s));
     listChanged();
     showListTotal(false);
 }
 
-void ComplexEditor::N21Click() {
+void ComplexEditor::divideTimeByTwo() {
     setDivisor(QStringLiteral("2"));
 }
 
-void ComplexEditor::N31Click() {
+void ComplexEditor::divideTimeByThree() {
     setDivisor(QStringLiteral("3"));
 }
 
-void ComplexEditor::N3Click() {
+void ComplexEditor::moveComplexUp() {
     const int s = listRow();
     if (s <= 0)
         return;
     list_.swap(s - 1, s);
-    grid2Model_->sync();
-    selectRow(form_.StringGrid2, s - 1);
+    listModel_->sync();
+    selectRow(form_.complexListView, s - 1);
 }
 
-void ComplexEditor::N4Click() {
+void ComplexEditor::moveComplexDown() {
     const int s = listRow();
     if (s < 0 || s >= list_.rowCount() - 1)
         return;
     list_.swap(s, s + 1);
-    grid2Model_->sync();
-    selectRow(form_.StringGrid2, s + 1);
+    listModel_->sync();
+    selectRow(form_.complexListView, s + 1);
 }
 
-void ComplexEditor::StringGrid2MouseDown(QMouseEvent* event) {
+void ComplexEditor::showComplexMenu(QMouseEvent* event) {
     if (event->button() != Qt::RightButton || list_.rowCount() == 0)
         return;
-    const int row = form_.StringGrid2->rowAt(event->position().toPoint().y());
+    const int row = form_.complexListView->rowAt(event->position().toPoint().y());
     if (row < 0)
         return;
-    selectRow(form_.StringGrid2, row);
-    form_.PopupMenu1->popup(event->globalPosition().toPoint());
+    selectRow(form_.complexListView, row);
+    form_.complexMenu->popup(event->globalPosition().toPoint());
 }
 
-void ComplexEditor::Edit2KeyUp() {
-    QLineEdit* edit = form_.Edit2;
+void ComplexEditor::cleanComplexName() {
+    QLineEdit* edit = form_.complexNameEdit;
     const QString text = edit->text();
     const QString filtered = filterComplexName(text);
     if (filtered == text)
@@ -381,7 +381,7 @@ void ComplexEditor::Edit2KeyUp() {
     edit->setCursorPosition(cursor);
 }
 
-void ComplexEditor::Image15Click() {
+void ComplexEditor::saveList() {
     if (list_.rowCount() == 0)
         return;
     for (int i = 0; i < list_.rowCount(); ++i) {
@@ -407,7 +407,7 @@ void ComplexEditor::Image15Click() {
         throw ComplexError(fileError("Cannot write file", path, file).toStdString());
 }
 
-void ComplexEditor::Image14Click() {
+void ComplexEditor::openList() {
     const QString path = ui::askFileName(&form_, {});
     if (path.isEmpty())
         return;
@@ -422,7 +422,7 @@ void ComplexEditor::Image14Click() {
         const auto show = qScopeGuard([this] { listChanged(); });
         total = readComplexRows(cat_, rows, list_);
     }
-    form_.Label18->setText(total == 0 ? QString() : TimeToStr(cat_, total));
+    form_.totalTimeLabel->setText(total == 0 ? QString() : durationText(cat_, total));
     reportRowProblems();
 }
 
@@ -435,32 +435,32 @@ void ComplexEditor::reportRowProblems() {
 }
 
 void ComplexEditor::relabelHeaders() {
-    const auto t = [this](const char* id) { return GetLibItem(cat_, QLatin1String(id)); };
+    const auto t = [this](const char* id) { return uiText(cat_, QLatin1String(id)); };
     const QString number = QStringLiteral("№");
-    grid1Model_->relabel({number, t("330"), t("331"), t("332"), QString()});
-    grid2Model_->relabel({number, t("334"), t("335"), t("336")});
+    compositionModel_->relabel({number, t("330"), t("331"), t("332"), QString()});
+    listModel_->relabel({number, t("334"), t("335"), t("336")});
 }
 
 void ComplexEditor::relabelComposition() {
     qint64 total = 0;
     {
-        const auto reread = qScopeGuard([this] { grid1Model_->sync(); });
+        const auto reread = qScopeGuard([this] { compositionModel_->sync(); });
         total = composition_.relabel();
     }
-    form_.Label8->setText(total == 0 ? QString() : TimeToStr(cat_, total));
+    form_.compositionTimeLabel->setText(total == 0 ? QString() : durationText(cat_, total));
 }
 
 void ComplexEditor::retimeList() {
     qint64 total = 0;
     {
-        const auto reread = qScopeGuard([this] { grid2Model_->sync(); });
+        const auto reread = qScopeGuard([this] { listModel_->sync(); });
         for (int i = 0; i < list_.rowCount(); ++i) {
-            const qint64 duration = list_.GetListView2Duration(i);
-            list_.row(i).time = TimeToStr(cat_, duration);
+            const qint64 duration = list_.seconds(i);
+            list_.row(i).time = durationText(cat_, duration);
             total += duration;
         }
     }
-    form_.Label18->setText(total == 0 ? QString() : TimeToStr(cat_, total));
+    form_.totalTimeLabel->setText(total == 0 ? QString() : durationText(cat_, total));
 }
 
 } // namespace zorvane

@@ -14,7 +14,7 @@ class QTableView;
 
 namespace zorvane {
 
-class TMwork;
+class MainWindow;
 class CompositionModel;
 class ComplexListModel;
 class PauseDelegate;
@@ -27,39 +27,39 @@ class ComplexEditor : public QObject {
 public:
     using Clock = std::function<QDateTime()>;
 
-    explicit ComplexEditor(TMwork& form);
+    explicit ComplexEditor(MainWindow& form);
     ~ComplexEditor() override;
 
     // The composition grid.
-    void Grid1GetValue(int col, int row, QVariant& value) const;
-    void Grid1SetValue(int col, int row, const QVariant& value);
+    void compositionValue(int col, int row, QVariant& value) const;
+    void setCompositionValue(int col, int row, const QVariant& value);
     // Appends the program selected in the catalogue tree; nothing unless a program is selected.
-    void Grid1AddItem();
+    void addSelectedProgram();
     void Image1Click();
-    void Image5Click();
-    void Image6Click();
-    void Image8Click();
+    void moveProgramUp();
+    void moveProgramDown();
+    void removeProgram();
 
     // The complex list.
-    void Image2Click();
-    void Grid2EditItem(int row);
-    void Image9Click();
-    void Image10Click();
+    void addComplexToList();
+    void editComplex(int row);
+    void editSelectedComplex();
+    void removeSelectedComplex();
     void N1Click();
     void N2Click();
-    void N21Click();
-    void N31Click();
-    void N3Click();
-    void N4Click();
-    void StringGrid2MouseDown(QMouseEvent* event);
-    void Edit2KeyUp();
+    void divideTimeByTwo();
+    void divideTimeByThree();
+    void moveComplexUp();
+    void moveComplexDown();
+    void showComplexMenu(QMouseEvent* event);
+    void cleanComplexName();
 
     // Complex files.
-    void Image15Click();
-    void Image14Click();
+    void saveList();
+    void openList();
 
     // After a language switch: the grids' headers; the composition's names and times, with its
-    // total in Label8 (empty when 0); the list's times, with its total in Label18 (empty when
+    // total in compositionTimeLabel (empty when 0); the list's times, with its total in totalTimeLabel (empty when
     // 0). The last two throw ComplexError for a row whose numbers are not numbers.
     void relabelHeaders();
     void relabelComposition();
@@ -83,20 +83,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void setupGrid1();
-    void setupStringGrid2();
+    void setUpCompositionView();
+    void setUpComplexListView();
     void connectControls();
     void compositionChanged(int selectRow = -1);
     void setDivisor(const QString& divisor);
     void deleteSelected();
     void showListTotal(bool emptyWhenZero);
 
-    TMwork& form_;
+    MainWindow& form_;
     const Catalogue& cat_;
     Composition composition_;
     ComplexList list_;
-    std::unique_ptr<CompositionModel> grid1Model_;
-    std::unique_ptr<ComplexListModel> grid2Model_;
+    std::unique_ptr<CompositionModel> compositionModel_;
+    std::unique_ptr<ComplexListModel> listModel_;
     PauseDelegate* pauseDelegate_ = nullptr;
     const QObject* listViewport_ = nullptr; // watched for the right click
     const QObject* nameBox_ = nullptr;      // watched for key releases

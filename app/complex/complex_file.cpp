@@ -57,7 +57,7 @@ bool writableItem(const QString& text) {
 } // namespace
 
 QString suggestedFileName(const Catalogue& cat, const QDateTime& now) {
-    return GetLibItem(cat, QStringLiteral("8916")) + QLatin1Char(' ') +
+    return uiText(cat, QStringLiteral("8916")) + QLatin1Char(' ') +
            now.toString(QStringLiteral("dd.MM.yyyy ")) + QLatin1Char(' ') +
            now.toString(QStringLiteral("hh.mm")) + QStringLiteral(".csv");
 }
@@ -70,7 +70,7 @@ QString unsavableReason(const Catalogue& cat, const ComplexRow& row) {
             .arg(row.name);
     const QStringList ids = row.idList();
     const QStringList pauses = row.pauseList();
-    bool ok = writableName(row.name) && writableName(row.count) && writableName(row.divfactor) &&
+    bool ok = writableName(row.name) && writableName(row.count) && writableName(row.divisor) &&
               !ids.isEmpty() && ids.size() == pauses.size() && row.ids == ids.join(kSemicolon) &&
               row.pauses == pauses.join(kSemicolon);
     for (qsizetype i = 0; ok && i < ids.size(); ++i)
@@ -95,9 +95,9 @@ QByteArray complexFileContent(const ComplexList& list) {
         // row, the recomputed one stands in.
         const QString time = writableName(row.time)
                                  ? row.time
-                                 : TimeToStr(list.catalogue(), list.GetListView2Duration(i));
+                                 : durationText(list.catalogue(), list.seconds(i));
         growing += quoted(row.name) + kSemicolon + quoted(row.count) + kSemicolon + quoted(time) +
-                   kSemicolon + quoted(row.divfactor) + kSemicolon;
+                   kSemicolon + quoted(row.divisor) + kSemicolon;
         for (qsizetype j = 0; j < ids.size(); ++j) {
             if (j >= pauses.size())
                 throwIndexError(j);
@@ -216,7 +216,7 @@ qint64 readComplexRows(const Catalogue& cat, const QStringList& rowTexts, Comple
         for (const int f : columns) {
             if (f >= fields.size())
                 throwIndexError(f);
-            (f == 0 ? row.name : f == 1 ? row.count : row.divfactor) = fields[f];
+            (f == 0 ? row.name : f == 1 ? row.count : row.divisor) = fields[f];
         }
         for (qsizetype f = 4; f < fields.size(); ++f) {
             const QStringList program = delimitedFields(fields[f]);
@@ -229,8 +229,8 @@ qint64 readComplexRows(const Catalogue& cat, const QStringList& rowTexts, Comple
                 row.pauses += kSemicolon;
             }
         }
-        const qint64 duration = list.GetListView2Duration(list.rowCount() - 1);
-        row.time = TimeToStr(cat, duration);
+        const qint64 duration = list.seconds(list.rowCount() - 1);
+        row.time = durationText(cat, duration);
         total += duration;
     }
     return total;

@@ -16,7 +16,7 @@ QString ComplexList::cell(int col, int i) const {
     case 3:
         return r.time;
     case 4:
-        return r.divfactor;
+        return r.divisor;
     case 5:
         return r.ids;
     case 6:
@@ -37,7 +37,7 @@ void ComplexList::swap(int a, int b) {
 qint64 ComplexList::totalDuration() const {
     qint64 total = 0;
     for (int i = 0; i < rowCount(); ++i)
-        total += GetListView2Duration(i);
+        total += seconds(i);
     return total;
 }
 

@@ -27,7 +27,7 @@ public:
     void swap(int a, int b);
     void clear() { rows_.clear(); }
 
-    qint64 GetListView2Duration(int i) const { return complexDuration(cat_, row(i)); }
+    qint64 seconds(int i) const { return complexSeconds(cat_, row(i)); }
     qint64 totalDuration() const;
 
     // Why complex i cannot go to the device (an unknown program, a divisor that is no positive

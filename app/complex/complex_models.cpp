@@ -112,7 +112,7 @@ QVariant ComplexListModel::data(const QModelIndex& index, int role) const {
 QWidget* PauseDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                      const QModelIndex&) const {
     auto* combo = new QComboBox(parent);
-    combo->setObjectName(QStringLiteral("PauseList"));
+    combo->setObjectName(QStringLiteral("pauseList"));
     for (const int minutes : Composition::kPauseItems)
         combo->addItem(QString::number(minutes));
     auto* self = const_cast<PauseDelegate*>(this);

@@ -34,7 +34,7 @@ private:
     int shownRows_ = 0;
 };
 
-// Grid1: a grid without cells of its own. Every cell is asked of the get-value handler and every
+// compositionView: a grid without cells of its own. Every cell is asked of the get-value handler and every
 // edit handed to the set-value handler; the pause column gives the index of its item.
 class CompositionModel : public StoreTableModel {
     Q_OBJECT
@@ -59,7 +59,7 @@ private:
     SetValue set_;
 };
 
-// StringGrid2: the complex list, read-only, the last three columns hidden by the view.
+// complexListView: the complex list, read-only, the last three columns hidden by the view.
 class ComplexListModel : public StoreTableModel {
     Q_OBJECT
 public:

@@ -42,12 +42,12 @@ void throwIndexError(qsizetype index) {
 }
 
 QString catalogueText(const Catalogue& cat, const QString& id, const QString& english) {
-    const QString text = GetLibItem(cat, id);
+    const QString text = uiText(cat, id);
     return text == id ? english : text;
 }
 
-qint64 GetDuration(const Catalogue& cat, const QString& id) {
-    const Steps* steps = cat.frequences.find(id);
+qint64 programSeconds(const Catalogue& cat, const QString& id) {
+    const Steps* steps = cat.steps.find(id);
     if (!steps)
         return 0;
     qint64 sum = 0;
@@ -67,25 +67,25 @@ qint64 GetDuration(const Catalogue& cat, const QString& id) {
     return sum;
 }
 
-qint64 GetListViewDuration(const Catalogue& cat, const QString& id, qint64 pause,
-                           qint32 divfactor) {
-    return GetDuration(cat, id) / (divfactor > 0 ? divfactor : 1) + pause * 60;
+qint64 rowSeconds(const Catalogue& cat, const QString& id, qint64 pause,
+                           qint32 divisor) {
+    return programSeconds(cat, id) / (divisor > 0 ? divisor : 1) + pause * 60;
 }
 
-QString TimeToStr(const Catalogue& cat, qint64 d) {
+QString durationText(const Catalogue& cat, qint64 d) {
     QString s;
     if (d >= 3600) {
         s += QString::number(d / 3600) + QLatin1Char(' ') +
-             GetLibItem(cat, QStringLiteral("8924")) + QStringLiteral(". ");
+             uiText(cat, QStringLiteral("8924")) + QStringLiteral(". ");
         d %= 3600;
     }
     if (d >= 60 || s.isEmpty()) {
-        s += QString::number(d / 60) + QLatin1Char(' ') + GetLibItem(cat, QStringLiteral("8895")) +
+        s += QString::number(d / 60) + QLatin1Char(' ') + uiText(cat, QStringLiteral("8895")) +
              QStringLiteral(". ");
         d %= 60;
     }
     if (d > 0)
-        s += QString::number(d) + QLatin1Char(' ') + GetLibItem(cat, QStringLiteral("8894")) +
+        s += QString::number(d) + QLatin1Char(' ') + uiText(cat, QStringLiteral("8894")) +
              QLatin1Char('.');
     return s;
 }
@@ -99,25 +99,25 @@ QStringList ComplexRow::pauseList() const {
 }
 
 bool programKnown(const Catalogue& cat, const QString& id) {
-    return cat.frequences.contains(id) || cat.groupsName.contains(id);
+    return cat.steps.contains(id) || cat.programNames.contains(id);
 }
 
-bool divisorValid(QStringView divfactor, qint32* value) {
+bool divisorValid(QStringView divisor, qint32* value) {
     qint32 parsed = 0;
-    const bool ok = parseInteger(divfactor, &parsed) && parsed > 0;
+    const bool ok = parseInteger(divisor, &parsed) && parsed > 0;
     if (value)
         *value = ok ? parsed : 1;
     return ok;
 }
 
-qint64 complexDuration(const Catalogue& cat, const ComplexRow& row) {
+qint64 complexSeconds(const Catalogue& cat, const ComplexRow& row) {
     const QStringList ids = row.idList();
     const QStringList pauses = row.pauseList();
     qint32 divisor = 1;
-    divisorValid(row.divfactor, &divisor);
+    divisorValid(row.divisor, &divisor);
     qint64 sum = 0;
     for (qsizetype j = 0; j < ids.size(); ++j) {
-        sum += GetDuration(cat, ids[j]) / divisor;
+        sum += programSeconds(cat, ids[j]) / divisor;
         if (j >= pauses.size())
             throwIndexError(j);
         sum += qint64(toInteger(pauses[j])) * 60;
@@ -127,13 +127,13 @@ qint64 complexDuration(const Catalogue& cat, const ComplexRow& row) {
 
 QStringList complexProblems(const Catalogue& cat, const ComplexRow& row, int position) {
     QStringList problems;
-    if (!divisorValid(row.divfactor))
+    if (!divisorValid(row.divisor))
         problems << catalogueText(cat, QStringLiteral("40005"),
                                   QStringLiteral("Complex \"%1\": the time divisor \"%2\" is not "
                                                  "a positive whole number; it counts as 1 and "
                                                  "the complex will not be written to the "
                                                  "device."))
-                        .arg(row.name, row.divfactor);
+                        .arg(row.name, row.divisor);
     for (const QString& id : row.idList())
         if (!programKnown(cat, id))
             problems << catalogueText(cat, QStringLiteral("40004"),

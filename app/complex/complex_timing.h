@@ -27,18 +27,18 @@ QString catalogueText(const Catalogue& cat, const QString& id, const QString& en
 
 // Running time of a program in seconds. A catalogue program's steps count at least 180 s; a
 // program the catalogue does not know counts 0.
-qint64 GetDuration(const Catalogue& cat, const QString& id);
+qint64 programSeconds(const Catalogue& cat, const QString& id);
 // One composition row: the program's time divided by the divisor, plus the pause in minutes.
-qint64 GetListViewDuration(const Catalogue& cat, const QString& id, qint64 pause, qint32 divfactor);
+qint64 rowSeconds(const Catalogue& cat, const QString& id, qint64 pause, qint32 divisor);
 // Seconds as hours, minutes and seconds with the current language's units.
-QString TimeToStr(const Catalogue& cat, qint64 d);
+QString durationText(const Catalogue& cat, qint64 d);
 
 // One complex of the list: its columns 1 to 6 (the position number is its place in the list).
 struct ComplexRow {
     QString name;
     QString count;
     QString time;
-    QString divfactor;
+    QString divisor;
     QString ids;    // program ids joined by ";"
     QString pauses; // pauses in minutes joined by ";"
 
@@ -49,11 +49,11 @@ struct ComplexRow {
 
 bool programKnown(const Catalogue& cat, const QString& id);
 // True for a positive whole number; *value gets the divisor to apply, 1 when it is not valid.
-bool divisorValid(QStringView divfactor, qint32* value = nullptr);
+bool divisorValid(QStringView divisor, qint32* value = nullptr);
 
 // Time of a complex: each program's time divided by the divisor, plus every pause. A divisor
 // that is not a positive whole number counts as 1.
-qint64 complexDuration(const Catalogue& cat, const ComplexRow& row);
+qint64 complexSeconds(const Catalogue& cat, const ComplexRow& row);
 
 // What keeps a complex from going to the device, one message per fault naming the complex and
 // its position in the list; empty when there is none.

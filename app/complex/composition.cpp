@@ -11,7 +11,7 @@ Composition::Composition(const Catalogue& cat)
     : cat_(cat), store_(size_t(kColumns) * size_t(kRows)) {}
 
 qint64 Composition::rowDuration(int row) const {
-    return GetListViewDuration(cat_, id(row), pause(row), 1);
+    return rowSeconds(cat_, id(row), pause(row), 1);
 }
 
 bool Composition::append(const QString& name, const QString& programId, qint64* total) {
@@ -19,16 +19,16 @@ bool Composition::append(const QString& name, const QString& programId, qint64* 
     if (n >= kRows)
         return false;
     if (n == 0)
-        editAllPause = true;
+        pauseForAllRows = true;
     qint64 sum = 0;
     for (int b = 0; b < n; ++b)
         sum += rowDuration(b);
-    const qint64 duration = GetDuration(cat_, programId);
+    const qint64 duration = programSeconds(cat_, programId);
     sum += duration;
     rows_ = n + 1;
     A(0, n) = n + 1;
     A(1, n) = name;
-    A(2, n) = TimeToStr(cat_, duration);
+    A(2, n) = durationText(cat_, duration);
     A(3, n) = 0;
     A(4, n) = programId;
     *total = sum;
@@ -40,13 +40,13 @@ qint64 Composition::choosePause(int row, int item) {
     A(3, row) = minutes;
     qint64 total = 0;
     for (int b = 0; b < rows_; ++b) {
-        if (editAllPause)
+        if (pauseForAllRows)
             A(3, b) = minutes;
         const qint64 duration = rowDuration(b);
-        A(2, b) = TimeToStr(cat_, duration);
+        A(2, b) = durationText(cat_, duration);
         total += duration;
     }
-    editAllPause = false;
+    pauseForAllRows = false;
     return total;
 }
 
@@ -78,7 +78,7 @@ qint64 Composition::remove(int row) {
     --rows_;
     qint64 total = 0;
     for (int b = 0; b < rows_; ++b)
-        total += GetDuration(cat_, id(b)) + qint64(pause(b)) * 60;
+        total += programSeconds(cat_, id(b)) + qint64(pause(b)) * 60;
     return total;
 }
 
@@ -88,12 +88,12 @@ qint64 Composition::load(const std::vector<Item>& items) {
     rows_ = 0;
     qint64 total = 0;
     for (const Item& item : items) {
-        const qint64 duration = GetDuration(cat_, item.id) + qint64(item.pause) * 60;
+        const qint64 duration = programSeconds(cat_, item.id) + qint64(item.pause) * 60;
         total += duration;
         const int n = rows_++;
         A(0, n) = QString::number(n + 1);
         A(1, n) = item.name;
-        A(2, n) = TimeToStr(cat_, duration);
+        A(2, n) = durationText(cat_, duration);
         A(3, n) = item.pause;
         A(4, n) = item.id;
     }
@@ -104,9 +104,9 @@ qint64 Composition::relabel() {
     qint64 total = 0;
     for (int b = 0; b < rows_; ++b) {
         const qint64 duration = rowDuration(b);
-        if (cat_.groupsName.contains(id(b)))
+        if (cat_.programNames.contains(id(b)))
             A(1, b) = programName(cat_, id(b));
-        A(2, b) = TimeToStr(cat_, duration);
+        A(2, b) = durationText(cat_, duration);
         total += duration;
     }
     return total;
@@ -127,10 +127,10 @@ QStringList Composition::pauses() const {
 }
 
 QString programName(const Catalogue& cat, const QString& id) {
-    const QString* entry = cat.groupsName.find(id);
+    const QString* entry = cat.programNames.find(id);
     if (!entry)
         return id;
-    return GetLibItem(cat, entry->section(QLatin1Char(';'), 0, 0));
+    return uiText(cat, entry->section(QLatin1Char(';'), 0, 0));
 }
 
 } // namespace zorvane

@@ -27,7 +27,7 @@ public:
     const QVariant& A(int col, int row) const { return store_[size_t(col) * kRows + size_t(row)]; }
 
     // While set, the next pause chosen in any row is given to every row.
-    bool editAllPause = false;
+    bool pauseForAllRows = false;
 
     QString id(int row) const { return A(4, row).toString(); }
     qint32 pause(int row) const { return A(3, row).toInt(); }
@@ -68,7 +68,7 @@ private:
     int rows_ = 0;
 };
 
-// The shown name of a program by its id: the first field of its groupsName entry, looked up as
+// The shown name of a program by its id: the first field of its programNames entry, looked up as
 // a text identifier (a user program's name comes back as typed); the id itself when unknown.
 QString programName(const Catalogue& cat, const QString& id);
 

@@ -3,9 +3,9 @@
 #include "app/complex/complex_editor.h"
 #include "app/device/device_texts.h"
 #include "app/device/device_wait.h"
-#include "app/device/tpribor_form.h"
-#include "app/device/tpribor_load_form.h"
-#include "app/tmwork.h"
+#include "app/device/device_write_dialog.h"
+#include "app/device/device_read_dialog.h"
+#include "app/main_window.h"
 #include "app/ui/messages.h"
 #include "link/code_page.h"
 #include "link/link_client.h"
@@ -14,18 +14,18 @@
 
 namespace zorvane {
 
-QString TMwork::GetewayInfo(const QString& OperationType) {
-    return link::requestGateway(pathLibs_, OperationType);
+QString MainWindow::requestGateway(const QString& operation) {
+    return link::requestGateway(workspace_, operation);
 }
 
-void TMwork::Delay(quint32 dwMilliseconds) {
-    zorvane::Delay(dwMilliseconds);
+void MainWindow::Delay(quint32 milliseconds) {
+    zorvane::Delay(milliseconds);
 }
 
-void TMwork::Image16Click() {
+void MainWindow::writeListToDevice() {
     ui::guarded(this, [this] {
         const ComplexList& list = complexEditor_->list();
-        if (list.rowCount() == 0 || !priborForm_)
+        if (list.rowCount() == 0 || !writeDialog_)
             return;
         // Everything is built before the dialog's lists are touched, so a failure leaves them.
         const DeviceTexts texts(catalogue_);
@@ -38,7 +38,7 @@ void TMwork::Image16Click() {
                 refused << QStringLiteral("%1 \"%2\"").arg(r + 1).arg(name);
                 continue;
             }
-            progs << texts.complexStr(name, list, r) << texts.FreqStr(name, list, r);
+            progs << texts.complexText(name, list, r) << texts.stepsText(name, list, r);
             names << name;
         }
         if (!refused.isEmpty())
@@ -48,9 +48,9 @@ void TMwork::Image16Click() {
                                       .arg(refused.join(QStringLiteral(", "))));
         if (names.isEmpty())
             return;
-        priborForm_->ProgsList = std::move(progs);
-        priborForm_->ProgsListName = std::move(names);
-        ui::runModal(priborForm_);
+        writeDialog_->deviceTexts = std::move(progs);
+        writeDialog_->complexNames = std::move(names);
+        ui::runModal(writeDialog_);
     });
 }
 
@@ -61,13 +61,13 @@ namespace {
 ComplexRow rowFromDevice(const Catalogue& cat, const QString& line) {
     ComplexRow row;
     // The gateway's file was read one character per byte; the name's bytes are UTF-8.
-    row.name = QString::fromUtf8(link::toAnsi(getSubStr(line, 1)));
-    row.count = getSubStr(line, 2);
-    row.divfactor = getSubStr(line, 3);
+    row.name = QString::fromUtf8(link::toAnsi(deviceField(line, 1)));
+    row.count = deviceField(line, 2);
+    row.divisor = deviceField(line, 3);
     QStringList ids;
     QStringList pauses;
     for (int p = 5;; p += 3) {
-        const QString field = getSubStr(line, p);
+        const QString field = deviceField(line, p);
         if (field.isEmpty())
             break;
         const QStringList item = field.split(QLatin1Char(';'));
@@ -78,28 +78,28 @@ ComplexRow rowFromDevice(const Catalogue& cat, const QString& line) {
     }
     row.ids = ids.join(QLatin1Char(';'));
     row.pauses = pauses.join(QLatin1Char(';'));
-    row.time = TimeToStr(cat, complexDuration(cat, row));
+    row.time = durationText(cat, complexSeconds(cat, row));
     return row;
 }
 
 } // namespace
 
-void TMwork::Image4Click() {
+void MainWindow::readListFromDevice() {
     ui::guarded(this, [this] {
-        if (!priborLoadForm_)
+        if (!readDialog_)
             return;
-        priborLoadForm_->ProgsList.clear();
-        ui::runModal(priborLoadForm_);
+        readDialog_->deviceTexts.clear();
+        ui::runModal(readDialog_);
         // A read that brought nothing (no gateway, no device, an empty device) keeps the user's
         // list: replacing it by nothing would only lose work.
-        const QStringList lines = priborLoadForm_->ProgsList;
+        const QStringList lines = readDialog_->deviceTexts;
         if (lines.isEmpty())
             return;
         ComplexList& list = complexEditor_->list();
         list.clear();
         const auto show = [&] {
             complexEditor_->listChanged();
-            Label18->setText(TimeToStr(catalogue_, list.totalDuration()));
+            totalTimeLabel->setText(durationText(catalogue_, list.totalDuration()));
         };
         try {
             for (const QString& line : lines)

@@ -9,11 +9,11 @@ namespace {
 constexpr qint32 kStepFloor = 180;
 
 qint32 divisorOf(const ComplexRow& row) {
-    const qint32 divfactor = toInteger(row.divfactor);
-    if (divfactor == 0)
+    const qint32 divisor = toInteger(row.divisor);
+    if (divisor == 0)
         throw ComplexError(
             QStringLiteral("Complex \"%1\": the time divisor is 0.").arg(row.name).toStdString());
-    return divfactor;
+    return divisor;
 }
 } // namespace
 
@@ -31,8 +31,8 @@ std::vector<DeviceTexts::Program> DeviceTexts::programs(const ComplexRow& row) c
 }
 
 void DeviceTexts::appendSteps(QString& out, const QString& id, const QString& pause,
-                              qint32 divfactor) const {
-    const Steps* steps = cat_.frequences.find(id);
+                              qint32 divisor) const {
+    const Steps* steps = cat_.steps.find(id);
     if (!steps)
         throw ComplexError(QStringLiteral("Program %1 has no frequency steps in the catalogue.")
                                .arg(id)
@@ -50,9 +50,9 @@ void DeviceTexts::appendSteps(QString& out, const QString& id, const QString& pa
         qint32 dt = steps->duration(i);
         if (dt < kStepFloor && catalogueProgram)
             dt = kStepFloor;
-        qint32 dlit = dt / divfactor;
+        qint32 dlit = dt / divisor;
         if (dlit == 0)
-            dlit = kStepFloor / divfactor;
+            dlit = kStepFloor / divisor;
         if (dlit == 0) {
             // Divisors above 180: the device still needs a duration it can run.
             if (lasttime != kStepFloor) {
@@ -72,44 +72,44 @@ void DeviceTexts::appendSteps(QString& out, const QString& id, const QString& pa
 }
 
 QString DeviceTexts::label(const QString& id) const {
-    const QString* entry = cat_.groupsName.find(id);
+    const QString* entry = cat_.programNames.find(id);
     if (!entry)
         throw ComplexError(
             QStringLiteral("Program %1 is not in the catalogue.").arg(id).toStdString());
     const QString field = entry->section(QLatin1Char(';'), 0, 0);
-    return cat_.languageId == QLatin1String("1") ? GetLibItem(cat_, field)
-                                                 : GetLibItem(cat_, QStringLiteral("2"), field);
+    return cat_.languageId == QLatin1String("1") ? uiText(cat_, field)
+                                                 : uiText(cat_, QStringLiteral("2"), field);
 }
 
-QString DeviceTexts::FreqStr(const QString& complexName, const ComplexList& grid, int row) const {
+QString DeviceTexts::stepsText(const QString& complexName, const ComplexList& grid, int row) const {
     const ComplexRow& r = grid.row(row);
-    const qint32 divfactor = divisorOf(r);
+    const qint32 divisor = divisorOf(r);
     QString out = kBlockMark + complexName + kFieldEnd;
     for (const Program& p : programs(r)) {
         out += QLatin1Char('T');
-        appendSteps(out, p.id, p.pause, divfactor);
+        appendSteps(out, p.id, p.pause, divisor);
     }
     out[out.size() - 1] = kFieldEnd;
     return out;
 }
 
-QString DeviceTexts::complexStr(const QString& complexName, const ComplexList& grid,
+QString DeviceTexts::complexText(const QString& complexName, const ComplexList& grid,
                                 int row) const {
     const ComplexRow& r = grid.row(row);
-    const qint32 divfactor = divisorOf(r);
+    const qint32 divisor = divisorOf(r);
     QString out = kBlockMark + complexName + kFieldEnd + r.count + kFieldEnd +
-                  QString::number(divfactor) + kFieldEnd;
+                  QString::number(divisor) + kFieldEnd;
     for (const Program& p : programs(r)) {
         out += kBlockMark + label(p.id) + kFieldEnd + p.id + QLatin1Char(';') + p.pause +
                kFieldEnd + QLatin1Char('T');
-        appendSteps(out, p.id, p.pause, divfactor);
+        appendSteps(out, p.id, p.pause, divisor);
         out += kFieldEnd;
     }
     out[out.size() - 1] = kFieldEnd;
     return out;
 }
 
-QString getSubStr(const QString& str, int pos) {
+QString deviceField(const QString& str, int pos) {
     if (pos < 1)
         return {};
     qsizetype begin = 0;

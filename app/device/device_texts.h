@@ -21,8 +21,8 @@ class DeviceTexts {
 public:
     explicit DeviceTexts(const Catalogue& cat) : cat_(cat) {}
 
-    QString complexStr(const QString& complexName, const ComplexList& grid, int row) const;
-    QString FreqStr(const QString& complexName, const ComplexList& grid, int row) const;
+    QString complexText(const QString& complexName, const ComplexList& grid, int row) const;
+    QString stepsText(const QString& complexName, const ComplexList& grid, int row) const;
 
 private:
     struct Program {
@@ -30,7 +30,7 @@ private:
         QString pause;
     };
     std::vector<Program> programs(const ComplexRow& row) const;
-    void appendSteps(QString& out, const QString& id, const QString& pause, qint32 divfactor) const;
+    void appendSteps(QString& out, const QString& id, const QString& pause, qint32 divisor) const;
     QString label(const QString& id) const;
 
     const Catalogue& cat_;
@@ -38,6 +38,6 @@ private:
 
 // Field `pos` (from 1) of a text read back from the device, its fields closed by U+0012; empty
 // when there is no such field.
-QString getSubStr(const QString& str, int pos);
+QString deviceField(const QString& str, int pos);
 
 } // namespace zorvane

@@ -11,16 +11,16 @@ namespace {
 quint32 speedUp = 1;
 } // namespace
 
-void setDelaySpeedUp(quint32 divisor) {
+void setWaitSpeedUp(quint32 divisor) {
     speedUp = divisor == 0 ? 1 : divisor;
 }
 
-quint32 delaySpeedUp() {
+quint32 waitSpeedUp() {
     return speedUp;
 }
 
-void Delay(quint32 dwMilliseconds) {
-    const qint64 wait = qint64(dwMilliseconds) / speedUp;
+void Delay(quint32 milliseconds) {
+    const qint64 wait = qint64(milliseconds) / speedUp;
     QElapsedTimer clock;
     clock.start();
     for (;;) {

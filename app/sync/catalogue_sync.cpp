@@ -19,53 +19,54 @@ QString insertError(const QString& dataSet, const DatabaseError& e) {
         .arg(dataSet, QString::fromUtf8(e.what()));
 }
 
-void setGroupsName(OrderedMap<QString>& groupsName, const QString& programId, const QString& name,
+void setProgramName(OrderedMap<QString>& programNames, const QString& programId, const QString& name,
                    const QString& library) {
-    groupsName[programId] = name + QLatin1Char(';') + library;
+    programNames[programId] = name + QLatin1Char(';') + library;
 }
 
 void readSteps(Database& db, const QString& table, const QString& programColumn,
-               OrderedMap<Steps>& frequences) {
+               OrderedMap<Steps>& steps) {
     TableReader t(db, table);
     const int value = t.column(QStringLiteral("Value"));
     const int program = t.column(programColumn);
     const int duration = t.column(QStringLiteral("Duration"));
     // A program's steps mostly follow one another: look its entry up only when it changes.
     QByteArray lastProgram;
-    Steps* steps = nullptr;
+    Steps* programSteps = nullptr;
     for (; !t.atEnd(); t.next()) {
         const QByteArrayView programId = t.raw(program);
-        if (!steps || programId != lastProgram) {
+        if (!programSteps || programId != lastProgram) {
             lastProgram = programId.toByteArray();
-            steps = &frequences[QString::fromUtf8(lastProgram)];
+            programSteps = &steps[QString::fromUtf8(lastProgram)];
         }
-        steps->append(t.raw(value), t.raw(duration));
+        programSteps->append(t.raw(value), t.raw(duration));
     }
 }
 
-void readGroups(Database& db, OrderedMap<LibraryGroups>& groups, OrderedMap<QString>& groupsName) {
+void readPrograms(Database& db, OrderedMap<LibraryCategories>& programs,
+                  OrderedMap<QString>& programNames) {
     TableReader t(db, QStringLiteral("groups"));
     const int id = t.column(QStringLiteral("Id"));
     const int library = t.column(QStringLiteral("Prog_id"));
     const int category = t.column(QStringLiteral("Lib_id1"));
-    const int libId2 = t.column(QStringLiteral("Lib_id2"));
-    const int libId3 = t.column(QStringLiteral("Lib_id3"));
+    const int nameId = t.column(QStringLiteral("Lib_id2"));
+    const int extraId = t.column(QStringLiteral("Lib_id3"));
     for (; !t.atEnd(); t.next()) {
         ProgramRecord record;
-        record.libId2 = t.at(libId2);
-        record.libId3 = t.at(libId3);
+        record.nameId = t.at(nameId);
+        record.extraId = t.at(extraId);
         const QString programId = t.at(id);
         const QString libraryId = t.at(library);
-        groups[libraryId][t.at(category)].append(programId, record);
-        setGroupsName(groupsName, programId, record.libId2, libraryId);
+        programs[libraryId][t.at(category)].append(programId, record);
+        setProgramName(programNames, programId, record.nameId, libraryId);
     }
 }
 
 // The two largest tables, read on a connection of their own while the texts are read.
 struct Prefetched {
-    std::optional<OrderedMap<Steps>> frequences;
-    std::optional<OrderedMap<LibraryGroups>> groups;
-    OrderedMap<QString> groupsName;
+    std::optional<OrderedMap<Steps>> steps;
+    std::optional<OrderedMap<LibraryCategories>> programs;
+    OrderedMap<QString> programNames;
 };
 
 Prefetched prefetch(const QString& file, bool steps, bool groups) {
@@ -73,9 +74,9 @@ Prefetched prefetch(const QString& file, bool steps, bool groups) {
     Database db(file, true);
     if (steps)
         readSteps(db, QStringLiteral("frequences"), QStringLiteral("Group_id"),
-                  out.frequences.emplace());
+                  out.steps.emplace());
     if (groups)
-        readGroups(db, out.groups.emplace(), out.groupsName);
+        readPrograms(db, out.programs.emplace(), out.programNames);
     return out;
 }
 
@@ -88,31 +89,31 @@ CatalogueSync::CatalogueSync(Database& db, Catalogue& catalogue, QString workspa
 
 void CatalogueSync::readVersions() {
     for (TableReader t(db_, QStringLiteral("versions")); !t.atEnd(); t.next())
-        cat_.versionsLocal.append(t.field(QStringLiteral("Name")),
+        cat_.localVersions.append(t.field(QStringLiteral("Name")),
                                   t.field(QStringLiteral("Version")));
     if (const auto body = fetch_(QStringLiteral("versions")))
         if (auto versions = parseVersionsReply(*body))
-            cat_.versionsRemote = std::move(*versions);
+            cat_.serviceVersions = std::move(*versions);
 }
 
-bool CatalogueSync::IfEqualVersions(const QString& name) const {
-    const QString* local = cat_.versionsLocal.find(name);
-    const QString* remote = cat_.versionsRemote.find(name);
+bool CatalogueSync::versionUpToDate(const QString& name) const {
+    const QString* local = cat_.localVersions.find(name);
+    const QString* remote = cat_.serviceVersions.find(name);
     return local && remote && *local == *remote;
 }
 
-void CatalogueSync::UpdateVersion(const QString& name) {
-    const QString* remote = cat_.versionsRemote.find(name);
+void CatalogueSync::recordServiceVersion(const QString& name) {
+    const QString* remote = cat_.serviceVersions.find(name);
     if (!remote)
         throw std::runtime_error("the service named no version for " + name.toStdString());
     const QString version = *remote;
-    const QString* local = cat_.versionsLocal.find(name);
+    const QString* local = cat_.localVersions.find(name);
     if (!local) {
         try {
             db_.exec(QStringLiteral("insert into versions (name, version) values (:name, "
                                     ":version)"),
                      {name, version});
-            cat_.versionsLocal.append(name, version);
+            cat_.localVersions.append(name, version);
         } catch (const DatabaseError&) {
             report_(QStringLiteral("Add new versions item to local db error"));
         }
@@ -120,8 +121,8 @@ void CatalogueSync::UpdateVersion(const QString& name) {
         try {
             db_.exec(QStringLiteral("update versions set version=:version where name=:name"),
                      {version, name});
-            cat_.versionsLocal.remove(name);
-            cat_.versionsLocal.append(name, version);
+            cat_.localVersions.remove(name);
+            cat_.localVersions.append(name, version);
         } catch (const DatabaseError&) {
             report_(QStringLiteral("update versions item of local db error"));
         }
@@ -129,14 +130,14 @@ void CatalogueSync::UpdateVersion(const QString& name) {
 }
 
 bool CatalogueSync::newVersionAnnounced() const {
-    if (cat_.versionsRemote.isEmpty())
+    if (cat_.serviceVersions.isEmpty())
         return false;
-    const QString* announced = cat_.versionsRemote.find(QStringLiteral("main"));
+    const QString* announced = cat_.serviceVersions.find(QStringLiteral("main"));
     return announced && announced->trimmed() != kApplicationVersion;
 }
 
 bool CatalogueSync::firstValueUndecodable(const TableReader& table) {
-    return !table.atEnd() && BaseToStr(table.raw(table.column(QStringLiteral("Value")))).isEmpty();
+    return !table.atEnd() && decodeStoredText(table.raw(table.column(QStringLiteral("Value")))).isEmpty();
 }
 
 bool CatalogueSync::attempt(const QString& name, const QString& path,
@@ -148,7 +149,7 @@ bool CatalogueSync::attempt(const QString& name, const QString& path,
     try {
         replaced = (this->*refresh)(*body);
         if (replaced)
-            UpdateVersion(name);
+            recordServiceVersion(name);
     } catch (const std::exception&) {
         // A version the service did not name ends the attempt without a word; the data
         // set is asked for again at the next load.
@@ -171,7 +172,7 @@ bool CatalogueSync::refreshLanguages(const QByteArray& body) {
                 continue;
             languages.append(entry.key, entry.language);
             try {
-                insert.bindAll({entry.language.id, StrToBase(entry.language.name)});
+                insert.bindAll({entry.language.id, encodeStoredText(entry.language.name)});
                 insert.execute();
             } catch (const DatabaseError& e) {
                 insert.reset();
@@ -200,7 +201,7 @@ bool CatalogueSync::refreshTexts(const QByteArray& body) {
             body, [&](const QString& languageId, const QString& id, const QString& text) {
                 const QByteArray idBytes = id.toUtf8();
                 const QByteArray languageBytes = languageId.toUtf8();
-                const QByteArray stored = StrToBaseBytes(text);
+                const QByteArray stored = encodeStoredTextBytes(text);
                 try {
                     insert.bindUtf8(1, idBytes);
                     insert.bindUtf8(2, languageBytes);
@@ -217,15 +218,15 @@ bool CatalogueSync::refreshTexts(const QByteArray& body) {
         tx.commit();
         if (firstError)
             report_(*firstError);
-        cat_.libraries = std::move(*texts);
+        cat_.texts = std::move(*texts);
     } catch (const DatabaseError&) {
         return false;
     }
     return true;
 }
 
-bool CatalogueSync::refreshProgs(const QByteArray& body) {
-    auto programs = parseProgsReply(body);
+bool CatalogueSync::refreshLibraries(const QByteArray& body) {
+    auto programs = parseLibrariesReply(body);
     if (!programs)
         return false;
     try {
@@ -235,7 +236,7 @@ bool CatalogueSync::refreshProgs(const QByteArray& body) {
             db_.prepare(QStringLiteral("insert into progs (id, lib_id) values (:id, :lib_id)"));
         for (const auto& [key, library] : *programs) {
             try {
-                insert.bindAll({library.id, library.libId});
+                insert.bindAll({library.id, library.nameId});
                 insert.execute();
             } catch (const DatabaseError& e) {
                 insert.reset();
@@ -246,18 +247,18 @@ bool CatalogueSync::refreshProgs(const QByteArray& body) {
     } catch (const DatabaseError&) {
         return false;
     }
-    cat_.programs = std::move(*programs);
+    cat_.libraries = std::move(*programs);
     return true;
 }
 
-bool CatalogueSync::refreshFrequences(const QByteArray& body) {
+bool CatalogueSync::refreshSteps(const QByteArray& body) {
     try {
         Transaction tx(db_);
         db_.exec(QStringLiteral("delete from frequences"));
         Statement insert = db_.prepare(
             QStringLiteral("insert into frequences (id, value, group_id, duration, order_id) "
                            "values (:id, :value, :group_id, :duration, :order_id)"));
-        auto frequences = parseFrequencesReply(body, [&](const StepView& step) {
+        auto frequences = parseStepsReply(body, [&](const StepView& step) {
             try {
                 insert.bindUtf8(1, step.stepId);
                 insert.bindUtf8(2, step.value);
@@ -273,7 +274,7 @@ bool CatalogueSync::refreshFrequences(const QByteArray& body) {
         if (!frequences)
             return false;
         tx.commit();
-        cat_.frequences = std::move(*frequences);
+        cat_.steps = std::move(*frequences);
     } catch (const DatabaseError&) {
         return false;
     }
@@ -281,7 +282,7 @@ bool CatalogueSync::refreshFrequences(const QByteArray& body) {
     return true;
 }
 
-bool CatalogueSync::refreshGroups(const QByteArray& body) {
+bool CatalogueSync::refreshPrograms(const QByteArray& body) {
     try {
         Transaction tx(db_);
         db_.exec(QStringLiteral("delete from groups"));
@@ -289,9 +290,9 @@ bool CatalogueSync::refreshGroups(const QByteArray& body) {
         Statement insert = db_.prepare(
             QStringLiteral("insert into groups (id, prog_id, lib_id1, lib_id2, lib_id3) values "
                            "(:id, :prog_id, :group_id, :duration, :order_id)"));
-        auto data = parseGroupsReply(body, [&](const GroupRow& row) {
+        auto data = parseProgramsReply(body, [&](const ProgramRow& row) {
             try {
-                insert.bindAll({row.program, row.library, row.category, row.libId2, row.libId3});
+                insert.bindAll({row.program, row.library, row.category, row.nameId, row.extraId});
                 insert.execute();
             } catch (const DatabaseError& e) {
                 insert.reset();
@@ -302,9 +303,9 @@ bool CatalogueSync::refreshGroups(const QByteArray& body) {
         if (!data)
             return false;
         tx.commit();
-        cat_.groups = std::move(data->groups);
-        for (const GroupRow& row : data->rows)
-            setGroupsName(cat_.groupsName, row.program, row.libId2, row.library);
+        cat_.programs = std::move(data->programs);
+        for (const ProgramRow& row : data->rows)
+            setProgramName(cat_.programNames, row.program, row.nameId, row.library);
     } catch (const DatabaseError&) {
         return false;
     }
@@ -317,7 +318,7 @@ void CatalogueSync::rebuildLanguages(TableReader& t) {
     const int value = t.column(QStringLiteral("Value"));
     for (; !t.atEnd(); t.next()) {
         const QString languageId = t.at(id);
-        cat_.languages.append(languageId, Language{languageId, BaseToStr(t.at(value))});
+        cat_.languages.append(languageId, Language{languageId, decodeStoredText(t.at(value))});
     }
 }
 
@@ -332,24 +333,24 @@ void CatalogueSync::rebuildTexts(TableReader& t) {
         const QByteArrayView language = t.raw(lang);
         if (!texts || language != lastLanguage) {
             lastLanguage = language.toByteArray();
-            texts = &cat_.libraries[QString::fromUtf8(lastLanguage)];
+            texts = &cat_.texts[QString::fromUtf8(lastLanguage)];
         }
-        texts->append(QString::fromUtf8(t.raw(id)), BaseToStr(t.raw(value)));
+        texts->append(QString::fromUtf8(t.raw(id)), decodeStoredText(t.raw(value)));
     }
 }
 
-void CatalogueSync::rebuildProgs() {
+void CatalogueSync::rebuildLibraries() {
     TableReader t(db_, QStringLiteral("progs"));
     const int id = t.column(QStringLiteral("Id"));
-    const int libId = t.column(QStringLiteral("Lib_id"));
+    const int nameId = t.column(QStringLiteral("Lib_id"));
     for (; !t.atEnd(); t.next()) {
         const QString libraryId = t.at(id);
-        cat_.programs.append(libraryId, Library{libraryId, t.at(libId)});
+        cat_.libraries.append(libraryId, Library{libraryId, t.at(nameId)});
     }
 }
 
 void CatalogueSync::addUserSteps() {
-    readSteps(db_, QStringLiteral("my_frequences"), QStringLiteral("My_group_id"), cat_.frequences);
+    readSteps(db_, QStringLiteral("my_frequences"), QStringLiteral("My_group_id"), cat_.steps);
 }
 
 void CatalogueSync::addUserPrograms() {
@@ -358,21 +359,21 @@ void CatalogueSync::addUserPrograms() {
     const int id = t.column(QStringLiteral("Id"));
     const int library = t.column(QStringLiteral("Prog_id"));
     const int name = t.column(QStringLiteral("Name"));
-    const int name1 = t.column(QStringLiteral("Name1"));
+    const int shortName = t.column(QStringLiteral("Name1"));
     const int description = t.column(QStringLiteral("Description"));
     for (; !t.atEnd(); t.next()) {
         ProgramRecord record;
         record.user = true;
         record.name = t.at(name);
-        record.name1 = t.at(name1);
+        record.shortName = t.at(shortName);
         record.description = t.at(description);
         const QString programId = t.at(id);
         userCategory.append(programId, record);
-        setGroupsName(cat_.groupsName, programId, record.name, t.at(library));
+        setProgramName(cat_.programNames, programId, record.name, t.at(library));
     }
-    LibraryGroups userLibrary;
+    LibraryCategories userLibrary;
     userLibrary.append(kUserCategory, std::move(userCategory));
-    cat_.groups.append(kUserLibrary, std::move(userLibrary));
+    cat_.programs.append(kUserLibrary, std::move(userLibrary));
 }
 
 QStringList CatalogueSync::languageNames() const {
@@ -382,15 +383,15 @@ QStringList CatalogueSync::languageNames() const {
     return names;
 }
 
-LoadOutcome CatalogueSync::FormInitialized(int languageIndex, bool changeLang) {
+LoadOutcome CatalogueSync::load(int languageIndex, bool changeLang) {
     LoadOutcome out;
+    cat_.texts.clear();
     cat_.libraries.clear();
-    cat_.programs.clear();
 
     // On the first load the two largest tables are read on a second connection while the texts
     // are read here. When a refresh then replaces one of them, what was read is dropped.
-    const bool prefetchSteps = cat_.frequences.isEmpty();
-    const bool prefetchGroups = cat_.groups.isEmpty();
+    const bool prefetchSteps = cat_.steps.isEmpty();
+    const bool prefetchGroups = cat_.programs.isEmpty();
     std::future<Prefetched> prefetched;
     if (prefetchSteps || prefetchGroups)
         prefetched =
@@ -405,7 +406,7 @@ LoadOutcome CatalogueSync::FormInitialized(int languageIndex, bool changeLang) {
     // for the rebuild. A refresh in between means reading it anew.
     languagesRefreshed_ = false;
     auto languages = std::make_optional<TableReader>(db_, QStringLiteral("languages"));
-    if (firstValueUndecodable(*languages) || !IfEqualVersions(QStringLiteral("languages"))) {
+    if (firstValueUndecodable(*languages) || !versionUpToDate(QStringLiteral("languages"))) {
         languages.reset();
         attempt(QStringLiteral("languages"), QStringLiteral("languages"),
                 &CatalogueSync::refreshLanguages);
@@ -434,56 +435,56 @@ LoadOutcome CatalogueSync::FormInitialized(int languageIndex, bool changeLang) {
     out.languageIndex = languageIndex;
 
     auto texts = std::make_optional<TableReader>(db_, QStringLiteral("libraries"));
-    if (firstValueUndecodable(*texts) || !IfEqualVersions(QStringLiteral("libraries"))) {
+    if (firstValueUndecodable(*texts) || !versionUpToDate(QStringLiteral("libraries"))) {
         texts.reset();
         attempt(QStringLiteral("libraries"), QStringLiteral("libraries"),
                 &CatalogueSync::refreshTexts);
     }
-    if (cat_.libraries.isEmpty()) {
+    if (cat_.texts.isEmpty()) {
         if (!texts)
             texts.emplace(db_, QStringLiteral("libraries"));
         rebuildTexts(*texts);
     }
     texts.reset();
 
-    if (!IfEqualVersions(QStringLiteral("progs")))
-        attempt(QStringLiteral("progs"), QStringLiteral("progs"), &CatalogueSync::refreshProgs);
-    if (cat_.programs.isEmpty())
-        rebuildProgs();
+    if (!versionUpToDate(QStringLiteral("progs")))
+        attempt(QStringLiteral("progs"), QStringLiteral("progs"), &CatalogueSync::refreshLibraries);
+    if (cat_.libraries.isEmpty())
+        rebuildLibraries();
 
     const bool stepsReplaced =
-        !IfEqualVersions(QStringLiteral("frequences")) &&
+        !versionUpToDate(QStringLiteral("frequences")) &&
         attempt(QStringLiteral("frequences"), QStringLiteral("frequencesordergroup"),
-                &CatalogueSync::refreshFrequences);
-    if (cat_.frequences.isEmpty()) {
+                &CatalogueSync::refreshSteps);
+    if (cat_.steps.isEmpty()) {
         takePrefetched();
         // Steps read before a refresh replaced the table are out of date, also when the
         // refresh left none.
-        if (tables.frequences && !stepsReplaced)
-            cat_.frequences = std::move(*tables.frequences);
+        if (tables.steps && !stepsReplaced)
+            cat_.steps = std::move(*tables.steps);
         else
             readSteps(db_, QStringLiteral("frequences"), QStringLiteral("Group_id"),
-                      cat_.frequences);
+                      cat_.steps);
         addUserSteps();
     }
 
-    if (!IfEqualVersions(QStringLiteral("groups")))
+    if (!versionUpToDate(QStringLiteral("groups")))
         attempt(QStringLiteral("groups"), QStringLiteral("groupsorderprogram"),
-                &CatalogueSync::refreshGroups);
-    if (cat_.groups.isEmpty()) {
+                &CatalogueSync::refreshPrograms);
+    if (cat_.programs.isEmpty()) {
         takePrefetched();
-        if (tables.groups) {
-            cat_.groups = std::move(*tables.groups);
-            for (const auto& [programId, name] : tables.groupsName)
-                cat_.groupsName[programId] = name;
+        if (tables.programs) {
+            cat_.programs = std::move(*tables.programs);
+            for (const auto& [programId, name] : tables.programNames)
+                cat_.programNames[programId] = name;
         } else {
-            readGroups(db_, cat_.groups, cat_.groupsName);
+            readPrograms(db_, cat_.programs, cat_.programNames);
         }
         addUserPrograms();
     }
 
-    for (const auto& [key, library] : cat_.programs)
-        out.libraryBox << GetLibItem(cat_, library.libId);
+    for (const auto& [key, library] : cat_.libraries)
+        out.libraryBox << uiText(cat_, library.nameId);
     return out;
 }
 

@@ -35,14 +35,14 @@ public:
 
     // Local versions from the table, remote ones from the service.
     void readVersions();
-    bool IfEqualVersions(const QString& name) const;
+    bool versionUpToDate(const QString& name) const;
     // Records the service's version of a data set; throws when the service named none.
-    void UpdateVersion(const QString& name);
+    void recordServiceVersion(const QString& name);
     // True when the service announces an application version other than ours.
     bool newVersionAnnounced() const;
 
     // The catalogue load. Throws when no language can be chosen.
-    LoadOutcome FormInitialized(int languageIndex, bool changeLang);
+    LoadOutcome load(int languageIndex, bool changeLang);
 
     // One data set's refresh from a reply body: the table is replaced in one transaction and
     // the in-memory object set. Returns false, leaving table and memory untouched, when the
@@ -50,9 +50,9 @@ public:
     // other rows still go in. The version is not recorded here.
     bool refreshLanguages(const QByteArray& body);
     bool refreshTexts(const QByteArray& body);
-    bool refreshProgs(const QByteArray& body);
-    bool refreshFrequences(const QByteArray& body);
-    bool refreshGroups(const QByteArray& body);
+    bool refreshLibraries(const QByteArray& body);
+    bool refreshSteps(const QByteArray& body);
+    bool refreshPrograms(const QByteArray& body);
 
 private:
     static bool firstValueUndecodable(const TableReader& table);
@@ -61,7 +61,7 @@ private:
                  bool (CatalogueSync::*refresh)(const QByteArray&));
     void rebuildLanguages(TableReader& table);
     void rebuildTexts(TableReader& table);
-    void rebuildProgs();
+    void rebuildLibraries();
     void addUserSteps();
     void addUserPrograms();
     QStringList languageNames() const;

@@ -186,7 +186,7 @@ std::optional<OrderedMap<TextMap>> parseTextsReply(const QByteArray& body, const
     });
 }
 
-std::optional<OrderedMap<Library>> parseProgsReply(const QByteArray& body) {
+std::optional<OrderedMap<Library>> parseLibrariesReply(const QByteArray& body) {
     static constexpr std::array<std::string_view, 2> names{"id", "lib_id"};
     return parseReply(body, [](object data) {
         OrderedMap<Library> programs;
@@ -199,7 +199,7 @@ std::optional<OrderedMap<Library>> parseProgsReply(const QByteArray& body) {
     });
 }
 
-std::optional<OrderedMap<Steps>> parseFrequencesReply(const QByteArray& body,
+std::optional<OrderedMap<Steps>> parseStepsReply(const QByteArray& body,
                                                       const StepSink& sink) {
     static constexpr std::array<std::string_view, 3> names{"value", "duration", "order_id"};
     return parseReply(body, [&](object data) {
@@ -221,24 +221,24 @@ std::optional<OrderedMap<Steps>> parseFrequencesReply(const QByteArray& body,
     });
 }
 
-std::optional<FrequencesData> parseFrequencesReply(const QByteArray& body) {
+std::optional<StepsData> parseStepsReply(const QByteArray& body) {
     std::vector<StepRow> rows;
-    auto frequences = parseFrequencesReply(body, [&](const StepView& step) {
+    auto frequences = parseStepsReply(body, [&](const StepView& step) {
         rows.push_back({QString::fromUtf8(step.stepId), QString::fromUtf8(step.value),
                         QString::fromUtf8(step.duration), QString::fromUtf8(step.orderId)});
     });
     if (!frequences)
         return std::nullopt;
-    return FrequencesData{std::move(*frequences), std::move(rows)};
+    return StepsData{std::move(*frequences), std::move(rows)};
 }
 
-std::optional<GroupsData> parseGroupsReply(const QByteArray& body, const GroupSink& sink) {
+std::optional<ProgramsData> parseProgramsReply(const QByteArray& body, const GroupSink& sink) {
     static constexpr std::array<std::string_view, 2> names{"lib_id2", "lib_id3"};
     return parseReply(body, [&](object data) {
-        GroupsData out;
+        ProgramsData out;
         for (simdjson::ondemand::field library : data) {
             const QString libraryId = keyOf(library);
-            LibraryGroups& categories = out.groups.append(libraryId, LibraryGroups{});
+            LibraryCategories& categories = out.programs.append(libraryId, LibraryCategories{});
             for (simdjson::ondemand::field category : objectOf(library.value())) {
                 const QString categoryKey = keyOf(category);
                 Category& programs = categories.append(categoryKey, Category{});
@@ -246,8 +246,8 @@ std::optional<GroupsData> parseGroupsReply(const QByteArray& body, const GroupSi
                     const QString programId = keyOf(program);
                     const auto m = members(program.value(), names);
                     ProgramRecord record;
-                    record.libId2 = m[0];
-                    record.libId3 = m[1];
+                    record.nameId = m[0];
+                    record.extraId = m[1];
                     programs.append(programId, record);
                     out.rows.push_back({libraryId, categoryKey, programId, m[0], m[1]});
                     if (sink)

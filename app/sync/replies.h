@@ -31,22 +31,22 @@ struct StepRow {
     QString orderId;
 };
 
-struct FrequencesData {
-    OrderedMap<Steps> frequences;
+struct StepsData {
+    OrderedMap<Steps> steps;
     std::vector<StepRow> rows; // in the order of the steps, program after program
 };
 
-struct GroupRow {
+struct ProgramRow {
     QString library;
     QString category;
     QString program;
-    QString libId2;
-    QString libId3;
+    QString nameId;
+    QString extraId;
 };
 
-struct GroupsData {
-    OrderedMap<LibraryGroups> groups;
-    std::vector<GroupRow> rows;
+struct ProgramsData {
+    OrderedMap<LibraryCategories> programs;
+    std::vector<ProgramRow> rows;
 };
 
 std::optional<OrderedMap<QString>> parseVersionsReply(const QByteArray& body);
@@ -57,7 +57,7 @@ using TextSink =
     std::function<void(const QString& languageId, const QString& id, const QString& text)>;
 std::optional<OrderedMap<TextMap>> parseTextsReply(const QByteArray& body,
                                                    const TextSink& sink = {});
-std::optional<OrderedMap<Library>> parseProgsReply(const QByteArray& body);
+std::optional<OrderedMap<Library>> parseLibrariesReply(const QByteArray& body);
 
 struct StepView {
     QByteArrayView programId;
@@ -67,10 +67,10 @@ struct StepView {
     QByteArrayView orderId;
 };
 using StepSink = std::function<void(const StepView& step)>;
-std::optional<OrderedMap<Steps>> parseFrequencesReply(const QByteArray& body, const StepSink& sink);
-std::optional<FrequencesData> parseFrequencesReply(const QByteArray& body);
+std::optional<OrderedMap<Steps>> parseStepsReply(const QByteArray& body, const StepSink& sink);
+std::optional<StepsData> parseStepsReply(const QByteArray& body);
 
-using GroupSink = std::function<void(const GroupRow& row)>;
-std::optional<GroupsData> parseGroupsReply(const QByteArray& body, const GroupSink& sink = {});
+using GroupSink = std::function<void(const ProgramRow& row)>;
+std::optional<ProgramsData> parseProgramsReply(const QByteArray& body, const GroupSink& sink = {});
 
 } // namespace zorvane

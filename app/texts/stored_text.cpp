@@ -2,7 +2,7 @@
 
 namespace zorvane {
 
-QByteArray StrToBaseBytes(QStringView input) {
+QByteArray encodeStoredTextBytes(QStringView input) {
     QByteArray out;
     out.reserve(input.size() * 6);
     char digits[8];
@@ -21,8 +21,8 @@ QByteArray StrToBaseBytes(QStringView input) {
     return out;
 }
 
-QString StrToBase(const QString& input) {
-    return QString::fromLatin1(StrToBaseBytes(input));
+QString encodeStoredText(const QString& input) {
+    return QString::fromLatin1(encodeStoredTextBytes(input));
 }
 
 namespace {
@@ -63,12 +63,12 @@ template <typename Char> QString decode(const Char* p, const Char* const end) {
 
 } // namespace
 
-QString BaseToStr(const QString& input) {
+QString decodeStoredText(const QString& input) {
     const char16_t* p = reinterpret_cast<const char16_t*>(input.constData());
     return decode(p, p + input.size());
 }
 
-QString BaseToStr(QByteArrayView utf8) {
+QString decodeStoredText(QByteArrayView utf8) {
     return decode(utf8.data(), utf8.data() + utf8.size());
 }
 

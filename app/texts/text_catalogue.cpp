@@ -2,12 +2,12 @@
 
 namespace zorvane {
 
-QString GetLibItem(const Catalogue& catalogue, const QString& index) {
-    return GetLibItem(catalogue, catalogue.languageId, index);
+QString uiText(const Catalogue& catalogue, const QString& index) {
+    return uiText(catalogue, catalogue.languageId, index);
 }
 
-QString GetLibItem(const Catalogue& catalogue, const QString& langId, const QString& index) {
-    if (const TextMap* texts = catalogue.libraries.find(langId))
+QString uiText(const Catalogue& catalogue, const QString& langId, const QString& index) {
+    if (const TextMap* texts = catalogue.texts.find(langId))
         if (const QString* text = texts->find(index))
             return *text;
     return index;

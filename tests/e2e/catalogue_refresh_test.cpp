@@ -106,24 +106,24 @@ std::map<std::string, Rows> snapshot(const Catalogue& c) {
     std::map<std::string, Rows> s;
     for (const auto& [key, l] : c.languages)
         s["languages"].push_back(str(key + '=' + l.id + '/' + l.name));
-    for (const auto& [language, texts] : c.libraries)
+    for (const auto& [language, texts] : c.texts)
         for (const auto& [id, text] : texts)
             s["libraries"].push_back(str(language + '/' + id + '=' + text));
-    for (const auto& [key, library] : c.programs)
-        s["programs"].push_back(str(key + '=' + library.id + '/' + library.libId));
-    for (const auto& [library, categories] : c.groups)
+    for (const auto& [key, library] : c.libraries)
+        s["programs"].push_back(str(key + '=' + library.id + '/' + library.nameId));
+    for (const auto& [library, categories] : c.programs)
         for (const auto& [category, programs] : categories)
             for (const auto& [id, p] : programs)
-                s["groups"].push_back(str(library + '/' + category + '/' + id + '=' + p.libId2 +
-                                          '/' + p.libId3 + '/' + (p.user ? "user/" : "") + p.name +
-                                          '/' + p.name1 + '/' + p.description));
-    for (const auto& [id, steps] : c.frequences)
+                s["groups"].push_back(str(library + '/' + category + '/' + id + '=' + p.nameId +
+                                          '/' + p.extraId + '/' + (p.user ? "user/" : "") + p.name +
+                                          '/' + p.shortName + '/' + p.description));
+    for (const auto& [id, steps] : c.steps)
         for (qsizetype i = 0; i < steps.size(); ++i)
             s["frequences"].push_back(str(id + '=' + steps.value(i).toString() + '/' +
                                           QString::number(steps.duration(i)) +
                                           (steps.durationOk(i) ? "" : "?")));
-    for (const auto& [id, name] : c.groupsName)
-        s["groupsName"].push_back(str(id + '=' + name));
+    for (const auto& [id, name] : c.programNames)
+        s["programNames"].push_back(str(id + '=' + name));
     s["languageId"] = {str(c.languageId)};
     return s;
 }
@@ -137,12 +137,12 @@ public:
           sync_(
               db_, catalogue, workspace, [this](const QString& path) { return client_.get(path); },
               [this](const QString& message) { messages << message; }) {
-        CheckDatabaseStructure(db_);
+        createMissingTables(db_);
         sync_.readVersions();
     }
 
     LoadOutcome load(int languageIndex = 0, bool changeLang = false) {
-        return sync_.FormInitialized(languageIndex, changeLang);
+        return sync_.load(languageIndex, changeLang);
     }
     bool newVersionAnnounced() const { return sync_.newVersionAnnounced(); }
 
@@ -197,9 +197,9 @@ TEST_F(CatalogueLoad, OfflineEverythingIsRebuiltFromTheTables) {
     EXPECT_EQ(cat.languageId, QStringLiteral("1"));
 
     const JsonNode texts = catalogueFile("libraries.json");
-    ASSERT_EQ(cat.libraries.size(), static_cast<qsizetype>(texts.members.size()));
+    ASSERT_EQ(cat.texts.size(), static_cast<qsizetype>(texts.members.size()));
     for (const auto& [language, map] : texts.members) {
-        const TextMap* held = cat.libraries.find(qstr(language));
+        const TextMap* held = cat.texts.find(qstr(language));
         ASSERT_TRUE(held) << language;
         EXPECT_EQ(held->size(), static_cast<qsizetype>(map.members.size())) << language;
         for (const auto& [id, text] : map.members) {
@@ -211,11 +211,11 @@ TEST_F(CatalogueLoad, OfflineEverythingIsRebuiltFromTheTables) {
 
     const JsonNode progs = catalogueFile("progs.json");
     QStringList libraryBox;
-    ASSERT_EQ(cat.programs.size(), static_cast<qsizetype>(progs.members.size()));
-    for (qsizetype i = 0; i < cat.programs.size(); ++i) {
+    ASSERT_EQ(cat.libraries.size(), static_cast<qsizetype>(progs.members.size()));
+    for (qsizetype i = 0; i < cat.libraries.size(); ++i) {
         const auto& [key, node] = progs.members[static_cast<size_t>(i)];
-        EXPECT_EQ(str(cat.programs.at(i).first), key);
-        EXPECT_EQ(str(cat.programs.at(i).second.libId), node.find("lib_id")->text);
+        EXPECT_EQ(str(cat.libraries.at(i).first), key);
+        EXPECT_EQ(str(cat.libraries.at(i).second.nameId), node.find("lib_id")->text);
         libraryBox << qstr(texts.find("1")->find(node.find("lib_id")->text)->text);
     }
     EXPECT_EQ(out.libraryBox, libraryBox);
@@ -231,9 +231,9 @@ TEST_F(CatalogueLoad, OfflineEverythingIsRebuiltFromTheTables) {
     expectedGroups.push_back("4/8889/10000=//user/Мой/М/Утро");
     expectedGroups.push_back("4/8889/10001=//user/326//");
     EXPECT_EQ(snapshot(cat)["groups"], expectedGroups);
-    EXPECT_EQ(*cat.groupsName.find(QStringLiteral("101")), QStringLiteral("5001;1"));
-    EXPECT_EQ(*cat.groupsName.find(QStringLiteral("10000")), QString::fromUtf8("Мой;4"));
-    EXPECT_EQ(*cat.groupsName.find(QStringLiteral("10001")), QStringLiteral("326;4"));
+    EXPECT_EQ(*cat.programNames.find(QStringLiteral("101")), QStringLiteral("5001;1"));
+    EXPECT_EQ(*cat.programNames.find(QStringLiteral("10000")), QString::fromUtf8("Мой;4"));
+    EXPECT_EQ(*cat.programNames.find(QStringLiteral("10001")), QStringLiteral("326;4"));
 
     Rows expectedSteps;
     for (const auto& [program, steps] : catalogueFile("frequences.json").members)
@@ -368,13 +368,13 @@ TEST_F(CatalogueLoad, AStoredTextThatDoesNotDecodeIsFetchedAgain) {
             Program program(caseDir.workspace(), served.url());
             program.load();
             EXPECT_EQ(str(program.catalogue.languages.at(0).second.name), "Русский");
-            EXPECT_EQ(str(GetLibItem(program.catalogue, QStringLiteral("326"))),
+            EXPECT_EQ(str(uiText(program.catalogue, QStringLiteral("326"))),
                       catalogueFile("libraries.json").find("1")->find("326")->text);
         }
         EXPECT_EQ(served.stop(), (Rows{kVersions, c.path}));
         for (const std::string& value :
              rows(file, "select value from " + c.table + " where id = " + firstId))
-            EXPECT_FALSE(BaseToStr(qstr(value)).isEmpty()) << value;
+            EXPECT_FALSE(decodeStoredText(qstr(value)).isEmpty()) << value;
         EXPECT_EQ(storedVersion(file, c.table), versionBefore);
     }
 }
@@ -442,13 +442,13 @@ TEST_F(CatalogueLoad, OneTextThatCannotBeStoredGivesOneMessage) {
         EXPECT_EQ(program.messages, QStringList{QStringLiteral(
                                         "Add new libraries item to local db error(UNIQUE "
                                         "constraint failed: libraries.id, libraries.lang_id)")});
-        EXPECT_EQ(GetLibItem(program.catalogue, QStringLiteral("326")),
+        EXPECT_EQ(uiText(program.catalogue, QStringLiteral("326")),
                   QString::fromUtf8("Выбор программ"));
     }
     Rows stored;
     for (const std::string& row : rows(database, "select id, lang_id, value from libraries"))
         stored.push_back(row.substr(0, row.rfind('|') + 1) +
-                         str(BaseToStr(qstr(row.substr(row.rfind('|') + 1)))));
+                         str(decodeStoredText(qstr(row.substr(row.rfind('|') + 1)))));
     EXPECT_EQ(stored, (Rows{"326|1|Выбор программ", "327|1|Поиск", "326|2|Program library"}));
     EXPECT_EQ(storedVersion(database, "libraries"), catalogueVersion(texts));
 }
@@ -474,15 +474,15 @@ TEST_F(CatalogueLoad, UserProgramsSurviveARefreshOfProgramsAndSteps) {
         const auto groupsHeld = snapshot(cat)["groups"];
         EXPECT_EQ(Rows(groupsHeld.end() - 2, groupsHeld.end()),
                   (Rows{"4/8889/10000=//user/Мой/М/Утро", "4/8889/10001=//user/326//"}));
-        EXPECT_EQ(cat.groups.find(QStringLiteral("4"))->size(), 1);
-        EXPECT_EQ(*cat.groupsName.find(QStringLiteral("10000")), QString::fromUtf8("Мой;4"));
-        EXPECT_EQ(*cat.groupsName.find(QStringLiteral("101")), QStringLiteral("5901;1"));
-        const Steps* user = cat.frequences.find(QStringLiteral("10000"));
+        EXPECT_EQ(cat.programs.find(QStringLiteral("4"))->size(), 1);
+        EXPECT_EQ(*cat.programNames.find(QStringLiteral("10000")), QString::fromUtf8("Мой;4"));
+        EXPECT_EQ(*cat.programNames.find(QStringLiteral("101")), QStringLiteral("5901;1"));
+        const Steps* user = cat.steps.find(QStringLiteral("10000"));
         ASSERT_TRUE(user);
         ASSERT_EQ(user->size(), 2);
         EXPECT_EQ(user->value(1).toString(), QStringLiteral("20"));
         EXPECT_EQ(user->duration(1), 60);
-        EXPECT_EQ(cat.frequences.find(QStringLiteral("101"))->value(0).toString(),
+        EXPECT_EQ(cat.steps.find(QStringLiteral("101"))->value(0).toString(),
                   QStringLiteral("727.25"));
     }
     EXPECT_EQ(served.stop(), (Rows{kVersions, kSteps, kGroups}));
@@ -498,7 +498,7 @@ TEST_F(CatalogueLoad, UserProgramsSurviveARefreshOfProgramsAndSteps) {
     Program offline(workspace, closedPortUrl());
     offline.load();
     EXPECT_EQ(snapshot(offline.catalogue)["groups"].back(), "4/8889/10001=//user/326//");
-    EXPECT_EQ(offline.catalogue.frequences.find(QStringLiteral("10000"))->size(), 2);
+    EXPECT_EQ(offline.catalogue.steps.find(QStringLiteral("10000"))->size(), 2);
 }
 
 TEST_F(CatalogueLoad, AnEmptyStepListFromTheServiceLeavesNoSteps) {

@@ -1,8 +1,8 @@
 // The write and load dialogs end to end: the main window, the real Gateway process and the
 // device emulator program, on loopback, with the dialogs' waits sped up.
 #include "app/device/device_wait.h"
-#include "app/device/tpribor_form.h"
-#include "app/device/tpribor_load_form.h"
+#include "app/device/device_write_dialog.h"
+#include "app/device/device_read_dialog.h"
 #include "gui/complex_fixture.h"
 #include "link/exchange_file.h"
 
@@ -73,22 +73,22 @@ private:
     template <typename Dialog>
     Seen run(ui::ImageButton* button, Dialog* dialog, std::function<void(Dialog*)> during = {},
              std::function<void(Dialog*)> after = {});
-    QString t(const char* id) const { return window_->GetLibItem(QLatin1String(id)); }
+    QString t(const char* id) const { return window_->uiText(QLatin1String(id)); }
 
     std::unique_ptr<Workspace> ws_;
     std::unique_ptr<Answers> answers_;
     std::unique_ptr<QProcess> emulator_;
     std::unique_ptr<QProcess> gateway_;
-    std::unique_ptr<TMwork> window_;
-    std::unique_ptr<TPriborForm> pribor_;
-    std::unique_ptr<TPriborLoadForm> priborLoad_;
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<DeviceWriteDialog> writeDialog_;
+    std::unique_ptr<DeviceReadDialog> readDialog_;
     int modalRuns_ = 0;
 };
 
 void DeviceDialogTest::init() {
     ws_ = std::make_unique<Workspace>();
     answers_ = std::make_unique<Answers>();
-    setDelaySpeedUp(kSpeedUp);
+    setWaitSpeedUp(kSpeedUp);
     QVERIFY(QDir().mkpath(workspace() + QStringLiteral("ports")));
     // No machine port takes part: every COMn points nowhere unless a test links it.
     for (int n = 1; n <= 100; ++n)
@@ -99,8 +99,8 @@ void DeviceDialogTest::init() {
 
 void DeviceDialogTest::cleanup() {
     ui::setModalHook({});
-    pribor_.reset();
-    priborLoad_.reset();
+    writeDialog_.reset();
+    readDialog_.reset();
     window_.reset(); // closes the gateway
     for (auto* p : {&gateway_, &emulator_})
         if (*p && (*p)->state() != QProcess::NotRunning) {
@@ -111,7 +111,7 @@ void DeviceDialogTest::cleanup() {
     emulator_.reset();
     answers_.reset();
     ws_.reset();
-    setDelaySpeedUp(1);
+    setWaitSpeedUp(1);
 }
 
 void DeviceDialogTest::startEmulator(const QStringList& args) {
@@ -160,9 +160,9 @@ void DeviceDialogTest::startGateway() {
 void DeviceDialogTest::openMain() {
     window_ = openWindow(*ws_);
     QVERIFY(window_);
-    pribor_ = std::make_unique<TPriborForm>(window_.get());
-    priborLoad_ = std::make_unique<TPriborLoadForm>(window_.get());
-    window_->setDialogs(nullptr, pribor_.get(), priborLoad_.get(), nullptr);
+    writeDialog_ = std::make_unique<DeviceWriteDialog>(window_.get());
+    readDialog_ = std::make_unique<DeviceReadDialog>(window_.get());
+    window_->setDialogs(nullptr, writeDialog_.get(), readDialog_.get(), nullptr);
     answers_->messages.clear();
 }
 
@@ -183,8 +183,8 @@ Seen DeviceDialogTest::run(ui::ImageButton* button, Dialog* dialog,
     QTimer watch;
     watch.setInterval(1);
     QObject::connect(&watch, &QTimer::timeout, dialog, [&] {
-        seen.note(seen.label2, dialog->Label2->text());
-        seen.note(seen.label3, dialog->Label3->text());
+        seen.note(seen.label2, dialog->progressLabel->text());
+        seen.note(seen.label3, dialog->outcomeLabel->text());
         if (during && dialog->running())
             during(dialog);
     });
@@ -196,12 +196,12 @@ Seen DeviceDialogTest::run(ui::ImageButton* button, Dialog* dialog,
             dialog, &Dialog::sequenceEnded, dialog,
             [&] {
                 watch.stop();
-                seen.note(seen.label2, dialog->Label2->text());
-                seen.note(seen.label3, dialog->Label3->text());
+                seen.note(seen.label2, dialog->progressLabel->text());
+                seen.note(seen.label3, dialog->outcomeLabel->text());
                 if (after)
                     after(dialog);
                 if (dialog->isVisible())
-                    QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+                    QTest::mouseClick(dialog->closeButton, Qt::LeftButton);
             },
             Qt::QueuedConnection);
         QTimer stuck;
@@ -237,23 +237,23 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
     }();
 
     bool shot = false;
-    const auto during = [&](TPriborForm* d) {
-        if (!shot && d->Label2->text().endsWith(QStringLiteral("[2/3]"))) {
+    const auto during = [&](DeviceWriteDialog* d) {
+        if (!shot && d->progressLabel->text().endsWith(QStringLiteral("[2/3]"))) {
             shot = true;
             shoot(d, "write-during");
         }
     };
     const Seen seen =
-        run<TPriborForm>(window_->Image16, pribor_.get(), during, [&](TPriborForm* d) {
+        run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog_.get(), during, [&](DeviceWriteDialog* d) {
             shoot(d, "write-after");
             QVERIFY(d->isVisible()); // stays open on its outcome
-            QCOMPARE(d->Button1->text(), t("8919"));
-            QCOMPARE(d->Label3->text(),
+            QCOMPARE(d->closeButton->text(), t("8919"));
+            QCOMPARE(d->outcomeLabel->text(),
                      t("8923") + QLatin1Char('\n') + t("8909") + QLatin1Char(':'));
-            QVERIFY(d->Memo2->isVisible());
-            QCOMPARE(d->Memo2->toPlainText(), morning + QStringLiteral("\nEvening\nNight"));
+            QVERIFY(d->writtenList->isVisible());
+            QCOMPARE(d->writtenList->toPlainText(), morning + QStringLiteral("\nEvening\nNight"));
         });
-    QVERIFY(!pribor_->isVisible());
+    QVERIFY(!writeDialog_->isVisible());
     for (int i = 1; i <= 3; ++i)
         QVERIFY2(seen.label2.contains(t("8905") + QStringLiteral("...    [%1/3]").arg(i)),
                  qPrintable(seen.label2.join(QLatin1Char('|'))));
@@ -274,17 +274,17 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
     window_->complexEditor().list().clear();
     addComplex(QStringLiteral("Other"), "10001", "0", "1");
     bool loadShot = false;
-    const auto loading = [&](TPriborLoadForm* d) {
-        if (!loadShot && d->Label2->text().endsWith(QStringLiteral("[2/3]"))) {
+    const auto loading = [&](DeviceReadDialog* d) {
+        if (!loadShot && d->progressLabel->text().endsWith(QStringLiteral("[2/3]"))) {
             loadShot = true;
             shoot(d, "load-during");
         }
     };
-    run<TPriborLoadForm>(window_->Image4, priborLoad_.get(), loading, [&](TPriborLoadForm* d) {
+    run<DeviceReadDialog>(window_->readDeviceButton, readDialog_.get(), loading, [&](DeviceReadDialog* d) {
         shoot(d, "load-after");
-        QCOMPARE(d->Label3->text(), t("9037"));
-        QCOMPARE(d->Label2->text(), t("9035") + QStringLiteral("... [3/3]"));
-        QCOMPARE(d->ProgsList.size(), 3);
+        QCOMPARE(d->outcomeLabel->text(), t("9037"));
+        QCOMPARE(d->progressLabel->text(), t("9035") + QStringLiteral("... [3/3]"));
+        QCOMPARE(d->deviceTexts.size(), 3);
     });
     const ComplexList& list = window_->complexEditor().list();
     QCOMPARE(list.rowCount(), 3);
@@ -292,11 +292,11 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
         ComplexRow expected = written[r];
         expected.name.prepend(QChar(0x11));
         expected.time =
-            TimeToStr(window_->catalogue(), complexDuration(window_->catalogue(), expected));
+            durationText(window_->catalogue(), complexSeconds(window_->catalogue(), expected));
         QCOMPARE(list.row(r), expected);
         QCOMPARE(list.cell(0, r), QString::number(r + 1));
     }
-    QCOMPARE(window_->Label18->text(), TimeToStr(window_->catalogue(), list.totalDuration()));
+    QCOMPARE(window_->totalTimeLabel->text(), durationText(window_->catalogue(), list.totalDuration()));
     QVERIFY(answers_->messages.isEmpty());
 }
 
@@ -306,9 +306,9 @@ void DeviceDialogTest::writesOverSerial() {
     startGateway();
     openMain();
     addComplex(QStringLiteral("Serial"), "10001", "0", "1");
-    run<TPriborForm>(window_->Image16, pribor_.get(), {}, [&](TPriborForm* d) {
-        QCOMPARE(d->Label3->text(), t("8923") + QLatin1Char('\n') + t("8909") + QLatin1Char(':'));
-        QCOMPARE(d->Memo2->toPlainText(), QStringLiteral("Serial"));
+    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog_.get(), {}, [&](DeviceWriteDialog* d) {
+        QCOMPARE(d->outcomeLabel->text(), t("8923") + QLatin1Char('\n') + t("8909") + QLatin1Char(':'));
+        QCOMPARE(d->writtenList->toPlainText(), QStringLiteral("Serial"));
     });
     // The serial device holds the short form: the name and the steps.
     const QString records = console("serial records");
@@ -322,21 +322,21 @@ void DeviceDialogTest::cancelDuringPreparation() {
     addComplex(QStringLiteral("One"), "10001", "0", "1");
     addComplex(QStringLiteral("Two"), "10002", "0", "1");
     bool pressed = false;
-    run<TPriborForm>(
-        window_->Image16, pribor_.get(),
-        [&](TPriborForm* d) {
-            if (!pressed && d->Label2->text() == t("8904") + QStringLiteral("...")) {
+    run<DeviceWriteDialog>(
+        window_->writeDeviceButton, writeDialog_.get(),
+        [&](DeviceWriteDialog* d) {
+            if (!pressed && d->progressLabel->text() == t("8904") + QStringLiteral("...")) {
                 pressed = true;
-                QTest::mouseClick(d->Button1, Qt::LeftButton);
+                QTest::mouseClick(d->closeButton, Qt::LeftButton);
                 QVERIFY(d->isVisible()); // the sequence goes on
             }
         },
-        [&](TPriborForm* d) {
+        [&](DeviceWriteDialog* d) {
             QVERIFY(pressed);
             QVERIFY(d->isVisible());
-            QCOMPARE(d->Label2->text(), t("8920"));
-            QCOMPARE(d->Button1->text(), t("8919"));
-            QVERIFY(d->Memo2->isHidden());
+            QCOMPARE(d->progressLabel->text(), t("8920"));
+            QCOMPARE(d->closeButton->text(), t("8919"));
+            QVERIFY(d->writtenList->isHidden());
         });
     // The gateway had loaded the device before the check pass stopped.
     const QString records = console("records");
@@ -369,18 +369,18 @@ void DeviceDialogTest::failuresShowTheirText() {
     addComplex(QStringLiteral("Kept"), "10001", "0", "1");
     const ComplexRow before = window_->complexEditor().list().row(0);
     const auto outcome = [&](auto* d) {
-        QCOMPARE(d->Label3->text(), window_->GetLibItem(code));
-        QCOMPARE(d->Button1->text(), t("8919"));
+        QCOMPARE(d->outcomeLabel->text(), window_->uiText(code));
+        QCOMPARE(d->closeButton->text(), t("8919"));
         QVERIFY(d->isVisible());
     };
     if (write)
-        run<TPriborForm>(window_->Image16, pribor_.get(), {}, [&](TPriborForm* d) {
+        run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog_.get(), {}, [&](DeviceWriteDialog* d) {
             outcome(d);
-            QVERIFY(d->Memo2->isHidden());
+            QVERIFY(d->writtenList->isHidden());
         });
     else
-        run<TPriborLoadForm>(window_->Image4, priborLoad_.get(), {},
-                             [&](TPriborLoadForm* d) { outcome(d); });
+        run<DeviceReadDialog>(window_->readDeviceButton, readDialog_.get(), {},
+                             [&](DeviceReadDialog* d) { outcome(d); });
     // A read that brought nothing keeps the user's list.
     QCOMPARE(window_->complexEditor().list().rowCount(), 1);
     QCOMPARE(window_->complexEditor().list().row(0), before);
@@ -395,20 +395,20 @@ void DeviceDialogTest::checkPassGivesUpAfterTenMismatches() {
     // Someone changes the exchange file after the gateway has read it: its third line no
     // longer matches what was written.
     bool changed = false;
-    const auto during = [&](TPriborForm* d) {
-        if (!changed && d->Label2->text().startsWith(t("8905"))) {
+    const auto during = [&](DeviceWriteDialog* d) {
+        if (!changed && d->progressLabel->text().startsWith(t("8905"))) {
             changed = true;
-            QStringList lines = d->ProgsList;
+            QStringList lines = d->deviceTexts;
             lines[2] = QStringLiteral("changed");
             QVERIFY(link::writeTextsForDevice(exchangePath(), lines));
         }
     };
     const Seen seen =
-        run<TPriborForm>(window_->Image16, pribor_.get(), during, [&](TPriborForm* d) {
-            QCOMPARE(d->Label2->text(), t("8906"));
-            QCOMPARE(d->Label3->text(), t("8908") + QStringLiteral("... [2/2]"));
-            QCOMPARE(d->Button1->text(), t("8919"));
-            QVERIFY(d->Memo2->isHidden());
+        run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog_.get(), during, [&](DeviceWriteDialog* d) {
+            QCOMPARE(d->progressLabel->text(), t("8906"));
+            QCOMPARE(d->outcomeLabel->text(), t("8908") + QStringLiteral("... [2/2]"));
+            QCOMPARE(d->closeButton->text(), t("8919"));
+            QVERIFY(d->writtenList->isHidden());
         });
     QVERIFY(changed);
 }
@@ -420,19 +420,19 @@ void DeviceDialogTest::exchangeFileLines() {
     file.write("\xEF\xBB\xBF\x11\xD0\xA3\xD1\x82\x12"
                "2\x12\r\nsecond\r\n");
     file.close();
-    QVERIFY(TPriborForm::Compare(path,
+    QVERIFY(DeviceWriteDialog::exchangeLineEquals(path,
                                  QStringLiteral("\x11Ут\x12"
                                                 "2\x12"),
                                  0));
-    QVERIFY(TPriborForm::Compare(path, QStringLiteral("second"), 1));
-    QVERIFY(!TPriborForm::Compare(path, QStringLiteral("second "), 1));
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, TPriborForm::Compare(path, QString(), 2));
+    QVERIFY(DeviceWriteDialog::exchangeLineEquals(path, QStringLiteral("second"), 1));
+    QVERIFY(!DeviceWriteDialog::exchangeLineEquals(path, QStringLiteral("second "), 1));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, DeviceWriteDialog::exchangeLineEquals(path, QString(), 2));
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                             TPriborForm::Compare(path + QStringLiteral("x"), QString(), 0));
+                             DeviceWriteDialog::exchangeLineEquals(path + QStringLiteral("x"), QString(), 0));
     const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("Я") + QChar(0);
-    QCOMPARE(TPriborForm::ConvertStr(withNul), QStringLiteral("a\x12Я\x12"));
-    QVERIFY(TPriborForm::DeleteAll(path));
-    QVERIFY(TPriborForm::DeleteAll(path)); // also when there is nothing to delete
+    QCOMPARE(DeviceWriteDialog::exchangeText(withNul), QStringLiteral("a\x12Я\x12"));
+    QVERIFY(DeviceWriteDialog::removeFile(path));
+    QVERIFY(DeviceWriteDialog::removeFile(path)); // also when there is nothing to delete
     QVERIFY(!QFile::exists(path));
 }
 
@@ -441,14 +441,14 @@ void DeviceDialogTest::loadFailsBeforeAnyComplex() {
     startGateway();
     openMain();
     addComplex(QStringLiteral("Stored"), "1220;10001", "5;0", "1");
-    run<TPriborForm>(window_->Image16, pribor_.get(), {},
-                     [&](TPriborForm* d) { QVERIFY(d->Memo2->isVisible()); });
+    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog_.get(), {},
+                     [&](DeviceWriteDialog* d) { QVERIFY(d->writtenList->isVisible()); });
     // The device goes away after its count and the first block of the stored complex.
     console("unplug-after 2\nrecords");
     window_->complexEditor().list().row(0).name = QStringLiteral("Edited");
-    run<TPriborLoadForm>(window_->Image4, priborLoad_.get(), {}, [&](TPriborLoadForm* d) {
-        QCOMPARE(d->Label3->text(), t("9038"));
-        QVERIFY(d->ProgsList.isEmpty());
+    run<DeviceReadDialog>(window_->readDeviceButton, readDialog_.get(), {}, [&](DeviceReadDialog* d) {
+        QCOMPARE(d->outcomeLabel->text(), t("9038"));
+        QVERIFY(d->deviceTexts.isEmpty());
     });
     QCOMPARE(window_->complexEditor().list().rowCount(), 1);
     QCOMPARE(window_->complexEditor().list().row(0).name, QStringLiteral("Edited"));
@@ -469,14 +469,14 @@ void DeviceDialogTest::gatewayKilledWhileWaiting() {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ::kill(pid_t(pid), SIGKILL);
     });
-    run<TPriborForm>(window_->Image16, pribor_.get(), {},
-                     [&](TPriborForm* d) { QCOMPARE(d->Label3->text(), t("35887")); });
+    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog_.get(), {},
+                     [&](DeviceWriteDialog* d) { QCOMPARE(d->outcomeLabel->text(), t("35887")); });
     killer.join();
 }
 
 void DeviceDialogTest::emptyListDoesNothing() {
     openMain();
-    run<TPriborForm>(window_->Image16, pribor_.get());
+    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog_.get());
     QCOMPARE(modalRuns_, 0);
     QVERIFY(answers_->messages.isEmpty());
 }
@@ -485,7 +485,7 @@ void DeviceDialogTest::refusedRowsAreNamedAndSkipped() {
     openMain();
     addComplex(QStringLiteral("Bad divisor"), "10001", "0", "0");
     addComplex(QStringLiteral("Unknown"), "4321", "0", "1");
-    run<TPriborForm>(window_->Image16, pribor_.get());
+    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog_.get());
     // Nothing is left to write: the user is told which complexes stay behind, no dialog opens.
     QCOMPARE(modalRuns_, 0);
     QCOMPARE(answers_->messages.size(), 1);
@@ -494,10 +494,10 @@ void DeviceDialogTest::refusedRowsAreNamedAndSkipped() {
 
     addComplex(QStringLiteral("Good"), "10001", "0", "1");
     answers_->messages.clear();
-    run<TPriborForm>(window_->Image16, pribor_.get(), {}, [&](TPriborForm* d) {
-        QCOMPARE(d->ProgsList.size(), 2); // only the good one
-        QCOMPARE(d->ProgsListName, QStringList{QStringLiteral("Good")});
-        QCOMPARE(d->Label3->text(), t("35887")); // no gateway runs here
+    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog_.get(), {}, [&](DeviceWriteDialog* d) {
+        QCOMPARE(d->deviceTexts.size(), 2); // only the good one
+        QCOMPARE(d->complexNames, QStringList{QStringLiteral("Good")});
+        QCOMPARE(d->outcomeLabel->text(), t("35887")); // no gateway runs here
     });
     QCOMPARE(modalRuns_, 1);
     QCOMPARE(answers_->messages.size(), 1);

@@ -2,8 +2,8 @@
 // the search, and the editor of the user's own programs with its add-frequency dialog.
 
 #include "app/catalogue/catalogue_controller.h"
-#include "app/catalogue/tform7.h"
-#include "app/tmwork.h"
+#include "app/catalogue/add_step_dialog.h"
+#include "app/main_window.h"
 #include "app/ui/image_button.h"
 #include "app/ui/messages.h"
 #include "link/workspace.h"
@@ -210,8 +210,8 @@ class CatalogueWindowTest : public QObject {
     QTemporaryDir temp_;
     QTemporaryDir program_;
     QStringList messages_;
-    std::unique_ptr<TMwork> window_;
-    TForm7* form7_ = nullptr; // owned by the window
+    std::unique_ptr<MainWindow> window_;
+    AddStepDialog* addStepDialog_ = nullptr; // owned by the window
 
     QString databaseFile() const { return link::workspaceFolder() + QStringLiteral("system.dll"); }
 
@@ -230,16 +230,16 @@ class CatalogueWindowTest : public QObject {
             prepare(db);
             sqlite3_close(db);
         }
-        window_ = std::make_unique<TMwork>(TMwork::Options{program_.path(), workspace});
+        window_ = std::make_unique<MainWindow>(MainWindow::Options{program_.path(), workspace});
         QVERIFY(window_->created());
-        form7_ = new TForm7(window_.get());
-        window_->setDialogs(nullptr, nullptr, nullptr, form7_);
+        addStepDialog_ = new AddStepDialog(window_.get());
+        window_->setDialogs(nullptr, nullptr, nullptr, addStepDialog_);
         window_->show();
         QTRY_VERIFY(window_->formShown());
         QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
     }
 
-    TMwork& w() { return *window_; }
+    MainWindow& w() { return *window_; }
 
     // Opens the add-frequency dialog with the editor's button, adds each frequency with the
     // dialog's add button, closes it with its close button, and tells what it showed after
@@ -247,20 +247,20 @@ class CatalogueWindowTest : public QObject {
     QList<DialogState> addFrequencies(const QList<Frequency>& frequencies) {
         QList<DialogState> states;
         ui::setModalHook([&](QDialog* dialog) {
-            auto* form = qobject_cast<TForm7*>(dialog);
+            auto* form = qobject_cast<AddStepDialog*>(dialog);
             dialog->show();
             for (const Frequency& f : frequencies) {
-                typeOver(form->Edit1, f.value);
-                typeOver(form->Edit2, f.duration);
-                form->ComboBox1->setCurrentIndex(f.minutes ? 1 : 0);
-                QTest::mouseClick(form->Button1, Qt::LeftButton);
-                states << DialogState{form->Edit1->text(), form->Edit2->text(),
-                                      form->ComboBox1->currentIndex()};
+                typeOver(form->frequencyEdit, f.value);
+                typeOver(form->durationEdit, f.duration);
+                form->unitBox->setCurrentIndex(f.minutes ? 1 : 0);
+                QTest::mouseClick(form->addButton, Qt::LeftButton);
+                states << DialogState{form->frequencyEdit->text(), form->durationEdit->text(),
+                                      form->unitBox->currentIndex()};
             }
-            QTest::mouseClick(form->Button2, Qt::LeftButton);
+            QTest::mouseClick(form->closeButton, Qt::LeftButton);
             return dialog->result();
         });
-        QTest::mouseClick(w().Image13, Qt::LeftButton);
+        QTest::mouseClick(w().addStepButton, Qt::LeftButton);
         ui::setModalHook({});
         return states;
     }
@@ -268,15 +268,15 @@ class CatalogueWindowTest : public QObject {
     void save(const QString& name, const QList<Frequency>& frequencies,
               const QString& description = {}) {
         if (!name.isNull())
-            typeOver(w().Edit4, name);
-        w().Memo1->setPlainText(description);
+            typeOver(w().programNameEdit, name);
+        w().descriptionEdit->setPlainText(description);
         addFrequencies(frequencies);
-        QTest::mouseClick(w().Image3, Qt::LeftButton);
+        QTest::mouseClick(w().saveProgramButton, Qt::LeftButton);
     }
 
     void search(const QString& text) {
-        w().Edit1->setFocus();
-        type(w().Edit1, text);
+        w().searchEdit->setFocus();
+        type(w().searchEdit, text);
     }
 
 private Q_SLOTS:
@@ -304,7 +304,7 @@ private Q_SLOTS:
             addUserProgram(db, QStringLiteral("10001"), u("Don't; \"stop"),
                            u("первая 'строка'\r\nвторая"), {QStringLiteral("20.5")});
         });
-        QTreeWidget* tree = w().TreeView1;
+        QTreeWidget* tree = w().catalogueTree;
         const auto details = [&](const QString& caption, const QString& count,
                                  const QString& values, const QString& description) {
             return QStringList{ru("8880") + QStringLiteral(": ") + caption,
@@ -315,30 +315,30 @@ private Q_SLOTS:
         };
 
         click(tree, node(tree, u("Расслабление"), u("Вечерний покой")));
-        QCOMPARE(w().Memo4->toPlainText(), details(u("Вечерний покой"), QStringLiteral("9"),
+        QCOMPARE(w().detailsView->toPlainText(), details(u("Вечерний покой"), QStringLiteral("9"),
                                                    shippedValues("101"), ru("8879")));
         // A program further down, in a category that starts collapsed.
         click(tree, node(tree, u("Бодрость"), u("Второе дыхание")));
-        QVERIFY(w().Memo4->toPlainText().startsWith(ru("8880") + u(": Второе дыхание\n")));
-        QVERIFY(w().Memo4->toPlainText().contains(shippedValues("307")));
+        QVERIFY(w().detailsView->toPlainText().startsWith(ru("8880") + u(": Второе дыхание\n")));
+        QVERIFY(w().detailsView->toPlainText().contains(shippedValues("307")));
 
         click(tree, node(tree, u("Бодрость")));
-        QCOMPARE(w().Memo4->toPlainText(), QString());
+        QCOMPARE(w().detailsView->toPlainText(), QString());
 
-        w().ComboBox1->setCurrentIndex(3);
+        w().libraryBox->setCurrentIndex(3);
         click(tree, node(tree, ru("8889"), u("Тихий свет")));
-        QCOMPARE(w().Memo4->toPlainText(), details(u("Тихий свет"), QStringLiteral("2"),
+        QCOMPARE(w().detailsView->toPlainText(), details(u("Тихий свет"), QStringLiteral("2"),
                                                    QStringLiteral("728, 880"), ru("8879")));
         // The name's ";" and quote shift nothing; the description shows its first line
         // without apostrophes, the name keeps its own.
         click(tree, node(tree, ru("8889"), u("Don't; \"stop")));
-        QCOMPARE(w().Memo4->toPlainText(), details(u("Don't; \"stop"), QStringLiteral("1"),
+        QCOMPARE(w().detailsView->toPlainText(), details(u("Don't; \"stop"), QStringLiteral("1"),
                                                    QStringLiteral("20.5"), u("первая строка")));
     }
 
     void doubleClickAddsAProgramOrTogglesACategory() {
         start();
-        QTreeWidget* tree = w().TreeView1;
+        QTreeWidget* tree = w().catalogueTree;
         QSignalSpy chosen(&w().catalogueController(), &CatalogueController::programChosen);
         QCOMPARE(expanded(tree), (QList<bool>{true, false, false}));
 
@@ -359,15 +359,15 @@ private Q_SLOTS:
 
     void searchStartsAtTheThirdCharacter() {
         start();
-        QTreeWidget* tree = w().TreeView1;
+        QTreeWidget* tree = w().catalogueTree;
         const QStringList library = programNodes(tree);
         search(u("с"));
-        QCOMPARE(w().ComboBox1->count(), 5);
-        QCOMPARE(w().ComboBox1->currentIndex(), 4);
-        QCOMPARE(w().ComboBox1->itemText(4), ru("327"));
+        QCOMPARE(w().libraryBox->count(), 5);
+        QCOMPARE(w().libraryBox->currentIndex(), 4);
+        QCOMPARE(w().libraryBox->itemText(4), ru("327"));
         QCOMPARE(programNodes(tree), library);
         search(u("в"));
-        QCOMPARE(w().ComboBox1->count(), 5);
+        QCOMPARE(w().libraryBox->count(), 5);
         QCOMPARE(programNodes(tree), library);
 
         search(u("е"));
@@ -376,21 +376,21 @@ private Q_SLOTS:
                                   u("Медитация/Внутренний свет")};
         QCOMPARE(programNodes(tree), results);
         QCOMPARE(expanded(tree), QList<bool>(5, true));
-        QCOMPARE(w().groupsIds().size(), 5);
-        QCOMPARE(w().ComboBox1->count(), 5);
+        QCOMPARE(w().treeNodes().size(), 5);
+        QCOMPARE(w().libraryBox->count(), 5);
 
         // A key that changes nothing repeats the same search.
-        QTest::keyClick(w().Edit1, Qt::Key_Left);
+        QTest::keyClick(w().searchEdit, Qt::Key_Left);
         QCOMPARE(programNodes(tree), results);
         // The library box's handler with the search entry chosen keeps the search.
-        w().catalogueController().ComboBox1Change();
+        w().catalogueController().chooseLibrary();
         QCOMPARE(programNodes(tree), results);
-        QCOMPARE(w().Edit1->text(), u("све"));
-        QCOMPARE(w().ComboBox1->count(), 5);
+        QCOMPARE(w().searchEdit->text(), u("све"));
+        QCOMPARE(w().libraryBox->count(), 5);
 
         // Results work as any tree: details and the node record of each program.
         click(tree, node(tree, u("Медитация"), u("Внутренний свет")));
-        QVERIFY(w().Memo4->toPlainText().startsWith(ru("8880") + u(": Внутренний свет\n")));
+        QVERIFY(w().detailsView->toPlainText().startsWith(ru("8880") + u(": Внутренний свет\n")));
         QCOMPARE(w().catalogueController().selectedProgram()->text,
                  u("Медитация;Внутренний свет;902"));
     }
@@ -424,52 +424,52 @@ private Q_SLOTS:
             addUserProgram(db, QStringLiteral("10000"), u("Мой свет"), QString(),
                            {QStringLiteral("1")});
         });
-        w().ComboBox1->setCurrentIndex(2); // whichever library was shown before
+        w().libraryBox->setCurrentIndex(2); // whichever library was shown before
         search(text);
-        QCOMPARE(programNodes(w().TreeView1), expected);
-        QCOMPARE(w().groupsIds().size(), expected.size());
-        QCOMPARE(w().Edit1->text(), text);
+        QCOMPARE(programNodes(w().catalogueTree), expected);
+        QCOMPARE(w().treeNodes().size(), expected.size());
+        QCOMPARE(w().searchEdit->text(), text);
     }
 
     void leavingTheSearchShowsALibrary() {
         start();
-        QTreeWidget* tree = w().TreeView1;
+        QTreeWidget* tree = w().catalogueTree;
         const QStringList first = topLevel(tree);
 
         // Emptying the field shows the first library, whichever was chosen before.
-        w().ComboBox1->setCurrentIndex(1);
+        w().libraryBox->setCurrentIndex(1);
         search(u("дых"));
         for (int i = 0; i < 3; ++i)
-            QTest::keyClick(w().Edit1, Qt::Key_Backspace);
-        QCOMPARE(w().ComboBox1->count(), 4);
-        QCOMPARE(w().ComboBox1->currentIndex(), 0);
+            QTest::keyClick(w().searchEdit, Qt::Key_Backspace);
+        QCOMPARE(w().libraryBox->count(), 4);
+        QCOMPARE(w().libraryBox->currentIndex(), 0);
         QCOMPARE(topLevel(tree), first);
         QCOMPARE(expanded(tree), (QList<bool>{true, false, false}));
 
         // Choosing a library empties the field and drops the search entry.
         search(u("дых"));
-        w().ComboBox1->setCurrentIndex(2);
-        QCOMPARE(w().Edit1->text(), QString());
-        QCOMPARE(w().ComboBox1->count(), 4);
+        w().libraryBox->setCurrentIndex(2);
+        QCOMPARE(w().searchEdit->text(), QString());
+        QCOMPARE(w().libraryBox->count(), 4);
         QCOMPARE(topLevel(tree).first(), u("Времена года"));
     }
 
     void searchEntryAndUserLibraryWhereverTheyStand() {
         // A fifth library ahead of the others puts the user library at position 4.
         start([](sqlite3* db) { exec(db, "insert into progs values (0, 401)"); });
-        QComboBox* box = w().ComboBox1;
+        QComboBox* box = w().libraryBox;
         QCOMPARE(box->count(), 5);
         search(u("дых"));
         QCOMPARE(box->count(), 6);
         QCOMPARE(box->currentIndex(), 5);
         QCOMPARE(box->itemText(5), ru("327"));
-        QCOMPARE(programNodes(w().TreeView1).size(), 4);
+        QCOMPARE(programNodes(w().catalogueTree).size(), 4);
 
         save(QStringLiteral("Mine"), {{QStringLiteral("100"), QStringLiteral("60")}});
         QCOMPARE(box->count(), 5);
         QCOMPARE(box->currentIndex(), 4);
-        QCOMPARE(w().Edit1->text(), QString());
-        QCOMPARE(programNodes(w().TreeView1), QStringList{ru("8889") + QStringLiteral("/Mine")});
+        QCOMPARE(w().searchEdit->text(), QString());
+        QCOMPARE(programNodes(w().catalogueTree), QStringList{ru("8889") + QStringLiteral("/Mine")});
     }
 
     void addFrequencyDialogAcceptsOnlyValidEntries() {
@@ -488,9 +488,9 @@ private Q_SLOTS:
         };
         const QList<DialogState> states = addFrequencies(entries);
         QCOMPARE(states.size(), entries.size());
-        QVERIFY(!form7_->isVisible());
+        QVERIFY(!addStepDialog_->isVisible());
 
-        QCOMPARE(gridRows(w().StringGrid3),
+        QCOMPARE(gridRows(w().stepsGrid),
                  (QStringList{QStringLiteral("1|728|300"), QStringLiteral("2|880|180"),
                               QStringLiteral("3|727.5|05")}));
         QCOMPARE(messages_, (QStringList{ru("40002"), ru("40002"), ru("40002"), ru("40003"),
@@ -507,7 +507,7 @@ private Q_SLOTS:
 
     void frequencyGridMovesAndDeletes() {
         start();
-        QTableWidget* grid = w().StringGrid3;
+        QTableWidget* grid = w().stepsGrid;
         addFrequencies({{QStringLiteral("100"), QStringLiteral("1")},
                         {QStringLiteral("200"), QStringLiteral("2")},
                         {QStringLiteral("300"), QStringLiteral("3")}});
@@ -515,53 +515,53 @@ private Q_SLOTS:
                                    QStringLiteral("3|300|3")};
 
         clickRow(grid, 0);
-        QTest::mouseClick(w().Image11, Qt::LeftButton);
+        QTest::mouseClick(w().moveStepUpButton, Qt::LeftButton);
         QCOMPARE(gridRows(grid), original);
         clickRow(grid, 2);
-        QTest::mouseClick(w().Image12, Qt::LeftButton);
+        QTest::mouseClick(w().moveStepDownButton, Qt::LeftButton);
         QCOMPARE(gridRows(grid), original);
 
         clickRow(grid, 1);
-        QTest::mouseClick(w().Image11, Qt::LeftButton);
+        QTest::mouseClick(w().moveStepUpButton, Qt::LeftButton);
         QCOMPARE(gridRows(grid), (QStringList{QStringLiteral("1|200|2"), QStringLiteral("2|100|1"),
                                               QStringLiteral("3|300|3")}));
         QCOMPARE(selectedRow(grid), 0);
-        QTest::mouseClick(w().Image12, Qt::LeftButton);
-        QTest::mouseClick(w().Image12, Qt::LeftButton);
+        QTest::mouseClick(w().moveStepDownButton, Qt::LeftButton);
+        QTest::mouseClick(w().moveStepDownButton, Qt::LeftButton);
         QCOMPARE(gridRows(grid), (QStringList{QStringLiteral("1|100|1"), QStringLiteral("2|300|3"),
                                               QStringLiteral("3|200|2")}));
         QCOMPARE(selectedRow(grid), 2);
 
         // Delete takes the first row's frequency, whichever row is selected.
-        QTest::mouseClick(w().Image18, Qt::LeftButton);
+        QTest::mouseClick(w().removeStepButton, Qt::LeftButton);
         QCOMPARE(gridRows(grid),
                  (QStringList{QStringLiteral("1|300|3"), QStringLiteral("2|200|2")}));
-        QTest::mouseClick(w().Image18, Qt::LeftButton);
-        QTest::mouseClick(w().Image18, Qt::LeftButton);
+        QTest::mouseClick(w().removeStepButton, Qt::LeftButton);
+        QTest::mouseClick(w().removeStepButton, Qt::LeftButton);
         QCOMPARE(grid->rowCount(), 0);
-        QTest::mouseClick(w().Image18, Qt::LeftButton);
-        QTest::mouseClick(w().Image11, Qt::LeftButton);
+        QTest::mouseClick(w().removeStepButton, Qt::LeftButton);
+        QTest::mouseClick(w().moveStepUpButton, Qt::LeftButton);
         QCOMPARE(grid->rowCount(), 0);
     }
 
     void savesGiveConsecutiveIdsAndShowTheUserLibrary() {
         start();
-        QTreeWidget* tree = w().TreeView1;
+        QTreeWidget* tree = w().catalogueTree;
         const QString mine = ru("8889");
 
-        typeOver(w().Edit5, QStringLiteral("C1"));
+        typeOver(w().shortNameEdit, QStringLiteral("C1"));
         save(QStringLiteral("Calm"),
              {{QStringLiteral("728"), QStringLiteral("300")},
               {QStringLiteral("880"), QStringLiteral("3"), true}},
              QStringLiteral("evening"));
-        QCOMPARE(w().ComboBox1->currentIndex(), 3);
+        QCOMPARE(w().libraryBox->currentIndex(), 3);
         QCOMPARE(programNodes(tree), QStringList{mine + QStringLiteral("/Calm")});
         QCOMPARE(expanded(tree), QList<bool>{true});
         // The editor is ready for the next program.
-        QCOMPARE(w().StringGrid3->rowCount(), 0);
-        QCOMPARE(w().Memo1->toPlainText(), QString());
-        QCOMPARE(w().Edit4->text(), ru("8887"));
-        QCOMPARE(w().Edit5->text(), ru("8888"));
+        QCOMPARE(w().stepsGrid->rowCount(), 0);
+        QCOMPARE(w().descriptionEdit->toPlainText(), QString());
+        QCOMPARE(w().programNameEdit->text(), ru("8887"));
+        QCOMPARE(w().shortNameEdit->text(), ru("8888"));
 
         // The name left at its default text is saved under it; the tree was at the user
         // library already.
@@ -569,9 +569,9 @@ private Q_SLOTS:
         // A search is left for the user library.
         search(u("дых"));
         save(QStringLiteral("Third"), {{QStringLiteral("42"), QStringLiteral("600")}});
-        QCOMPARE(w().Edit1->text(), QString());
-        QCOMPARE(w().ComboBox1->count(), 4);
-        QCOMPARE(w().ComboBox1->currentIndex(), 3);
+        QCOMPARE(w().searchEdit->text(), QString());
+        QCOMPARE(w().libraryBox->count(), 4);
+        QCOMPARE(w().libraryBox->currentIndex(), 3);
         const QStringList saved{mine + QStringLiteral("/Calm"),
                                 mine + QLatin1Char('/') + ru("8887"),
                                 mine + QStringLiteral("/Third")};
@@ -590,15 +590,15 @@ private Q_SLOTS:
 
         // A saved program behaves as any other: details, search.
         click(tree, node(tree, mine, QStringLiteral("Third")));
-        QVERIFY(w().Memo4->toPlainText().contains(ru("8882") + QStringLiteral(": 42\n")));
+        QVERIFY(w().detailsView->toPlainText().contains(ru("8882") + QStringLiteral(": 42\n")));
         search(QStringLiteral("thi"));
         QCOMPARE(programNodes(tree), QStringList{mine + QStringLiteral("/Third")});
 
         // The next start finds them, and the next id follows.
         window_.reset();
         start();
-        w().ComboBox1->setCurrentIndex(3);
-        tree = w().TreeView1;
+        w().libraryBox->setCurrentIndex(3);
+        tree = w().catalogueTree;
         QCOMPARE(programNodes(tree), saved);
         save(QStringLiteral("Fourth"), {{QStringLiteral("7"), QStringLiteral("7")}});
         QCOMPARE(tableRows(databaseFile(), "select id from my_groups").last(),
@@ -607,14 +607,14 @@ private Q_SLOTS:
 
     void saveNeedsANameAndFrequencies() {
         start();
-        typeOver(w().Edit4, QStringLiteral("Nothing yet"));
-        QTest::mouseClick(w().Image3, Qt::LeftButton);
+        typeOver(w().programNameEdit, QStringLiteral("Nothing yet"));
+        QTest::mouseClick(w().saveProgramButton, Qt::LeftButton);
         addFrequencies({{QStringLiteral("100"), QStringLiteral("60")}});
-        typeOver(w().Edit4, QString());
-        QTest::mouseClick(w().Image3, Qt::LeftButton);
+        typeOver(w().programNameEdit, QString());
+        QTest::mouseClick(w().saveProgramButton, Qt::LeftButton);
         QVERIFY(tableRows(databaseFile(), "select * from my_groups").isEmpty());
-        QCOMPARE(w().StringGrid3->rowCount(), 1);
-        QCOMPARE(w().ComboBox1->currentIndex(), 0);
+        QCOMPARE(w().stepsGrid->rowCount(), 1);
+        QCOMPARE(w().libraryBox->currentIndex(), 0);
     }
 };
 

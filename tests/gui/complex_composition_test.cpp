@@ -10,7 +10,7 @@ class CompositionTest : public QObject {
 
     std::unique_ptr<Workspace> workspace_;
     std::unique_ptr<Answers> answers_;
-    std::unique_ptr<TMwork> w_;
+    std::unique_ptr<MainWindow> w_;
     QString p_, q_, r_; // 105: 240 s, 103: 900 s, 101: 1620 s, all in the first category
 
     QString min() { return unit(*w_, "8895"); }
@@ -23,9 +23,9 @@ private Q_SLOTS:
         answers_ = std::make_unique<Answers>();
         w_ = openWindow(*workspace_);
         QVERIFY(w_);
-        p_ = w_->GetLibItem(QStringLiteral("5005"));
-        q_ = w_->GetLibItem(QStringLiteral("5003"));
-        r_ = w_->GetLibItem(QStringLiteral("5001"));
+        p_ = w_->uiText(QStringLiteral("5005"));
+        q_ = w_->uiText(QStringLiteral("5003"));
+        r_ = w_->uiText(QStringLiteral("5001"));
     }
     void cleanup() {
         w_.reset();
@@ -34,13 +34,13 @@ private Q_SLOTS:
     }
 
     void pausesRowsAndTotals() {
-        QAbstractItemModelTester tester(w_->Grid1->model(),
+        QAbstractItemModelTester tester(w_->compositionView->model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QCOMPARE(w_->Label8->text(), QString());
+        QCOMPARE(w_->compositionTimeLabel->text(), QString());
         QVERIFY(addProgram(*w_, 0, p_));
         QVERIFY(addProgram(*w_, 0, q_));
         QVERIFY(addProgram(*w_, 0, r_));
-        QTableView* grid = w_->Grid1;
+        QTableView* grid = w_->compositionView;
         const QString m = min(), h = hours();
         QCOMPARE(column(grid, 0), (QStringList{"1", "2", "3"}));
         QCOMPARE(column(grid, 1), (QStringList{p_, q_, r_}));
@@ -48,7 +48,7 @@ private Q_SLOTS:
                  (QStringList{"4 " + m + ". ", "15 " + m + ". ", "27 " + m + ". "}));
         QCOMPARE(column(grid, 3), (QStringList{"0", "0", "0"}));
         QCOMPARE(column(grid, 4), (QStringList{"105", "103", "101"}));
-        QCOMPARE(w_->Label8->text(), "46 " + m + ". ");
+        QCOMPARE(w_->compositionTimeLabel->text(), "46 " + m + ". ");
         QCOMPARE(w_->complexEditor().compositionRow(), 0);
 
         // The first pause chosen after starting an empty composition goes to every row.
@@ -56,26 +56,26 @@ private Q_SLOTS:
         QCOMPARE(column(grid, 3), (QStringList{"5", "5", "5"}));
         QCOMPARE(column(grid, 2),
                  (QStringList{"9 " + m + ". ", "20 " + m + ". ", "32 " + m + ". "}));
-        QCOMPARE(w_->Label8->text(), "1 " + h + ". 1 " + m + ". ");
+        QCOMPARE(w_->compositionTimeLabel->text(), "1 " + h + ". 1 " + m + ". ");
 
         // The next one only to its own row.
         QVERIFY(choosePause(*w_, 2, QStringLiteral("10")));
         QCOMPARE(column(grid, 3), (QStringList{"5", "5", "10"}));
         QCOMPARE(column(grid, 2),
                  (QStringList{"9 " + m + ". ", "20 " + m + ". ", "37 " + m + ". "}));
-        QCOMPARE(w_->Label8->text(), "1 " + h + ". 6 " + m + ". ");
+        QCOMPARE(w_->compositionTimeLabel->text(), "1 " + h + ". 6 " + m + ". ");
         QVERIFY(answers_->messages.isEmpty());
     }
 
     void movesAndRemovalsKeepEachRowWhole() {
-        QAbstractItemModelTester tester(w_->Grid1->model(),
+        QAbstractItemModelTester tester(w_->compositionView->model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(addProgram(*w_, 0, p_));
         QVERIFY(addProgram(*w_, 0, q_));
         QVERIFY(addProgram(*w_, 0, r_));
         QVERIFY(choosePause(*w_, 0, QStringLiteral("1")));
         QVERIFY(choosePause(*w_, 2, QStringLiteral("3")));
-        QTableView* grid = w_->Grid1;
+        QTableView* grid = w_->compositionView;
         const auto rows = [grid] {
             QStringList out;
             for (int r = 0; r < grid->model()->rowCount(); ++r)
@@ -85,90 +85,90 @@ private Q_SLOTS:
             return out;
         };
         const QStringList before = rows();
-        const QString total = w_->Label8->text();
+        const QString total = w_->compositionTimeLabel->text();
 
         // Up on the first row and down on the last change nothing.
         clickRow(grid, 0);
-        click(w_->Image5);
+        click(w_->moveProgramUpButton);
         QCOMPARE(rows(), before);
         clickRow(grid, 2);
-        click(w_->Image6);
+        click(w_->moveProgramDownButton);
         QCOMPARE(rows(), before);
 
         clickRow(grid, 0);
-        click(w_->Image6);
+        click(w_->moveProgramDownButton);
         QCOMPARE(rows(), (QStringList{before[1], before[0], before[2]}));
         QCOMPARE(w_->complexEditor().compositionRow(), 1);
-        click(w_->Image6);
+        click(w_->moveProgramDownButton);
         QCOMPARE(rows(), (QStringList{before[1], before[2], before[0]}));
-        click(w_->Image5);
-        click(w_->Image5);
+        click(w_->moveProgramUpButton);
+        click(w_->moveProgramUpButton);
         QCOMPARE(rows(), before);
         QCOMPARE(w_->complexEditor().compositionRow(), 0);
         QCOMPARE(column(grid, 0), (QStringList{"1", "2", "3"}));
-        QCOMPARE(w_->Label8->text(), total);
+        QCOMPARE(w_->compositionTimeLabel->text(), total);
 
         // Removing the middle row leaves the other two and their sum: 240 + 60, 1620 + 180.
         clickRow(grid, 1);
-        click(w_->Image8);
+        click(w_->removeProgramButton);
         QCOMPARE(rows(), (QStringList{before[0], before[2]}));
         QCOMPARE(column(grid, 0), (QStringList{"1", "2"}));
-        QCOMPARE(w_->Label8->text(), "35 " + min() + ". ");
+        QCOMPARE(w_->compositionTimeLabel->text(), "35 " + min() + ". ");
         // Removing the last row selects the new last one.
         clickRow(grid, 1);
-        click(w_->Image8);
+        click(w_->removeProgramButton);
         QCOMPARE(rows(), QStringList{before[0]});
         QCOMPARE(w_->complexEditor().compositionRow(), 0);
-        click(w_->Image8);
+        click(w_->removeProgramButton);
         QCOMPARE(grid->model()->rowCount(), 0);
-        QCOMPARE(w_->Label8->text(), QString());
-        click(w_->Image8); // nothing left to remove
+        QCOMPARE(w_->compositionTimeLabel->text(), QString());
+        click(w_->removeProgramButton); // nothing left to remove
         QCOMPARE(grid->model()->rowCount(), 0);
     }
 
     void onlyAProgramIsAdded() {
         // Nothing selected, then a category.
-        w_->TreeView1->clearSelection();
-        click(w_->Image1);
-        QTreeWidgetItem* category = w_->TreeView1->topLevelItem(0);
-        QTest::mouseClick(w_->TreeView1->viewport(), Qt::LeftButton, {},
-                          w_->TreeView1->visualItemRect(category).center());
-        click(w_->Image1);
-        QCOMPARE(w_->Grid1->model()->rowCount(), 0);
+        w_->catalogueTree->clearSelection();
+        click(w_->addProgramButton);
+        QTreeWidgetItem* category = w_->catalogueTree->topLevelItem(0);
+        QTest::mouseClick(w_->catalogueTree->viewport(), Qt::LeftButton, {},
+                          w_->catalogueTree->visualItemRect(category).center());
+        click(w_->addProgramButton);
+        QCOMPARE(w_->compositionView->model()->rowCount(), 0);
         // A double click on a category opens or closes it; on a program, it adds the program.
-        QTreeWidget* tree = w_->TreeView1;
+        QTreeWidget* tree = w_->catalogueTree;
         const auto doubleClick = [tree](QTreeWidgetItem* item) {
             const QPoint at = tree->visualItemRect(item).center();
             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
             QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
         };
         doubleClick(category);
-        QCOMPARE(w_->Grid1->model()->rowCount(), 0);
+        QCOMPARE(w_->compositionView->model()->rowCount(), 0);
         doubleClick(category);
         doubleClick(treeItem(*w_, p_));
-        QCOMPARE(column(w_->Grid1, 4), QStringList{"105"});
-        click(w_->Image8);
+        QCOMPARE(column(w_->compositionView, 4), QStringList{"105"});
+        click(w_->removeProgramButton);
 
         // The same program twice, and a user program by its own name.
         QVERIFY(addProgram(*w_, 0, p_));
         QVERIFY(addProgram(*w_, 0, p_));
         QVERIFY(addProgram(*w_, 3, QString::fromUtf8(kMine.name)));
-        QCOMPARE(column(w_->Grid1, 4), (QStringList{"105", "105", "10001"}));
-        QCOMPARE(column(w_->Grid1, 1).last(), QString::fromUtf8(kMine.name));
-        QCOMPARE(w_->Label8->text(), "11 " + min() + ". 20 " + unit(*w_, "8894") + ".");
+        QCOMPARE(column(w_->compositionView, 4), (QStringList{"105", "105", "10001"}));
+        QCOMPARE(column(w_->compositionView, 1).last(), QString::fromUtf8(kMine.name));
+        QCOMPARE(w_->compositionTimeLabel->text(), "11 " + min() + ". 20 " + unit(*w_, "8894") + ".");
     }
 
     void the202ndProgramIsRefused() {
         QVERIFY(addProgram(*w_, 0, p_));
         for (int i = 1; i < 201; ++i)
-            click(w_->Image1);
-        QCOMPARE(w_->Grid1->model()->rowCount(), 201);
+            click(w_->addProgramButton);
+        QCOMPARE(w_->compositionView->model()->rowCount(), 201);
         QVERIFY(answers_->messages.isEmpty());
-        click(w_->Image1);
-        QCOMPARE(w_->Grid1->model()->rowCount(), 201);
-        QCOMPARE(answers_->messages, QStringList{w_->GetLibItem(QStringLiteral("40001"))});
-        QCOMPARE(cell(w_->Grid1, 200, 0), QStringLiteral("201"));
-        QCOMPARE(w_->Label8->text(), "13 " + hours() + ". 24 " + min() + ". ");
+        click(w_->addProgramButton);
+        QCOMPARE(w_->compositionView->model()->rowCount(), 201);
+        QCOMPARE(answers_->messages, QStringList{w_->uiText(QStringLiteral("40001"))});
+        QCOMPARE(cell(w_->compositionView, 200, 0), QStringLiteral("201"));
+        QCOMPARE(w_->compositionTimeLabel->text(), "13 " + hours() + ". 24 " + min() + ". ");
     }
 
     void aComplexTooLongToEditStaysInTheList() {
@@ -180,13 +180,13 @@ private Q_SLOTS:
         file.write(line + "\r\n");
         file.close();
         answers_->fileToChoose = file.fileName();
-        click(w_->Image14);
+        click(w_->openListButton);
         QVERIFY(addProgram(*w_, 0, p_));
-        click(w_->Image9);
+        click(w_->editComplexButton);
         QCOMPARE(answers_->messages,
-                 QStringList{w_->GetLibItem(QStringLiteral("40010")).arg(QStringLiteral("Long"))});
-        QCOMPARE(w_->StringGrid2->model()->rowCount(), 1);
-        QCOMPARE(column(w_->Grid1, 4), QStringList{"105"});
+                 QStringList{w_->uiText(QStringLiteral("40010")).arg(QStringLiteral("Long"))});
+        QCOMPARE(w_->complexListView->model()->rowCount(), 1);
+        QCOMPARE(column(w_->compositionView, 4), QStringList{"105"});
     }
 
     void aPauseNotOfferedCountsButShowsNoItem() {
@@ -196,18 +196,18 @@ private Q_SLOTS:
         file.write("\xEF\xBB\xBF\"Odd\";\"2\";\"x\";\"1\";\"105;4\";\"103;7\"\r\n");
         file.close();
         answers_->fileToChoose = file.fileName();
-        click(w_->Image14);
-        QCOMPARE(w_->StringGrid2->model()->rowCount(), 1);
-        click(w_->Image9);
-        QCOMPARE(column(w_->Grid1, 3), (QStringList{QString(), QString()}));
-        QCOMPARE(column(w_->Grid1, 0), (QStringList{"1", "2"}));
+        click(w_->openListButton);
+        QCOMPARE(w_->complexListView->model()->rowCount(), 1);
+        click(w_->editComplexButton);
+        QCOMPARE(column(w_->compositionView, 3), (QStringList{QString(), QString()}));
+        QCOMPARE(column(w_->compositionView, 0), (QStringList{"1", "2"}));
         // 240 + 240, 900 + 420
-        QCOMPARE(column(w_->Grid1, 2), (QStringList{"8 " + min() + ". ", "22 " + min() + ". "}));
-        QCOMPARE(w_->Label8->text(), "30 " + min() + ". ");
+        QCOMPARE(column(w_->compositionView, 2), (QStringList{"8 " + min() + ". ", "22 " + min() + ". "}));
+        QCOMPARE(w_->compositionTimeLabel->text(), "30 " + min() + ". ");
         // The first pause chosen after loading goes to every row.
         QVERIFY(choosePause(*w_, 1, QStringLiteral("2")));
-        QCOMPARE(column(w_->Grid1, 3), (QStringList{"2", "2"}));
-        QCOMPARE(w_->Label8->text(), "23 " + min() + ". ");
+        QCOMPARE(column(w_->compositionView, 3), (QStringList{"2", "2"}));
+        QCOMPARE(w_->compositionTimeLabel->text(), "23 " + min() + ". ");
     }
 };
 

@@ -35,7 +35,7 @@ class ComplexFilesTest : public QObject {
 
     std::unique_ptr<Workspace> workspace_;
     std::unique_ptr<Answers> answers_;
-    std::unique_ptr<TMwork> w_;
+    std::unique_ptr<MainWindow> w_;
     QString p_; // program 105, 240 s
 
     QString min() { return unit(*w_, "8895"); }
@@ -43,7 +43,7 @@ class ComplexFilesTest : public QObject {
     // Every cell of the list, row by row.
     QStringList listRows() {
         QStringList rows;
-        QTableView* list = w_->StringGrid2;
+        QTableView* list = w_->complexListView;
         for (int r = 0; r < list->model()->rowCount(); ++r) {
             QStringList cells;
             for (int c = 0; c < 7; ++c)
@@ -55,25 +55,25 @@ class ComplexFilesTest : public QObject {
 
     void save(const QString& path) {
         answers_->fileToChoose = path;
-        click(w_->Image15);
+        click(w_->saveListButton);
     }
     void open(const QString& path) {
         answers_->fileToChoose = path;
-        click(w_->Image14);
+        click(w_->openListButton);
     }
 
     // Saves the list, empties it and opens the file again: the same rows come back.
     QList<QByteArray> roundTrip(const QString& name) {
         const QStringList before = listRows();
-        const QString label = w_->Label18->text();
+        const QString label = w_->totalTimeLabel->text();
         const QString path = workspace_->path(name);
         save(path);
         open(workspace_->path(QStringLiteral("missing.csv"))); // empties the list
-        [&] { QCOMPARE(w_->StringGrid2->model()->rowCount(), 0); }();
+        [&] { QCOMPARE(w_->complexListView->model()->rowCount(), 0); }();
         open(path);
         [&] {
             QCOMPARE(listRows(), before);
-            QCOMPARE(w_->Label18->text(), label);
+            QCOMPARE(w_->totalTimeLabel->text(), label);
         }();
         const QByteArray bytes = readFile(path);
         [&] {
@@ -90,12 +90,12 @@ class ComplexFilesTest : public QObject {
     }
 
     void addComplex(const QString& name, const QList<std::pair<int, QString>>& programs) {
-        while (w_->Grid1->model()->rowCount() > 0)
-            click(w_->Image8);
+        while (w_->compositionView->model()->rowCount() > 0)
+            click(w_->removeProgramButton);
         for (const auto& [library, caption] : programs)
             QVERIFY(addProgram(*w_, library, caption));
         typeName(*w_, name);
-        click(w_->Image2);
+        click(w_->addComplexButton);
     }
 
 private Q_SLOTS:
@@ -106,7 +106,7 @@ private Q_SLOTS:
         w_ = openWindow(*workspace_);
         QVERIFY(w_);
         w_->complexEditor().setClock([] { return QDateTime(QDate(2026, 3, 5), QTime(9, 7)); });
-        p_ = w_->GetLibItem(QStringLiteral("5005"));
+        p_ = w_->uiText(QStringLiteral("5005"));
     }
     void cleanup() {
         w_.reset();
@@ -115,7 +115,7 @@ private Q_SLOTS:
     }
 
     void oneComplexWithTheSuggestedName() {
-        click(w_->Image15); // an empty list asks nothing
+        click(w_->saveListButton); // an empty list asks nothing
         QVERIFY(answers_->dialogs.isEmpty());
 
         QVERIFY(addProgram(*w_, 0, p_));
@@ -123,14 +123,14 @@ private Q_SLOTS:
         QVERIFY(choosePause(*w_, 1, QStringLiteral("2")));
         QVERIFY(choosePause(*w_, 1, QStringLiteral("0")));
         typeName(*w_, QStringLiteral("Утро"));
-        click(w_->Image2);
+        click(w_->addComplexButton);
         const QList<QByteArray> lines = roundTrip(QStringLiteral("one.csv"));
 
         QCOMPARE(answers_->dialogs.size(), 3);
         const ui::FileDialogRequest& request = answers_->dialogs.first();
         QCOMPARE(request.kind, ui::FileDialogRequest::Save);
         QCOMPARE(request.suggestedName,
-                 w_->GetLibItem(QStringLiteral("8916")) + QStringLiteral(" 05.03.2026  09.07.csv"));
+                 w_->uiText(QStringLiteral("8916")) + QStringLiteral(" 05.03.2026  09.07.csv"));
         QCOMPARE(request.filter, QStringLiteral("complexes (*.csv)"));
         QCOMPARE(answers_->dialogs.last().kind, ui::FileDialogRequest::Open);
         QCOMPARE(answers_->dialogs.last().filter, QString());
@@ -145,15 +145,15 @@ private Q_SLOTS:
     void threeComplexesInGrowingLines() {
         addComplex(QStringLiteral("Один"), {{0, p_}});
         addComplex(QStringLiteral("Два"), {{0, p_}, {3, QString::fromUtf8(kMine.name)}});
-        addComplex(QStringLiteral("Три"), {{0, w_->GetLibItem(QStringLiteral("5999"))}});
-        QVERIFY(menuOnRow(*w_, 1, w_->N21));
+        addComplex(QStringLiteral("Три"), {{0, w_->uiText(QStringLiteral("5999"))}});
+        QVERIFY(menuOnRow(*w_, 1, w_->divideByTwoAction));
         const QList<QByteArray> lines = roundTrip(QStringLiteral("three.csv"));
         QCOMPARE(lines.size(), 3);
         QVERIFY(lines[0].startsWith("\"Один\";"));
         QVERIFY(lines[1].startsWith(lines[0] + "\"Два\";"));
         QVERIFY(lines[2].startsWith(lines[1] + "\"Три\";"));
         QVERIFY(lines[2].endsWith("\"1220;0\""));
-        QCOMPARE(cell(w_->StringGrid2, 1, 4), QStringLiteral("2"));
+        QCOMPARE(cell(w_->complexListView, 1, 4), QStringLiteral("2"));
         QVERIFY(answers_->messages.size() == 1);
     }
 
@@ -167,7 +167,7 @@ private Q_SLOTS:
                         .toUtf8();
         writeFile(workspace_->path(QStringLiteral("made.csv")), made);
         open(workspace_->path(QStringLiteral("made.csv")));
-        QTableView* list = w_->StringGrid2;
+        QTableView* list = w_->complexListView;
         QCOMPARE(list->model()->rowCount(), 60);
         QCOMPARE(cell(list, 59, 0), QStringLiteral("60"));
         QCOMPARE(cell(list, 59, 1), QStringLiteral("Комплекс 60"));
@@ -177,7 +177,7 @@ private Q_SLOTS:
 
         // The list is past its limit for adding, not for files.
         QVERIFY(addProgram(*w_, 0, p_));
-        click(w_->Image2);
+        click(w_->addComplexButton);
         QCOMPARE(list->model()->rowCount(), 60);
 
         const QList<QByteArray> lines = roundTrip(QStringLiteral("sixty.csv"));
@@ -193,9 +193,9 @@ private Q_SLOTS:
         open(workspace_->path(QStringLiteral("divisors.csv")));
         const QString sec = unit(*w_, "8894");
         // 1620 / 2; 1620 / 3 + 60 + 900 / 3
-        QCOMPARE(column(w_->StringGrid2, 3),
+        QCOMPARE(column(w_->complexListView, 3),
                  (QStringList{"13 " + min() + ". 30 " + sec + ".", "15 " + min() + ". "}));
-        QCOMPARE(w_->Label18->text(), "28 " + min() + ". 30 " + sec + ".");
+        QCOMPARE(w_->totalTimeLabel->text(), "28 " + min() + ". 30 " + sec + ".");
         QVERIFY(answers_->messages.isEmpty());
     }
 
@@ -205,8 +205,8 @@ private Q_SLOTS:
                       "\xEF\xBB\xBF\"Один\";\"1\";\"x\";\"1\";\"105;0\"\r\n" + gap +
                           "\r\n\"Два\";\"1\";\"x\";\"1\";\"105;0\"\r\n");
             open(workspace_->path(QStringLiteral("gap.csv")));
-            QCOMPARE(column(w_->StringGrid2, 1), QStringList{"Один"});
-            QCOMPARE(w_->Label18->text(), "4 " + min() + ". ");
+            QCOMPARE(column(w_->complexListView, 1), QStringList{"Один"});
+            QCOMPARE(w_->totalTimeLabel->text(), "4 " + min() + ". ");
         }
     }
 
@@ -225,8 +225,8 @@ private Q_SLOTS:
         for (const auto& [file, bytes] : files) {
             writeFile(workspace_->path(QLatin1String(file)), bytes);
             open(workspace_->path(QLatin1String(file)));
-            QCOMPARE(column(w_->StringGrid2, 1), QStringList{name});
-            QCOMPARE(column(w_->StringGrid2, 5), QStringList{"105"});
+            QCOMPARE(column(w_->complexListView, 1), QStringList{name});
+            QCOMPARE(column(w_->complexListView, 5), QStringList{"105"});
         }
         QVERIFY(answers_->messages.isEmpty());
     }
@@ -237,16 +237,16 @@ private Q_SLOTS:
                   "\"Чужой\";\"2\";\"x\";\"1\";\"9999;1\";\"105;0\"\r\n"
                   "\"Делитель\";\"1\";\"x\";\"0\";\"105;0\"\r\n");
         open(workspace_->path(QStringLiteral("foreign.csv")));
-        QCOMPARE(column(w_->StringGrid2, 1), (QStringList{"Свой", "Чужой", "Делитель"}));
+        QCOMPARE(column(w_->complexListView, 1), (QStringList{"Свой", "Чужой", "Делитель"}));
         // The unknown program counts nothing, its pause does; divisor 0 counts as 1.
-        QCOMPARE(column(w_->StringGrid2, 3),
+        QCOMPARE(column(w_->complexListView, 3),
                  (QStringList{"4 " + min() + ". ", "5 " + min() + ". ", "4 " + min() + ". "}));
         QCOMPARE(answers_->messages.size(), 1);
         const QString expected =
-            w_->GetLibItem(QStringLiteral("40004"))
+            w_->uiText(QStringLiteral("40004"))
                 .arg(QStringLiteral("Чужой"), QStringLiteral("2"), QStringLiteral("9999")) +
             QLatin1Char('\n') +
-            w_->GetLibItem(QStringLiteral("40005"))
+            w_->uiText(QStringLiteral("40005"))
                 .arg(QStringLiteral("Делитель"), QStringLiteral("0"));
         QCOMPARE(answers_->messages.first(), expected);
         const ComplexList& list = w_->complexEditor().list();
@@ -260,9 +260,9 @@ private Q_SLOTS:
         // A name dropped into the box escapes the typing filter.
         QVERIFY(addProgram(*w_, 0, p_));
         typeName(*w_, QStringLiteral("Хороший"));
-        click(w_->Image2);
-        w_->Edit2->setText(QStringLiteral("Имя \"в кавычках\""));
-        click(w_->Image2);
+        click(w_->addComplexButton);
+        w_->complexNameEdit->setText(QStringLiteral("Имя \"в кавычках\""));
+        click(w_->addComplexButton);
         const QString path = workspace_->path(QStringLiteral("kept.csv"));
         writeFile(path, "kept");
         save(path);
@@ -271,14 +271,14 @@ private Q_SLOTS:
         QCOMPARE(
             answers_->messages,
             QStringList{
-                w_->GetLibItem(QStringLiteral("40007")).arg(QStringLiteral("Имя \"в кавычках\""))});
+                w_->uiText(QStringLiteral("40007")).arg(QStringLiteral("Имя \"в кавычках\""))});
     }
 
     void cancelledDialogsChangeNothing() {
         addComplex(QStringLiteral("Один"), {{0, p_}});
         open(QString());
         save(QString());
-        QCOMPARE(column(w_->StringGrid2, 1), QStringList{"Один"});
+        QCOMPARE(column(w_->complexListView, 1), QStringList{"Один"});
         QCOMPARE(answers_->dialogs.size(), 2);
         QVERIFY(answers_->messages.isEmpty());
     }

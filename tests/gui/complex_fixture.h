@@ -6,7 +6,7 @@
 
 #include "app/complex/complex_editor.h"
 #include "app/texts/stored_text.h"
-#include "app/tmwork.h"
+#include "app/main_window.h"
 #include "app/ui/file_dialogs.h"
 #include "app/ui/image_button.h"
 #include "app/ui/messages.h"
@@ -59,7 +59,7 @@ inline void addTestPrograms(const QString& file) {
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
     const auto text = [](const char* value) {
-        return QString::fromLatin1(StrToBaseBytes(QString::fromUtf8(value)));
+        return QString::fromLatin1(encodeStoredTextBytes(QString::fromUtf8(value)));
     };
     sql(db, QStringLiteral("insert into libraries (id, value, lang_id) values (5999, '%1', 1), "
                            "(5999, '%2', 2), (5999, '%3', 3)")
@@ -132,9 +132,9 @@ struct Answers {
     }
 };
 
-inline std::unique_ptr<TMwork> openWindow(const Workspace& workspace) {
-    auto window = std::make_unique<TMwork>(
-        TMwork::Options{workspace.programFolder(), link::workspaceFolder()});
+inline std::unique_ptr<MainWindow> openWindow(const Workspace& workspace) {
+    auto window = std::make_unique<MainWindow>(
+        MainWindow::Options{workspace.programFolder(), link::workspaceFolder()});
     window->show();
     if (!QTest::qWaitFor([&] { return window->formShown(); }, 10000))
         return nullptr;
@@ -145,25 +145,25 @@ inline void click(ui::ImageButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-inline QTreeWidgetItem* treeItem(TMwork& w, const QString& caption) {
-    for (QTreeWidgetItemIterator it(w.TreeView1); *it; ++it)
+inline QTreeWidgetItem* treeItem(MainWindow& w, const QString& caption) {
+    for (QTreeWidgetItemIterator it(w.catalogueTree); *it; ++it)
         if ((*it)->parent() && (*it)->text(0) == caption)
             return *it;
     return nullptr;
 }
 
 // The user picks the library, clicks the program in the tree and the add button.
-inline bool addProgram(TMwork& w, int library, const QString& caption) {
-    if (w.ComboBox1->currentIndex() != library)
-        w.ComboBox1->setCurrentIndex(library);
+inline bool addProgram(MainWindow& w, int library, const QString& caption) {
+    if (w.libraryBox->currentIndex() != library)
+        w.libraryBox->setCurrentIndex(library);
     QTreeWidgetItem* item = treeItem(w, caption);
     if (!item)
         return false;
     item->parent()->setExpanded(true);
-    w.TreeView1->scrollToItem(item);
-    QTest::mouseClick(w.TreeView1->viewport(), Qt::LeftButton, {},
-                      w.TreeView1->visualItemRect(item).center());
-    click(w.Image1);
+    w.catalogueTree->scrollToItem(item);
+    QTest::mouseClick(w.catalogueTree->viewport(), Qt::LeftButton, {},
+                      w.catalogueTree->visualItemRect(item).center());
+    click(w.addProgramButton);
     return true;
 }
 
@@ -184,8 +184,8 @@ inline void clickRow(QTableView* view, int row, Qt::MouseButton button = Qt::Lef
 }
 
 // The user clicks the pause cell of a row and picks an item in the list that drops down.
-inline bool choosePause(TMwork& w, int row, const QString& minutes) {
-    QTableView* grid = w.Grid1;
+inline bool choosePause(MainWindow& w, int row, const QString& minutes) {
+    QTableView* grid = w.compositionView;
     const QModelIndex index = grid->model()->index(row, 3);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
     QComboBox* list = nullptr;
@@ -206,28 +206,28 @@ inline bool choosePause(TMwork& w, int row, const QString& minutes) {
 
 // Typed key by key; letters outside ASCII come as the text of a key press, as from a keyboard
 // with that layout.
-inline void typeName(TMwork& w, const QString& name) {
-    w.Edit2->clear();
+inline void typeName(MainWindow& w, const QString& name) {
+    w.complexNameEdit->clear();
     for (const QChar c : name) {
         if (c.unicode() < 0x80)
-            QTest::keyClick(w.Edit2, c.toLatin1());
+            QTest::keyClick(w.complexNameEdit, c.toLatin1());
         else
-            QTest::sendKeyEvent(QTest::Click, w.Edit2, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, w.complexNameEdit, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 }
 
 // The user right-clicks a row of the list and picks a menu item.
-inline bool menuOnRow(TMwork& w, int row, QAction* item) {
-    clickRow(w.StringGrid2, row, Qt::RightButton);
-    if (!QTest::qWaitFor([&] { return w.PopupMenu1->isVisible(); }, 3000))
+inline bool menuOnRow(MainWindow& w, int row, QAction* item) {
+    clickRow(w.complexListView, row, Qt::RightButton);
+    if (!QTest::qWaitFor([&] { return w.complexMenu->isVisible(); }, 3000))
         return false;
-    QTest::mouseClick(w.PopupMenu1, Qt::LeftButton, {},
-                      w.PopupMenu1->actionGeometry(item).center());
-    return QTest::qWaitFor([&] { return !w.PopupMenu1->isVisible(); }, 3000);
+    QTest::mouseClick(w.complexMenu, Qt::LeftButton, {},
+                      w.complexMenu->actionGeometry(item).center());
+    return QTest::qWaitFor([&] { return !w.complexMenu->isVisible(); }, 3000);
 }
 
-inline QString unit(TMwork& w, const char* id) {
-    return w.GetLibItem(QLatin1String(id));
+inline QString unit(MainWindow& w, const char* id) {
+    return w.uiText(QLatin1String(id));
 }
 
 } // namespace complex_test

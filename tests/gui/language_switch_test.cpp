@@ -30,44 +30,44 @@ private Q_SLOTS:
         Answers answers;
         auto w = openWindow(workspace);
         QVERIFY(w);
-        const QString russianLibraryCaption = w->Label1->text();
+        const QString russianLibraryCaption = w->libraryLabel->text();
 
         QVERIFY(addProgram(*w, 0, QStringLiteral("Аква")));
         QVERIFY(addProgram(*w, 3, QString::fromUtf8(kMine.name)));
         typeName(*w, QStringLiteral("Утро"));
-        click(w->Image2);
-        QCOMPARE(w->StringGrid2->model()->rowCount(), 1);
-        w->Edit4->setText(QStringLiteral("typed name"));
-        w->Edit5->setText(QStringLiteral("typed short"));
-        typeInto(w->Edit1, QStringLiteral("акв"));
-        QCOMPARE(w->ComboBox1->count(), 5); // the search entry is there
+        click(w->addComplexButton);
+        QCOMPARE(w->complexListView->model()->rowCount(), 1);
+        w->programNameEdit->setText(QStringLiteral("typed name"));
+        w->shortNameEdit->setText(QStringLiteral("typed short"));
+        typeInto(w->searchEdit, QStringLiteral("акв"));
+        QCOMPARE(w->libraryBox->count(), 5); // the search entry is there
 
-        w->ComboBox5->setCurrentIndex(1);
+        w->languageBox->setCurrentIndex(1);
 
         QCOMPARE(langIni(), QStringLiteral("2\r\n"));
         QCOMPARE(w->catalogue().languageId, QStringLiteral("2"));
-        QVERIFY(w->Label1->text() != russianLibraryCaption);
-        QCOMPARE(w->Label1->text(), w->GetLibItem(QStringLiteral("326")));
+        QVERIFY(w->libraryLabel->text() != russianLibraryCaption);
+        QCOMPARE(w->libraryLabel->text(), w->uiText(QStringLiteral("326")));
         // The composition: names in the new language (a user program keeps its own name),
         // times with the new units.
-        QCOMPARE(column(w->Grid1, 1),
+        QCOMPARE(column(w->compositionView, 1),
                  (QStringList{QStringLiteral("Aqua"), QString::fromUtf8(kMine.name)}));
         const QString minutes = unit(*w, "8895");
         QVERIFY(minutes != QStringLiteral("мин"));
-        QVERIFY2(cell(w->Grid1, 0, 2).contains(minutes), qPrintable(cell(w->Grid1, 0, 2)));
-        QVERIFY2(w->Label8->text().contains(minutes), qPrintable(w->Label8->text()));
+        QVERIFY2(cell(w->compositionView, 0, 2).contains(minutes), qPrintable(cell(w->compositionView, 0, 2)));
+        QVERIFY2(w->compositionTimeLabel->text().contains(minutes), qPrintable(w->compositionTimeLabel->text()));
         // The list: running time and total with the new units.
-        QVERIFY2(cell(w->StringGrid2, 0, 3).contains(minutes),
-                 qPrintable(cell(w->StringGrid2, 0, 3)));
-        QVERIFY2(w->Label18->text().contains(minutes), qPrintable(w->Label18->text()));
+        QVERIFY2(cell(w->complexListView, 0, 3).contains(minutes),
+                 qPrintable(cell(w->complexListView, 0, 3)));
+        QVERIFY2(w->totalTimeLabel->text().contains(minutes), qPrintable(w->totalTimeLabel->text()));
         // The search is left and the first library shown; the name boxes hold their defaults.
-        QVERIFY(w->Edit1->text().isEmpty());
-        QCOMPARE(w->ComboBox1->count(), 4);
-        QCOMPARE(w->ComboBox1->currentIndex(), 0);
-        QVERIFY(w->TreeView1->topLevelItemCount() > 0);
-        QCOMPARE(w->Edit2->text(), w->GetLibItem(QStringLiteral("8886")));
-        QCOMPARE(w->Edit4->text(), w->GetLibItem(QStringLiteral("8887")));
-        QCOMPARE(w->Edit5->text(), w->GetLibItem(QStringLiteral("8888")));
+        QVERIFY(w->searchEdit->text().isEmpty());
+        QCOMPARE(w->libraryBox->count(), 4);
+        QCOMPARE(w->libraryBox->currentIndex(), 0);
+        QVERIFY(w->catalogueTree->topLevelItemCount() > 0);
+        QCOMPARE(w->complexNameEdit->text(), w->uiText(QStringLiteral("8886")));
+        QCOMPARE(w->programNameEdit->text(), w->uiText(QStringLiteral("8887")));
+        QCOMPARE(w->shortNameEdit->text(), w->uiText(QStringLiteral("8888")));
         QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(QLatin1Char('\n'))));
 
         // The next start comes up in the chosen language.
@@ -76,8 +76,8 @@ private Q_SLOTS:
         auto again = openWindow(workspace);
         QVERIFY(again);
         QCOMPARE(again->catalogue().languageId, QStringLiteral("2"));
-        QCOMPARE(again->ComboBox5->currentIndex(), 1);
-        QCOMPARE(again->Label1->text(), again->GetLibItem(QStringLiteral("326")));
+        QCOMPARE(again->languageBox->currentIndex(), 1);
+        QCOMPARE(again->libraryLabel->text(), again->uiText(QStringLiteral("326")));
     }
 
     void unwritableLanguageFileKeepsTheLanguage() {
@@ -85,20 +85,20 @@ private Q_SLOTS:
         Answers answers;
         auto w = openWindow(workspace);
         QVERIFY(w);
-        const QString caption = w->Label1->text();
+        const QString caption = w->libraryLabel->text();
         // A folder where the file should be: it cannot be replaced.
         QVERIFY(QDir().mkpath(link::workspaceFolder() + QStringLiteral("lang.ini/x")));
 
-        w->ComboBox5->setCurrentIndex(2);
+        w->languageBox->setCurrentIndex(2);
 
         QCOMPARE(answers.messages.size(), 1);
         const QString expected =
-            w->GetLibItem(QStringLiteral("40008")).section(QStringLiteral("%1"), 0, 0);
+            w->uiText(QStringLiteral("40008")).section(QStringLiteral("%1"), 0, 0);
         QVERIFY2(answers.messages.first().startsWith(expected),
                  qPrintable(answers.messages.first()));
         QCOMPARE(w->catalogue().languageId, QStringLiteral("1"));
-        QCOMPARE(w->ComboBox5->currentIndex(), 0);
-        QCOMPARE(w->Label1->text(), caption);
+        QCOMPARE(w->languageBox->currentIndex(), 0);
+        QCOMPARE(w->libraryLabel->text(), caption);
     }
 };
 

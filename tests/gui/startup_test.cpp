@@ -1,11 +1,11 @@
 // The main window coming up as a user meets it: workspace, shipped database, offline and
 // online start, the new-version prompt and the gateway's life cycle.
 
-#include "app/catalogue/tform7.h"
-#include "app/device/tpribor_form.h"
-#include "app/device/tpribor_load_form.h"
-#include "app/sync/tupdate_form.h"
-#include "app/tmwork.h"
+#include "app/catalogue/add_step_dialog.h"
+#include "app/device/device_write_dialog.h"
+#include "app/device/device_read_dialog.h"
+#include "app/sync/new_version_dialog.h"
+#include "app/main_window.h"
 #include "app/ui/messages.h"
 #include "link/presence.h"
 #include "link/workspace.h"
@@ -177,7 +177,7 @@ class StartupTest : public QObject {
     QTemporaryDir temp_;
     QStringList messages_;
 
-    TMwork::Options optionsFor(const ProgramFolder& program) const {
+    MainWindow::Options optionsFor(const ProgramFolder& program) const {
         return {program.path(), link::workspaceFolder()};
     }
 
@@ -203,7 +203,7 @@ private Q_SLOTS:
         const QString workspace = link::workspaceFolder();
         QVERIFY(!QFileInfo::exists(workspace));
         {
-            TMwork window(optionsFor(program));
+            MainWindow window(optionsFor(program));
             QVERIFY(window.created());
             QCOMPARE(window.windowTitle(), QStringLiteral("ZORVANE v.5.7"));
             QCOMPARE(window.size(), QSize(969, 708));
@@ -222,7 +222,7 @@ private Q_SLOTS:
         other.write("not the same file");
         other.close();
         {
-            TMwork window(optionsFor(program));
+            MainWindow window(optionsFor(program));
             QVERIFY(window.created());
         }
         QFile after(workspace + QStringLiteral("system.dll"));
@@ -241,7 +241,7 @@ private Q_SLOTS:
         sqlite3_close(db);
         QVERIFY(!tableNames(shipped).contains(QStringLiteral("my_groups")));
 
-        TMwork window(optionsFor(program));
+        MainWindow window(optionsFor(program));
         QVERIFY(window.created());
         const QStringList tables =
             tableNames(link::workspaceFolder() + QStringLiteral("system.dll"));
@@ -251,9 +251,9 @@ private Q_SLOTS:
 
     void unusableWorkspaceGivesBothMessagesAndNoWindow() {
         ProgramFolder program;
-        TMwork::Options options = optionsFor(program);
+        MainWindow::Options options = optionsFor(program);
         options.workspace = temp_.path() + QStringLiteral("/missing/parent/zorvane5/");
-        TMwork window(options);
+        MainWindow window(options);
         QVERIFY(!window.created());
         QCOMPARE(messages_, (QStringList{QStringLiteral("Could not create ") + options.workspace,
                                          QStringLiteral("Could not create base")}));
@@ -262,7 +262,7 @@ private Q_SLOTS:
     void missingShippedDatabaseEndsTheStart() {
         ProgramFolder program;
         QFile::remove(program.path() + QStringLiteral("/system.dll"));
-        TMwork window(optionsFor(program));
+        MainWindow window(optionsFor(program));
         QVERIFY(!window.created());
         QCOMPARE(messages_, QStringList{QStringLiteral("Could not create base")});
     }
@@ -288,34 +288,34 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(langIni.toUtf8());
         }
-        TMwork window(optionsFor(program));
+        MainWindow window(optionsFor(program));
         QVERIFY(window.created());
         window.show();
         QTRY_VERIFY(window.formShown());
         QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
 
         QCOMPARE(window.catalogue().languageId, language);
-        QCOMPARE(window.ComboBox5->count(), 3); // the hidden language is not offered
-        QCOMPARE(window.ComboBox5->itemText(0), QStringLiteral("Русский"));
-        QCOMPARE(window.ComboBox5->currentIndex(), language.toInt() - 1);
-        QCOMPARE(window.ComboBox1->count(), 4);
-        QCOMPARE(window.ComboBox1->currentIndex(), 0);
-        QCOMPARE(window.Label1->text(), shippedText(language, QStringLiteral("326")));
-        QCOMPARE(window.Label19->text(), shippedText(language, QStringLiteral("345")));
-        QCOMPARE(window.Edit2->text(), shippedText(language, QStringLiteral("8886")));
-        QCOMPARE(window.N31->text(), shippedText(language, QStringLiteral("30477")));
+        QCOMPARE(window.languageBox->count(), 3); // the hidden language is not offered
+        QCOMPARE(window.languageBox->itemText(0), QStringLiteral("Русский"));
+        QCOMPARE(window.languageBox->currentIndex(), language.toInt() - 1);
+        QCOMPARE(window.libraryBox->count(), 4);
+        QCOMPARE(window.libraryBox->currentIndex(), 0);
+        QCOMPARE(window.libraryLabel->text(), shippedText(language, QStringLiteral("326")));
+        QCOMPARE(window.languageLabel->text(), shippedText(language, QStringLiteral("345")));
+        QCOMPARE(window.complexNameEdit->text(), shippedText(language, QStringLiteral("8886")));
+        QCOMPARE(window.divideByThreeAction->text(), shippedText(language, QStringLiteral("30477")));
 
         // The first library's categories, the first one open, its programs under it.
-        QVERIFY(window.TreeView1->topLevelItemCount() > 0);
-        QTreeWidgetItem* first = window.TreeView1->topLevelItem(0);
+        QVERIFY(window.catalogueTree->topLevelItemCount() > 0);
+        QTreeWidgetItem* first = window.catalogueTree->topLevelItem(0);
         QVERIFY(first->isExpanded());
         QVERIFY(first->childCount() > 0);
-        for (int i = 1; i < window.TreeView1->topLevelItemCount(); ++i)
-            QVERIFY(!window.TreeView1->topLevelItem(i)->isExpanded());
-        QCOMPARE(window.groupsIds().size(), [&] {
+        for (int i = 1; i < window.catalogueTree->topLevelItemCount(); ++i)
+            QVERIFY(!window.catalogueTree->topLevelItem(i)->isExpanded());
+        QCOMPARE(window.treeNodes().size(), [&] {
             int n = 0;
-            for (int i = 0; i < window.TreeView1->topLevelItemCount(); ++i)
-                n += window.TreeView1->topLevelItem(i)->childCount();
+            for (int i = 0; i < window.catalogueTree->topLevelItemCount(); ++i)
+                n += window.catalogueTree->topLevelItem(i)->childCount();
             return n;
         }());
 
@@ -326,43 +326,43 @@ private Q_SLOTS:
 
     void dialogsAreLabelledToo() {
         ProgramFolder program;
-        TMwork window(optionsFor(program));
-        TUpdateForm update(&window, &window);
-        TPriborForm pribor(&window);
-        TPriborLoadForm priborLoad(&window);
-        TForm7 form7(&window);
-        window.setDialogs(&update, &pribor, &priborLoad, &form7);
+        MainWindow window(optionsFor(program));
+        NewVersionDialog update(&window, &window);
+        DeviceWriteDialog writeDialog(&window);
+        DeviceReadDialog readDialog(&window);
+        AddStepDialog addStep(&window);
+        window.setDialogs(&update, &writeDialog, &readDialog, &addStep);
         window.show();
         QTRY_VERIFY(window.formShown());
-        QCOMPARE(form7.windowTitle(), shippedText(QStringLiteral("1"), QStringLiteral("8891")));
-        QCOMPARE(form7.ComboBox1->count(), 2);
-        QCOMPARE(form7.ComboBox1->itemText(1),
+        QCOMPARE(addStep.windowTitle(), shippedText(QStringLiteral("1"), QStringLiteral("8891")));
+        QCOMPARE(addStep.unitBox->count(), 2);
+        QCOMPARE(addStep.unitBox->itemText(1),
                  shippedText(QStringLiteral("1"), QStringLiteral("8895")));
-        QCOMPARE(pribor.windowTitle(), shippedText(QStringLiteral("1"), QStringLiteral("25088")));
-        QCOMPARE(priborLoad.windowTitle(), pribor.windowTitle());
-        QCOMPARE(pribor.size(), QSize(427, 225));
-        QCOMPARE(priborLoad.size(), QSize(428, 130));
-        QVERIFY(pribor.Memo2->isHidden());
-        for (const QString& text : visibleTexts(&form7))
+        QCOMPARE(writeDialog.windowTitle(), shippedText(QStringLiteral("1"), QStringLiteral("25088")));
+        QCOMPARE(readDialog.windowTitle(), writeDialog.windowTitle());
+        QCOMPARE(writeDialog.size(), QSize(427, 225));
+        QCOMPARE(readDialog.size(), QSize(428, 130));
+        QVERIFY(writeDialog.writtenList->isHidden());
+        for (const QString& text : visibleTexts(&addStep))
             QVERIFY2(!hasDigitsOnly(text.section(QLatin1Char('='), 1)), qPrintable(text));
     }
 
     void libraryChoiceRebuildsTheTree() {
         ProgramFolder program;
-        TMwork window(optionsFor(program));
+        MainWindow window(optionsFor(program));
         window.show();
         QTRY_VERIFY(window.formShown());
-        const QString firstCategory = window.TreeView1->topLevelItem(0)->text(0);
-        window.ComboBox1->setCurrentIndex(1);
-        QVERIFY(window.TreeView1->topLevelItemCount() > 0);
-        QVERIFY(window.TreeView1->topLevelItem(0)->text(0) != firstCategory);
+        const QString firstCategory = window.catalogueTree->topLevelItem(0)->text(0);
+        window.libraryBox->setCurrentIndex(1);
+        QVERIFY(window.catalogueTree->topLevelItemCount() > 0);
+        QVERIFY(window.catalogueTree->topLevelItem(0)->text(0) != firstCategory);
         // The user library holds only the user category, with no programs yet.
-        window.ComboBox1->setCurrentIndex(3);
-        QCOMPARE(window.TreeView1->topLevelItemCount(), 1);
-        QCOMPARE(window.TreeView1->topLevelItem(0)->text(0),
+        window.libraryBox->setCurrentIndex(3);
+        QCOMPARE(window.catalogueTree->topLevelItemCount(), 1);
+        QCOMPARE(window.catalogueTree->topLevelItem(0)->text(0),
                  shippedText(QStringLiteral("1"), QStringLiteral("8889")));
-        QCOMPARE(window.TreeView1->topLevelItem(0)->childCount(), 0);
-        QVERIFY(window.groupsIds().isEmpty());
+        QCOMPARE(window.catalogueTree->topLevelItem(0)->childCount(), 0);
+        QVERIFY(window.treeNodes().isEmpty());
     }
 
     void newVersionPrompt_data() {
@@ -384,16 +384,16 @@ private Q_SLOTS:
         ui::setModalHook([&](QDialog* dialog) {
             ++prompts;
             dialog->show();
-            auto* update = qobject_cast<TUpdateForm*>(dialog);
+            auto* update = qobject_cast<NewVersionDialog*>(dialog);
             if (!update)
                 return 0;
-            shown = QStringList{update->windowTitle(), update->Label1->text(),
-                                update->Button1->text(), update->Button2->text()};
-            QTest::mouseClick(update->Button2, Qt::LeftButton);
+            shown = QStringList{update->windowTitle(), update->messageLabel->text(),
+                                update->downloadButton->text(), update->cancelButton->text()};
+            QTest::mouseClick(update->cancelButton, Qt::LeftButton);
             return update->result();
         });
         ProgramFolder program;
-        TMwork window(optionsFor(program));
+        MainWindow window(optionsFor(program));
         window.show();
         QTRY_VERIFY(window.formShown());
         QCOMPARE(prompts, prompt ? 1 : 0);
@@ -405,7 +405,7 @@ private Q_SLOTS:
                                          shippedText(ru, QStringLiteral("8928"))}));
         }
         QVERIFY(window.isVisible()); // Cancel goes on with the loaded catalogue
-        QVERIFY(window.TreeView1->topLevelItemCount() > 0);
+        QVERIFY(window.catalogueTree->topLevelItemCount() > 0);
         QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
     }
 
@@ -417,11 +417,11 @@ private Q_SLOTS:
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
         ui::setModalHook([](QDialog* dialog) {
             dialog->show();
-            QTest::mouseClick(qobject_cast<TUpdateForm*>(dialog)->Button1, Qt::LeftButton);
+            QTest::mouseClick(qobject_cast<NewVersionDialog*>(dialog)->downloadButton, Qt::LeftButton);
             return dialog->result();
         });
         ProgramFolder program;
-        TMwork window(optionsFor(program));
+        MainWindow window(optionsFor(program));
         window.show();
         QTRY_VERIFY(window.formShown());
         QCOMPARE(catcher.urls.size(), 1);
@@ -434,13 +434,13 @@ private Q_SLOTS:
         ProgramFolder program(true);
         const QString workspace = link::workspaceFolder();
         {
-            TMwork window(optionsFor(program));
+            MainWindow window(optionsFor(program));
             QVERIFY(window.created());
             QTRY_VERIFY_WITH_TIMEOUT(link::gatewayPresent(workspace), 10000);
             QCOMPARE(program.starts().size(), 1);
 
             // A second start finds the running gateway and starts none.
-            TMwork second(optionsFor(program));
+            MainWindow second(optionsFor(program));
             QTest::qWait(300);
             QCOMPARE(program.starts().size(), 1);
             second.close();
@@ -449,14 +449,14 @@ private Q_SLOTS:
         // A gateway killed without closing leaves its socket file behind; the next start sees
         // no gateway there and starts a new one, which takes the channel over.
         {
-            TMwork window(optionsFor(program));
+            MainWindow window(optionsFor(program));
             QTRY_VERIFY_WITH_TIMEOUT(link::gatewayPresent(workspace), 10000);
             QCOMPARE(program.starts().size(), 2);
             ::kill(program.starts().last().toInt(), SIGKILL);
             QTRY_VERIFY_WITH_TIMEOUT(!link::gatewayPresent(workspace), 10000);
             QVERIFY(QFileInfo::exists(link::presencePath(workspace)));
         }
-        TMwork window(optionsFor(program));
+        MainWindow window(optionsFor(program));
         QTRY_VERIFY_WITH_TIMEOUT(link::gatewayPresent(workspace), 10000);
         QCOMPARE(program.starts().size(), 3);
         window.close();

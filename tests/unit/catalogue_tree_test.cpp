@@ -14,7 +14,7 @@ QString u(const char* text) {
 
 ProgramRecord catalogueProgram(const char* nameId) {
     ProgramRecord record;
-    record.libId2 = QLatin1String(nameId);
+    record.nameId = QLatin1String(nameId);
     return record;
 }
 
@@ -39,28 +39,28 @@ Catalogue smallCatalogue() {
     };
     for (const auto& [id, text] : texts)
         ru.append(QLatin1String(id), u(text));
-    cat.libraries.append(QStringLiteral("1"), ru);
+    cat.texts.append(QStringLiteral("1"), ru);
     for (const char* id : {"1", "2", "4"})
-        cat.programs.append(QLatin1String(id), Library{QLatin1String(id), QStringLiteral("401")});
+        cat.libraries.append(QLatin1String(id), Library{QLatin1String(id), QStringLiteral("401")});
 
-    LibraryGroups first;
+    LibraryCategories first;
     first[QStringLiteral("501")].append(QStringLiteral("101"), catalogueProgram("5001"));
     first[QStringLiteral("501")].append(QStringLiteral("102"), catalogueProgram("5002"));
     first[QStringLiteral("502")].append(QStringLiteral("201"), catalogueProgram("5003"));
-    cat.groups.append(QStringLiteral("1"), first);
-    LibraryGroups second;
+    cat.programs.append(QStringLiteral("1"), first);
+    LibraryCategories second;
     second[QStringLiteral("501")].append(QStringLiteral("301"), catalogueProgram("5004"));
-    cat.groups.append(QStringLiteral("2"), second);
-    LibraryGroups user;
+    cat.programs.append(QStringLiteral("2"), second);
+    LibraryCategories user;
     user[kUserCategory].append(QStringLiteral("10000"),
                                userProgram(u("Море; \"тихо"), u("вечер's\r\nпоздно")));
-    cat.groups.append(kUserLibrary, user);
+    cat.programs.append(kUserLibrary, user);
 
     Steps steps;
     steps.append(u"727.5", 180);
     steps.append(u"880", 60);
-    cat.frequences.append(QStringLiteral("101"), steps);
-    cat.frequences.append(QStringLiteral("10000"), steps);
+    cat.steps.append(QStringLiteral("101"), steps);
+    cat.steps.append(QStringLiteral("10000"), steps);
     return cat;
 }
 
@@ -111,9 +111,9 @@ TEST(ProgramIndex, NodeRecordsKeepTheirShownFormAndTheIdApart) {
 
 TEST(ProgramIndex, ALibraryGivenTwiceIsFoundByItsFirstEntry) {
     Catalogue cat = smallCatalogue();
-    LibraryGroups again;
+    LibraryCategories again;
     again[QStringLiteral("502")].append(QStringLiteral("999"), catalogueProgram("5002"));
-    cat.groups.append(QStringLiteral("1"), again);
+    cat.programs.append(QStringLiteral("1"), again);
     const ProgramIndex index(cat);
     EXPECT_EQ(index.library(QStringLiteral("1"))->categories.size(), 2u);
     // The search walks every entry.

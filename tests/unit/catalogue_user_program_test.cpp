@@ -56,9 +56,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         db_ = Database(dir_.filePath(QStringLiteral("system.dll")));
-        CheckDatabaseStructure(db_);
-        cat_.programs.append(QStringLiteral("1"), Library{QStringLiteral("1"), {}});
-        cat_.groups[QStringLiteral("1")][QStringLiteral("501")].append(QStringLiteral("101"), {});
+        createMissingTables(db_);
+        cat_.libraries.append(QStringLiteral("1"), Library{QStringLiteral("1"), {}});
+        cat_.programs[QStringLiteral("1")][QStringLiteral("501")].append(QStringLiteral("101"), {});
     }
 
     QStringList rows(const QString& sql) {
@@ -94,22 +94,22 @@ TEST_F(SaveUserProgram, StoresBothTablesAndTheCatalogue) {
         (QStringList{QStringLiteral("10000|728|300|1"), QStringLiteral("10000|727.5|180|2")}));
 
     // The user library is the last library, holding the user category with the program.
-    ASSERT_EQ(cat_.groups.size(), 2);
-    EXPECT_EQ(cat_.groups.at(1).first, kUserLibrary);
-    const Category* own = cat_.groups.at(1).second.find(kUserCategory);
+    ASSERT_EQ(cat_.programs.size(), 2);
+    EXPECT_EQ(cat_.programs.at(1).first, kUserLibrary);
+    const Category* own = cat_.programs.at(1).second.find(kUserCategory);
     ASSERT_NE(own, nullptr);
     ASSERT_EQ(own->size(), 1);
     const ProgramRecord& record = own->at(0).second;
     EXPECT_TRUE(record.user);
     EXPECT_EQ(record.name, QStringLiteral("Calm"));
-    EXPECT_EQ(record.name1, QStringLiteral("C1"));
+    EXPECT_EQ(record.shortName, QStringLiteral("C1"));
     EXPECT_EQ(record.description, QStringLiteral("evening"));
-    const Steps* steps = cat_.frequences.find(QStringLiteral("10000"));
+    const Steps* steps = cat_.steps.find(QStringLiteral("10000"));
     ASSERT_NE(steps, nullptr);
     ASSERT_EQ(steps->size(), 2);
     EXPECT_EQ(steps->value(1), QStringLiteral("727.5"));
     EXPECT_EQ(steps->duration(0), 300);
-    EXPECT_EQ(*cat_.groupsName.find(QStringLiteral("10000")), QStringLiteral("Calm;4"));
+    EXPECT_EQ(*cat_.programNames.find(QStringLiteral("10000")), QStringLiteral("Calm;4"));
 }
 
 TEST_F(SaveUserProgram, IdsFollowTheUserProgramsAlreadyThere) {
@@ -117,12 +117,12 @@ TEST_F(SaveUserProgram, IdsFollowTheUserProgramsAlreadyThere) {
     Category loaded;
     loaded.append(QStringLiteral("10000"), {});
     loaded.append(QStringLiteral("10001"), {});
-    cat_.groups[kUserLibrary].append(kUserCategory, loaded);
+    cat_.programs[kUserLibrary].append(kUserCategory, loaded);
     const UserProgram program{
         QStringLiteral("P"), {}, {}, {{QStringLiteral("1"), QStringLiteral("1")}}};
     for (const char* expected : {"10002", "10003", "10004"})
         EXPECT_EQ(saveUserProgram(db_, cat_, program), QLatin1String(expected));
-    EXPECT_EQ(cat_.groups.find(kUserLibrary)->find(kUserCategory)->size(), 5);
+    EXPECT_EQ(cat_.programs.find(kUserLibrary)->find(kUserCategory)->size(), 5);
     EXPECT_EQ(
         rows(QStringLiteral("select id from my_groups")),
         (QStringList{QStringLiteral("10002"), QStringLiteral("10003"), QStringLiteral("10004")}));
@@ -139,9 +139,9 @@ TEST_F(SaveUserProgram, AFailedInsertLeavesNothingBehind) {
 
     EXPECT_EQ(rows(QStringLiteral("select name from my_groups")),
               QStringList{QStringLiteral("First")});
-    EXPECT_EQ(cat_.groups.find(kUserLibrary)->find(kUserCategory)->size(), 1);
-    EXPECT_EQ(cat_.frequences.find(QStringLiteral("10001")), nullptr);
-    EXPECT_EQ(cat_.groupsName.find(QStringLiteral("10001")), nullptr);
+    EXPECT_EQ(cat_.programs.find(kUserLibrary)->find(kUserCategory)->size(), 1);
+    EXPECT_EQ(cat_.steps.find(QStringLiteral("10001")), nullptr);
+    EXPECT_EQ(cat_.programNames.find(QStringLiteral("10001")), nullptr);
 }
 
 } // namespace

@@ -14,12 +14,12 @@ namespace {
 Catalogue catalogue() {
     Catalogue cat;
     cat.languageId = QStringLiteral("2");
-    TextMap& en = cat.libraries[QStringLiteral("2")];
+    TextMap& en = cat.texts[QStringLiteral("2")];
     en.append(QStringLiteral("8895"), QStringLiteral("min"));
     en.append(QStringLiteral("8894"), QStringLiteral("sec"));
     en.append(QStringLiteral("8916"), QStringLiteral("Complexes"));
     for (const char* id : {"105", "1220", "10001"})
-        cat.frequences[QLatin1String(id)].append(u"1", 240);
+        cat.steps[QLatin1String(id)].append(u"1", 240);
     return cat;
 }
 
@@ -61,7 +61,7 @@ TEST(ComplexFile, WritesGrowingLines) {
     ASSERT_EQ(back.rowCount(), 3);
     for (int i = 0; i < 3; ++i) {
         ComplexRow expected = list.row(i);
-        expected.time = TimeToStr(cat, list.GetListView2Duration(i));
+        expected.time = durationText(cat, list.seconds(i));
         EXPECT_EQ(back.row(i), expected) << i;
     }
     EXPECT_EQ(total, 1320 + 120 + 80 + 180);

@@ -11,17 +11,17 @@ namespace {
 Catalogue catalogue() {
     Catalogue cat;
     cat.languageId = QStringLiteral("1");
-    TextMap& ru = cat.libraries[QStringLiteral("1")];
+    TextMap& ru = cat.texts[QStringLiteral("1")];
     ru.append(QStringLiteral("8924"), QStringLiteral("ч"));
     ru.append(QStringLiteral("8895"), QStringLiteral("мин"));
     ru.append(QStringLiteral("8894"), QStringLiteral("сек"));
-    TextMap& en = cat.libraries[QStringLiteral("2")];
+    TextMap& en = cat.texts[QStringLiteral("2")];
     en.append(QStringLiteral("8924"), QStringLiteral("h"));
     en.append(QStringLiteral("8895"), QStringLiteral("min"));
     en.append(QStringLiteral("8894"), QStringLiteral("sec"));
     en.append(QStringLiteral("40005"), QStringLiteral("Divisor %2 of %1"));
     const auto program = [&](const char* id, std::initializer_list<qint32> durations) {
-        Steps& steps = cat.frequences[QLatin1String(id)];
+        Steps& steps = cat.steps[QLatin1String(id)];
         for (const qint32 d : durations)
             steps.append(u"10", d);
     };
@@ -35,8 +35,8 @@ Catalogue catalogue() {
     program("10004", {});
     program("181", {181});
     program("185", {185});
-    cat.frequences[QStringLiteral("106")].append(u"10", 0, false);          // "duration": "1.5"
-    cat.groupsName.append(QStringLiteral("107"), QStringLiteral("5007;1")); // no steps at all
+    cat.steps[QStringLiteral("106")].append(u"10", 0, false);          // "duration": "1.5"
+    cat.programNames.append(QStringLiteral("107"), QStringLiteral("5007;1")); // no steps at all
     return cat;
 }
 
@@ -49,16 +49,16 @@ TEST(ComplexTiming, ProgramDurations) {
         {"104", 0},     {"10004", 0},   {"107", 0},   {"9999", 0}, // unknown: nothing
     };
     for (const auto& [id, seconds] : cases)
-        EXPECT_EQ(GetDuration(cat, QLatin1String(id)), seconds) << id;
-    EXPECT_THROW(GetDuration(cat, QStringLiteral("106")), ComplexError);
+        EXPECT_EQ(programSeconds(cat, QLatin1String(id)), seconds) << id;
+    EXPECT_THROW(programSeconds(cat, QStringLiteral("106")), ComplexError);
 }
 
 TEST(ComplexTiming, RowDurations) {
     const Catalogue cat = catalogue();
-    EXPECT_EQ(GetListViewDuration(cat, QStringLiteral("101"), 5, 1), 860);
-    EXPECT_EQ(GetListViewDuration(cat, QStringLiteral("101"), 5, 3), 486);
-    EXPECT_EQ(GetListViewDuration(cat, QStringLiteral("101"), 0, 0), 560);
-    EXPECT_EQ(GetListViewDuration(cat, QStringLiteral("9999"), 2, 1), 120);
+    EXPECT_EQ(rowSeconds(cat, QStringLiteral("101"), 5, 1), 860);
+    EXPECT_EQ(rowSeconds(cat, QStringLiteral("101"), 5, 3), 486);
+    EXPECT_EQ(rowSeconds(cat, QStringLiteral("101"), 0, 0), 560);
+    EXPECT_EQ(rowSeconds(cat, QStringLiteral("9999"), 2, 1), 120);
 }
 
 TEST(ComplexTiming, ComplexDurations) {
@@ -85,14 +85,14 @@ TEST(ComplexTiming, ComplexDurations) {
     for (const Case& c : cases) {
         const ComplexRow row{
             {}, {}, {}, QLatin1String(c.divisor), QLatin1String(c.ids), QLatin1String(c.pauses)};
-        EXPECT_EQ(complexDuration(cat, row), c.seconds) << c.divisor << " " << c.ids;
+        EXPECT_EQ(complexSeconds(cat, row), c.seconds) << c.divisor << " " << c.ids;
     }
     const ComplexRow fewerPauses{
         {}, {}, {}, QStringLiteral("1"), QStringLiteral("181;185"), QStringLiteral("1")};
-    EXPECT_THROW(complexDuration(cat, fewerPauses), ComplexError);
+    EXPECT_THROW(complexSeconds(cat, fewerPauses), ComplexError);
     const ComplexRow badPause{
         {}, {}, {}, QStringLiteral("1"), QStringLiteral("181"), QStringLiteral("1.5")};
-    EXPECT_THROW(complexDuration(cat, badPause), ComplexError);
+    EXPECT_THROW(complexSeconds(cat, badPause), ComplexError);
 }
 
 TEST(ComplexTiming, TimeAsText) {
@@ -105,12 +105,12 @@ TEST(ComplexTiming, TimeAsText) {
         {7260, "2 ч. 1 мин. "}, {90061, "25 ч. 1 мин. 1 сек."},
     };
     for (const auto& [seconds, text] : cases)
-        EXPECT_EQ(TimeToStr(cat, seconds), QString::fromUtf8(text)) << seconds;
+        EXPECT_EQ(durationText(cat, seconds), QString::fromUtf8(text)) << seconds;
     // The units are looked up on every call, in the current language, or shown as their ids.
     cat.languageId = QStringLiteral("2");
-    EXPECT_EQ(TimeToStr(cat, 3725), QStringLiteral("1 h. 2 min. 5 sec."));
+    EXPECT_EQ(durationText(cat, 3725), QStringLiteral("1 h. 2 min. 5 sec."));
     cat.languageId = QStringLiteral("7");
-    EXPECT_EQ(TimeToStr(cat, 3725), QStringLiteral("1 8924. 2 8895. 5 8894."));
+    EXPECT_EQ(durationText(cat, 3725), QStringLiteral("1 8924. 2 8895. 5 8894."));
 }
 
 TEST(ComplexTiming, ProblemsNameTheComplex) {

@@ -125,7 +125,7 @@ TEST(Schema, AnEmptyFileGetsAllEightTables) {
     const fs::path file = dir.path() / "system.dll";
     {
         Database db(QString::fromStdString(file.string()));
-        CheckDatabaseStructure(db);
+        createMissingTables(db);
         EXPECT_FALSE(db.inTransaction());
     }
     RawDb raw(file);
@@ -158,8 +158,8 @@ TEST(Schema, AddsOnlyTheMissingTablesAndKeepsTheRest) {
     }
     {
         Database db(QString::fromStdString(file.string()));
-        CheckDatabaseStructure(db);
-        CheckDatabaseStructure(db); // every start runs it again
+        createMissingTables(db);
+        createMissingTables(db); // every start runs it again
     }
     RawDb raw(file);
     std::set<std::string> names;
@@ -185,7 +185,7 @@ TEST(Schema, AFailingScriptThrowsAndLeavesNothingHalfDone) {
         raw.exec("create table t (x); create index progs on t (x);");
     }
     Database db(QString::fromStdString(file.string()));
-    EXPECT_THROW(CheckDatabaseStructure(db), DatabaseError);
+    EXPECT_THROW(createMissingTables(db), DatabaseError);
     EXPECT_FALSE(db.inTransaction());
     db.exec(QStringLiteral("insert into t values (1)")); // the connection still works
     RawDb raw(file);

@@ -22,9 +22,9 @@ struct Fixture {
 
     Fixture() {
         cat.languageId = QStringLiteral("1");
-        cat.libraries[QStringLiteral("1")].append(QStringLiteral("5105"), QStringLiteral("Л1"));
-        cat.libraries[QStringLiteral("2")].append(QStringLiteral("5105"), QStringLiteral("L1"));
-        cat.libraries[QStringLiteral("3")].append(QStringLiteral("5105"), QStringLiteral("D1"));
+        cat.texts[QStringLiteral("1")].append(QStringLiteral("5105"), QStringLiteral("Л1"));
+        cat.texts[QStringLiteral("2")].append(QStringLiteral("5105"), QStringLiteral("L1"));
+        cat.texts[QStringLiteral("3")].append(QStringLiteral("5105"), QStringLiteral("D1"));
         program("105", "5105;1", {{"727.5", 120}, {"880", 120}, {"1550", 300}});
         program("10001", "L2;4", {{"20", 60}});
         program("110", "5105;1", {{"100", 180}, {"200", 180}, {"300", 300}});
@@ -34,8 +34,8 @@ struct Fixture {
     }
     void program(const char* id, const char* name,
                  std::initializer_list<std::pair<const char*, qint32>> steps) {
-        cat.groupsName.append(QLatin1String(id), QString::fromUtf8(name));
-        Steps& s = cat.frequences[QLatin1String(id)];
+        cat.programNames.append(QLatin1String(id), QString::fromUtf8(name));
+        Steps& s = cat.steps[QLatin1String(id)];
         for (const auto& [value, duration] : steps)
             s.append(QString::fromUtf8(value), duration);
     }
@@ -44,9 +44,9 @@ struct Fixture {
                      QLatin1String(divisor), QLatin1String(ids), QLatin1String(pauses)});
         return list.rowCount() - 1;
     }
-    QString freq(int row) const { return DeviceTexts(cat).FreqStr(list.row(row).name, list, row); }
+    QString freq(int row) const { return DeviceTexts(cat).stepsText(list.row(row).name, list, row); }
     QString complex(int row) const {
-        return DeviceTexts(cat).complexStr(list.row(row).name, list, row);
+        return DeviceTexts(cat).complexText(list.row(row).name, list, row);
     }
 };
 
@@ -124,10 +124,10 @@ TEST(DeviceTexts, FieldsReadBack) {
     const std::pair<int, const char*> cases[] = {{1, "{B}Morning"}, {2, "2"}, {3, "1"},
                                                  {4, ""},           {0, ""},  {-1, ""}};
     for (const auto& [pos, field] : cases)
-        EXPECT_EQ(getSubStr(text, pos), expand(field)) << pos;
-    EXPECT_EQ(getSubStr(expand("a{F}{F}b{F}"), 2), QString());
-    EXPECT_EQ(getSubStr(expand("a{F}{F}b{F}"), 3), QStringLiteral("b"));
-    EXPECT_EQ(getSubStr(expand("a{F}tail"), 2), QString()); // no closing mark: no field
+        EXPECT_EQ(deviceField(text, pos), expand(field)) << pos;
+    EXPECT_EQ(deviceField(expand("a{F}{F}b{F}"), 2), QString());
+    EXPECT_EQ(deviceField(expand("a{F}{F}b{F}"), 3), QStringLiteral("b"));
+    EXPECT_EQ(deviceField(expand("a{F}tail"), 2), QString()); // no closing mark: no field
 }
 
 } // namespace

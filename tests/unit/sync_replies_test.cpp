@@ -84,7 +84,7 @@ TEST(Replies, TheFirstDataWinsAndMembersKeepOrderAndDuplicates) {
 }
 
 TEST(Replies, ScalarsAreKeptAsWritten) {
-    const auto data = parseFrequencesReply(bytes(R"({"success": true, "data": {
+    const auto data = parseStepsReply(bytes(R"({"success": true, "data": {
         "101": {"7": {"value": 727.50, "duration": 180, "order_id": 1},
                 "8": {"value": "1.2e3", "duration": 1e2 , "order_id": -0.0}},
         "102": {"9": {"value": true, "duration": "60", "order_id": "x\u0416"}}}})"));
@@ -96,15 +96,15 @@ TEST(Replies, ScalarsAreKeptAsWritten) {
                                           QStringLiteral("8/1.2e3/1e2/-0.0"),
                                           QString::fromUtf8("9/true/60/xЖ")}));
 
-    ASSERT_EQ(data->frequences.size(), 2);
-    const Steps& first = data->frequences.at(0).second;
+    ASSERT_EQ(data->steps.size(), 2);
+    const Steps& first = data->steps.at(0).second;
     ASSERT_EQ(first.size(), 2);
     EXPECT_EQ(first.value(0).toString(), QStringLiteral("727.50"));
     EXPECT_EQ(first.duration(0), 180);
     EXPECT_TRUE(first.durationOk(0));
     EXPECT_EQ(first.value(1).toString(), QStringLiteral("1.2e3"));
     EXPECT_FALSE(first.durationOk(1)) << "a duration that is not a whole number";
-    const Steps& second = data->frequences.at(1).second;
+    const Steps& second = data->steps.at(1).second;
     EXPECT_EQ(second.value(0).toString(), QStringLiteral("true"));
     EXPECT_EQ(second.duration(0), 60);
 }
@@ -146,32 +146,32 @@ TEST(Replies, PayloadsKeepDocumentOrderAndDuplicateKeys) {
     EXPECT_EQ(*texts->find(QStringLiteral("1"))->find(QStringLiteral("8894")),
               QStringLiteral("15"));
 
-    const auto progs = parseProgsReply(bytes(R"({"success": true, "data": {
+    const auto progs = parseLibrariesReply(bytes(R"({"success": true, "data": {
         "4": {"id": "4", "lib_id": "404"}, "1": {"lib_id": 401, "id": 1, "extra": {}}}})"));
     ASSERT_TRUE(progs);
     ASSERT_EQ(progs->size(), 2);
     EXPECT_EQ(progs->at(0).first, QStringLiteral("4"));
     EXPECT_EQ(progs->at(1).second.id, QStringLiteral("1"));
-    EXPECT_EQ(progs->at(1).second.libId, QStringLiteral("401"));
+    EXPECT_EQ(progs->at(1).second.nameId, QStringLiteral("401"));
 
-    const auto groups = parseGroupsReply(bytes(R"({"success": true, "data": {
+    const auto groups = parseProgramsReply(bytes(R"({"success": true, "data": {
         "2": {"504": {"120": {"lib_id2": "5020", "lib_id3": "6020"}}},
         "1": {"502": {"110": {"lib_id2": "5010", "lib_id3": "6010"},
                       "109": {"lib_id2": 5009, "lib_id3": 6009}},
               "501": {}}}})"));
     ASSERT_TRUE(groups);
     std::vector<QString> rows;
-    for (const GroupRow& r : groups->rows)
-        rows.push_back(r.library + '/' + r.category + '/' + r.program + '/' + r.libId2 + '/' +
-                       r.libId3);
+    for (const ProgramRow& r : groups->rows)
+        rows.push_back(r.library + '/' + r.category + '/' + r.program + '/' + r.nameId + '/' +
+                       r.extraId);
     EXPECT_EQ(rows, (std::vector<QString>{QStringLiteral("2/504/120/5020/6020"),
                                           QStringLiteral("1/502/110/5010/6010"),
                                           QStringLiteral("1/502/109/5009/6009")}));
-    const LibraryGroups* first = groups->groups.find(QStringLiteral("1"));
+    const LibraryCategories* first = groups->programs.find(QStringLiteral("1"));
     ASSERT_TRUE(first);
     ASSERT_EQ(first->size(), 2) << "an empty category is kept";
     EXPECT_EQ(first->at(0).second.at(1).first, QStringLiteral("109"));
-    EXPECT_EQ(first->at(0).second.at(1).second.libId2, QStringLiteral("5009"));
+    EXPECT_EQ(first->at(0).second.at(1).second.nameId, QStringLiteral("5009"));
 }
 
 TEST(Replies, AMalformedEntryMakesTheWholeReplyUnusable) {
@@ -182,9 +182,9 @@ TEST(Replies, AMalformedEntryMakesTheWholeReplyUnusable) {
     };
     auto languages = [](const QByteArray& b) -> bool { return parseLanguagesReply(b).has_value(); };
     auto texts = [](const QByteArray& b) -> bool { return parseTextsReply(b).has_value(); };
-    auto progs = [](const QByteArray& b) -> bool { return parseProgsReply(b).has_value(); };
-    auto steps = [](const QByteArray& b) -> bool { return parseFrequencesReply(b).has_value(); };
-    auto groups = [](const QByteArray& b) -> bool { return parseGroupsReply(b).has_value(); };
+    auto progs = [](const QByteArray& b) -> bool { return parseLibrariesReply(b).has_value(); };
+    auto steps = [](const QByteArray& b) -> bool { return parseStepsReply(b).has_value(); };
+    auto groups = [](const QByteArray& b) -> bool { return parseProgramsReply(b).has_value(); };
     const Case cases[] = {
         {"language without hidden", languages,
          R"({"1": {"id": "1", "name": "A", "hidden": "0"}, "2": {"id": "2", "name": "B"}})"},

@@ -18,7 +18,7 @@ class Versions : public ::testing::Test {
 protected:
     void SetUp() override {
         db = Database(dir.workspace() + QStringLiteral("system.dll"));
-        CheckDatabaseStructure(db);
+        createMissingTables(db);
         db.exec(QStringLiteral("insert into versions (name, version) values ('progs', 'p1'), "
                                "('groups', 'g1'), ('libraries', 'abc')"));
     }
@@ -58,37 +58,37 @@ const QByteArray kRemote = R"({"success": true, "data": {"languages": "l1", "lib
 
 TEST_F(Versions, EqualOnlyWhenBothSidesHaveTheSameText) {
     CatalogueSync& s = start(kRemote);
-    EXPECT_TRUE(s.IfEqualVersions(QStringLiteral("groups")));
-    EXPECT_FALSE(s.IfEqualVersions(QStringLiteral("progs"))) << "different";
-    EXPECT_FALSE(s.IfEqualVersions(QStringLiteral("libraries"))) << "compared case-sensitively";
-    EXPECT_FALSE(s.IfEqualVersions(QStringLiteral("languages"))) << "no local version";
-    EXPECT_FALSE(s.IfEqualVersions(QStringLiteral("other"))) << "on neither side";
+    EXPECT_TRUE(s.versionUpToDate(QStringLiteral("groups")));
+    EXPECT_FALSE(s.versionUpToDate(QStringLiteral("progs"))) << "different";
+    EXPECT_FALSE(s.versionUpToDate(QStringLiteral("libraries"))) << "compared case-sensitively";
+    EXPECT_FALSE(s.versionUpToDate(QStringLiteral("languages"))) << "no local version";
+    EXPECT_FALSE(s.versionUpToDate(QStringLiteral("other"))) << "on neither side";
 
     Catalogue offline;
     CatalogueSync withoutService(
         db, offline, dir.workspace(), [](const QString&) { return std::nullopt; },
         [](const QString&) {});
     withoutService.readVersions();
-    EXPECT_EQ(offline.versionsLocal.size(), 3);
-    EXPECT_TRUE(offline.versionsRemote.isEmpty());
-    EXPECT_FALSE(withoutService.IfEqualVersions(QStringLiteral("groups")));
+    EXPECT_EQ(offline.localVersions.size(), 3);
+    EXPECT_TRUE(offline.serviceVersions.isEmpty());
+    EXPECT_FALSE(withoutService.versionUpToDate(QStringLiteral("groups")));
     EXPECT_FALSE(withoutService.newVersionAnnounced());
 }
 
 TEST_F(Versions, RecordsAMissingOrChangedVersionAndLeavesAnEqualOne) {
     CatalogueSync& s = start(kRemote);
     const int changesBefore = sqlite3_total_changes(db.handle());
-    s.UpdateVersion(QStringLiteral("groups"));
+    s.recordServiceVersion(QStringLiteral("groups"));
     EXPECT_EQ(sqlite3_total_changes(db.handle()), changesBefore)
         << "an equal version is not written";
 
-    s.UpdateVersion(QStringLiteral("progs"));
-    s.UpdateVersion(QStringLiteral("languages"));
-    s.UpdateVersion(QStringLiteral("frequences"));
+    s.recordServiceVersion(QStringLiteral("progs"));
+    s.recordServiceVersion(QStringLiteral("languages"));
+    s.recordServiceVersion(QStringLiteral("frequences"));
     EXPECT_EQ(table(), (std::vector<std::string>{"1|progs|p2", "2|groups|g1", "3|libraries|abc",
                                                  "4|languages|l1", "5|frequences|"}));
     for (const char* name : {"progs", "groups", "languages", "frequences"})
-        EXPECT_TRUE(s.IfEqualVersions(QString::fromLatin1(name))) << name;
+        EXPECT_TRUE(s.versionUpToDate(QString::fromLatin1(name))) << name;
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 
     // A version the service did not name cannot be recorded: nothing is written.
@@ -96,7 +96,7 @@ TEST_F(Versions, RecordsAMissingOrChangedVersionAndLeavesAnEqualOne) {
     cat = Catalogue{};
     CatalogueSync& t = start(withoutLanguages);
     const int before = sqlite3_total_changes(db.handle());
-    EXPECT_ANY_THROW(t.UpdateVersion(QStringLiteral("libraries")));
+    EXPECT_ANY_THROW(t.recordServiceVersion(QStringLiteral("libraries")));
     EXPECT_EQ(sqlite3_total_changes(db.handle()), before);
 }
 
@@ -118,9 +118,9 @@ TEST_F(Versions, AFailedStatementIsReportedAndLeavesTheVersionUnrecorded) {
         cat = Catalogue{};
         messages.clear();
         CatalogueSync& s = start(kRemote);
-        s.UpdateVersion(QString::fromLatin1(c.name));
+        s.recordServiceVersion(QString::fromLatin1(c.name));
         EXPECT_EQ(messages, QStringList{QString::fromLatin1(c.message)});
-        EXPECT_FALSE(s.IfEqualVersions(QString::fromLatin1(c.name)))
+        EXPECT_FALSE(s.versionUpToDate(QString::fromLatin1(c.name)))
             << "asked for again at the next load";
         db.exec(QStringLiteral("drop trigger refuse"));
     }

@@ -18,15 +18,15 @@ Catalogue twoLanguages() {
     russian.append(QStringLiteral("327"), QString::fromUtf8("Поиск"));
     russian.append(QStringLiteral("327"), QStringLiteral("second of a duplicate"));
     russian.append(QStringLiteral("8889"), QString::fromUtf8("Мои программы"));
-    cat.libraries.append(QStringLiteral("1"), russian);
+    cat.texts.append(QStringLiteral("1"), russian);
     TextMap english;
     english.append(QStringLiteral("326"), QStringLiteral("Program library"));
-    cat.libraries.append(QStringLiteral("2"), english);
+    cat.texts.append(QStringLiteral("2"), english);
     cat.languageId = QStringLiteral("1");
     return cat;
 }
 
-TEST(GetLibItem, AnswersTheTextOrTheValueItself) {
+TEST(uiText, AnswersTheTextOrTheValueItself) {
     const Catalogue cat = twoLanguages();
     struct Case {
         const char* what;
@@ -47,23 +47,23 @@ TEST(GetLibItem, AnswersTheTextOrTheValueItself) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(GetLibItem(cat, c.index), c.expected);
+        EXPECT_EQ(uiText(cat, c.index), c.expected);
     }
 }
 
-TEST(GetLibItem, AMissingLanguageShowsEveryIdentifier) {
+TEST(uiText, AMissingLanguageShowsEveryIdentifier) {
     Catalogue cat = twoLanguages();
     cat.languageId = QStringLiteral("3");
-    EXPECT_EQ(GetLibItem(cat, QStringLiteral("326")), QStringLiteral("326"));
-    EXPECT_EQ(GetLibItem(Catalogue{}, QStringLiteral("8889")), QStringLiteral("8889"));
+    EXPECT_EQ(uiText(cat, QStringLiteral("326")), QStringLiteral("326"));
+    EXPECT_EQ(uiText(Catalogue{}, QStringLiteral("8889")), QStringLiteral("8889"));
 }
 
-TEST(GetLibItem, TheTwoArgumentFormIgnoresTheCurrentLanguage) {
+TEST(uiText, TheTwoArgumentFormIgnoresTheCurrentLanguage) {
     const Catalogue cat = twoLanguages();
-    EXPECT_EQ(GetLibItem(cat, QStringLiteral("2"), QStringLiteral("326")),
+    EXPECT_EQ(uiText(cat, QStringLiteral("2"), QStringLiteral("326")),
               QStringLiteral("Program library"));
-    EXPECT_EQ(GetLibItem(cat, QStringLiteral("2"), QStringLiteral("8889")), QStringLiteral("8889"));
-    EXPECT_EQ(GetLibItem(cat, QStringLiteral("5"), QStringLiteral("326")), QStringLiteral("326"));
+    EXPECT_EQ(uiText(cat, QStringLiteral("2"), QStringLiteral("8889")), QStringLiteral("8889"));
+    EXPECT_EQ(uiText(cat, QStringLiteral("5"), QStringLiteral("326")), QStringLiteral("326"));
     EXPECT_EQ(cat.languageId, QStringLiteral("1"));
 }
 

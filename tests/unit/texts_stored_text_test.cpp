@@ -6,8 +6,8 @@
 
 namespace {
 
-using zorvane::BaseToStr;
-using zorvane::StrToBase;
+using zorvane::decodeStoredText;
+using zorvane::encodeStoredText;
 
 struct Case {
     const char* what;
@@ -27,9 +27,9 @@ TEST(StoredText, EncodesAndDecodes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(StrToBase(c.text), c.stored);
-        EXPECT_EQ(BaseToStr(c.stored), c.text);
-        EXPECT_EQ(BaseToStr(QByteArrayView(c.stored.toUtf8())), c.text) << "from the table's bytes";
+        EXPECT_EQ(encodeStoredText(c.text), c.stored);
+        EXPECT_EQ(decodeStoredText(c.stored), c.text);
+        EXPECT_EQ(decodeStoredText(QByteArrayView(c.stored.toUtf8())), c.text) << "from the table's bytes";
     }
 }
 
@@ -50,8 +50,8 @@ TEST(StoredText, DecodesWhatWasNeverEncoded) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(BaseToStr(c.stored), c.text);
-        EXPECT_EQ(BaseToStr(QByteArrayView(c.stored.toUtf8())), c.text) << "from the table's bytes";
+        EXPECT_EQ(decodeStoredText(c.stored), c.text);
+        EXPECT_EQ(decodeStoredText(QByteArrayView(c.stored.toUtf8())), c.text) << "from the table's bytes";
     }
 }
 
@@ -63,7 +63,7 @@ TEST(StoredText, RoundTripsEveryKindOfText) {
     };
     for (const QString& text : texts) {
         SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(BaseToStr(StrToBase(text)), text);
+        EXPECT_EQ(decodeStoredText(encodeStoredText(text)), text);
     }
 }
 

@@ -57,7 +57,7 @@ int main(int argc, char* argv[]) {
     int failures = 0;
     try {
         Database db(output);
-        CheckDatabaseStructure(db);
+        createMissingTables(db);
         Catalogue catalogue;
         CatalogueSync sync(
             db, catalogue, workspace.path() + QLatin1Char('/'),
@@ -72,9 +72,9 @@ int main(int argc, char* argv[]) {
                 ++failures;
             });
         sync.readVersions();
-        sync.FormInitialized(0, false);
+        sync.load(0, false);
         for (const auto& [path, name] : files) {
-            if (!sync.IfEqualVersions(name)) {
+            if (!sync.versionUpToDate(name)) {
                 std::fprintf(stderr, "make-shipped-db: %s was not stored\n", qPrintable(name));
                 ++failures;
             }

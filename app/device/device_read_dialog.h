@@ -9,28 +9,28 @@ class QPushButton;
 
 namespace zorvane {
 
-class TMwork;
+class MainWindow;
 
 // The device load dialog: has the gateway read the device into the exchange file and loads the
 // complex texts from it. The sequence runs as soon as the dialog is shown; the main window
-// rebuilds its complex list from ProgsList once the dialog is closed.
-class TPriborLoadForm : public QDialog {
+// rebuilds its complex list from deviceTexts once the dialog is closed.
+class DeviceReadDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TPriborLoadForm(TMwork* parent);
+    explicit DeviceReadDialog(MainWindow* parent);
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QPushButton* Button1;
-    QProgressBar* ProgressBar2;
+    QLabel* stageLabel;
+    QLabel* progressLabel;
+    QLabel* outcomeLabel;
+    QPushButton* closeButton;
+    QProgressBar* progressBar;
 
     // The complex texts read, one per line, field ends as U+0012.
-    QStringList ProgsList;
-    QStringList ProgsListName;
+    QStringList deviceTexts;
+    QStringList complexNames;
 
-    void FormShow();
-    void Button1Click();
+    void startSequence();
+    void cancelOrClose();
     bool running() const { return running_; }
 
 Q_SIGNALS:
@@ -45,7 +45,7 @@ private:
     void runSequence();
     QString t(const char* id) const;
 
-    TMwork& form_;
+    MainWindow& form_;
     bool running_ = false;
 };
 

@@ -8,20 +8,20 @@ class QPushButton;
 
 namespace zorvane {
 
-class TMwork;
+class MainWindow;
 
 // The new-version prompt: offers the download page when the service announces another
 // application version.
-class TUpdateForm : public QDialog {
+class NewVersionDialog : public QDialog {
     Q_OBJECT
 public:
-    TUpdateForm(QWidget* parent, const TMwork* main);
+    NewVersionDialog(QWidget* parent, const MainWindow* main);
 
     void setDownloadUrl(const QUrl& url) { downloadUrl_ = url; }
 
-    QLabel* Label1;
-    QPushButton* Button1;
-    QPushButton* Button2;
+    QLabel* messageLabel;
+    QPushButton* downloadButton;
+    QPushButton* cancelButton;
 
 Q_SIGNALS:
     // The user chose to download: the page was handed to the desktop.
@@ -31,11 +31,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormShow();
-    void Button1Click();
-    void Button2Click();
+    void relabel();
+    void download();
+    void cancel();
 
-    const TMwork* main_;
+    const MainWindow* main_;
     QUrl downloadUrl_;
 };
 

@@ -1,4 +1,4 @@
-#include "gateway/hid_gateway.h"
+#include "gateway/gateway_service.h"
 
 #include "gateway/device_controller.h"
 #include "gateway/device_transfer.h"
@@ -13,22 +13,22 @@
 
 namespace zorvane::gateway {
 
-THidGateway::THidGateway(QString workspace, std::unique_ptr<DeviceController> controller,
+GatewayService::GatewayService(QString workspace, std::unique_ptr<DeviceController> controller,
                          QObject* parent)
-    : QObject(parent), pathLibs_(std::move(workspace)),
-      IdUDPServer1(new LinkServer(
-          [this](const QByteArray& datagram) { return IdUDPServer1UDPRead(datagram); }, this)),
+    : QObject(parent), workspace_(std::move(workspace)),
+      udpLink_(new LinkServer(
+          [this](const QByteArray& datagram) { return handleDatagram(datagram); }, this)),
       presence_(new link::PresenceServer(this)),
       tracker_(new HidTracker(controller ? std::move(controller) : createDeviceController(), this)),
-      transfer_(std::make_unique<DeviceTransfer>(*tracker_, pathLibs_)) {
-    connect(presence_, &link::PresenceServer::closeRequested, this, &THidGateway::closeRequested);
+      transfer_(std::make_unique<DeviceTransfer>(*tracker_, workspace_)) {
+    connect(presence_, &link::PresenceServer::closeRequested, this, &GatewayService::closeRequested);
 }
 
-THidGateway::~THidGateway() = default;
+GatewayService::~GatewayService() = default;
 
-bool THidGateway::bindLink(quint16 port, QString* error) {
+bool GatewayService::bindLink(quint16 port, QString* error) {
     QString reason;
-    if (IdUDPServer1->bind(link::kLinkAddress, port, &reason))
+    if (udpLink_->bind(link::kLinkAddress, port, &reason))
         return true;
     if (error) {
         *error = QStringLiteral("cannot bind UDP %1 port %2: %3")
@@ -42,12 +42,12 @@ bool THidGateway::bindLink(quint16 port, QString* error) {
     return false;
 }
 
-bool THidGateway::servePresence(QString* error) {
+bool GatewayService::servePresence(QString* error) {
     QString reason;
-    if (presence_->listen(pathLibs_, &reason))
+    if (presence_->listen(workspace_, &reason))
         return true;
     if (error) {
-        const QString path = link::presencePath(pathLibs_);
+        const QString path = link::presencePath(workspace_);
         *error = reason.contains(path)
                      ? QStringLiteral("cannot serve the presence channel: %1").arg(reason)
                      : QStringLiteral("cannot serve the presence channel %1: %2").arg(path, reason);
@@ -55,11 +55,11 @@ bool THidGateway::servePresence(QString* error) {
     return false;
 }
 
-QByteArray THidGateway::IdUDPServer1UDPRead(const QByteArray& datagram) {
-    return RunRequest(datagram);
+QByteArray GatewayService::handleDatagram(const QByteArray& datagram) {
+    return runRequest(datagram);
 }
 
-QByteArray THidGateway::RunRequest(const QByteArray& name) {
+QByteArray GatewayService::runRequest(const QByteArray& name) {
     if (name == link::kDeviceToFile)
         return deviceToFile();
     if (name == link::kFileToDevice)
@@ -67,19 +67,19 @@ QByteArray THidGateway::RunRequest(const QByteArray& name) {
     return link::kReplyNoDevice; // unknown operation
 }
 
-QByteArray THidGateway::deviceToFile() {
+QByteArray GatewayService::deviceToFile() {
     QList<QByteArray> texts;
     const QByteArray reply = transfer_->readDevice(&texts);
     if (texts.isEmpty())
         return reply; // the exchange file keeps what it held
-    return link::writeExchangeLines(link::exchangeFilePath(pathLibs_), texts)
+    return link::writeExchangeLines(link::exchangeFilePath(workspace_), texts)
                ? QByteArray(link::kReplyDone)
                : QByteArray(link::kReplyFileWriteFailed);
 }
 
-QByteArray THidGateway::fileToDevice() {
+QByteArray GatewayService::fileToDevice() {
     const std::optional<QList<QByteArray>> lines =
-        link::readExchangeLines(link::exchangeFilePath(pathLibs_));
+        link::readExchangeLines(link::exchangeFilePath(workspace_));
     if (!lines)
         return link::kReplyFileReadFailed;
     return transfer_->loadDevice(*lines);

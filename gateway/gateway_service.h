@@ -21,14 +21,14 @@ class LinkServer;
 // The gateway: the link socket that the main program sends its requests to, the presence
 // channel by which the main program finds and closes it, the device it keeps track of, and the
 // requests performed against it.
-class THidGateway : public QObject {
+class GatewayService : public QObject {
     Q_OBJECT
 public:
     // `workspace` is the workspace folder, ending with "/"; it must exist before
     // servePresence(). `controller` lists the devices (createDeviceController() by default).
-    explicit THidGateway(QString workspace, std::unique_ptr<DeviceController> controller = {},
+    explicit GatewayService(QString workspace, std::unique_ptr<DeviceController> controller = {},
                          QObject* parent = nullptr);
-    ~THidGateway() override;
+    ~GatewayService() override;
 
     // Binds the link socket on 127.0.0.1. On failure *error names the address, the port
     // and the reason.
@@ -40,9 +40,9 @@ public:
 
     // Performs one request and returns its reply code. `name` is the whole datagram,
     // compared byte for byte.
-    QByteArray RunRequest(const QByteArray& name);
+    QByteArray runRequest(const QByteArray& name);
 
-    const QString& pathLibs() const { return pathLibs_; }
+    const QString& workspace() const { return workspace_; }
     HidTracker& tracker() const { return *tracker_; }
 
 Q_SIGNALS:
@@ -50,12 +50,12 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
-    QByteArray IdUDPServer1UDPRead(const QByteArray& datagram);
+    QByteArray handleDatagram(const QByteArray& datagram);
     QByteArray deviceToFile();
     QByteArray fileToDevice();
 
-    QString pathLibs_;
-    LinkServer* IdUDPServer1;
+    QString workspace_;
+    LinkServer* udpLink_;
     link::PresenceServer* presence_;
     HidTracker* tracker_;
     std::unique_ptr<DeviceTransfer> transfer_;

@@ -11,29 +11,29 @@ class QPushButton;
 
 namespace zorvane {
 
-class TMwork;
+class MainWindow;
 
 // The add-frequency dialog of the user program editor: one frequency at a time, with its
 // duration in seconds or minutes.
-class TForm7 : public QDialog {
+class AddStepDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm7(QWidget* parent = nullptr);
+    explicit AddStepDialog(QWidget* parent = nullptr);
 
-    void relabel(const TMwork& main);
+    void relabel(const MainWindow& main);
     // Where the dialog's own messages find their texts in the current language.
     void setTextLookup(std::function<QString(const QString& id)> lookup);
 
-    void Button1Click();
-    void Button2Click();
+    void addStep();
+    void closeDialog();
 
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QLabel* Label2;
-    QLineEdit* Edit2;
-    QComboBox* ComboBox1;
-    QPushButton* Button1;
-    QPushButton* Button2;
+    QLabel* frequencyLabel;
+    QLineEdit* frequencyEdit;
+    QLabel* durationLabel;
+    QLineEdit* durationEdit;
+    QComboBox* unitBox;
+    QPushButton* addButton;
+    QPushButton* closeButton;
 
 Q_SIGNALS:
     // An accepted frequency: its value as typed and its duration in seconds.

@@ -10,37 +10,37 @@ class QPushButton;
 
 namespace zorvane {
 
-class TMwork;
+class MainWindow;
 
 // The device write dialog: prepares the device texts, has the gateway load the device, checks
 // the exchange file and lists the written complexes. The whole sequence runs as soon as the
 // dialog is shown.
-class TPriborForm : public QDialog {
+class DeviceWriteDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TPriborForm(TMwork* parent);
+    explicit DeviceWriteDialog(MainWindow* parent);
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QPushButton* Button1;
-    QPlainTextEdit* Memo2;
-    QProgressBar* ProgressBar2;
+    QLabel* stageLabel;
+    QLabel* progressLabel;
+    QLabel* outcomeLabel;
+    QPushButton* closeButton;
+    QPlainTextEdit* writtenList;
+    QProgressBar* progressBar;
 
     // The device texts, two per complex (complex text, then frequency text), and the names.
-    QStringList ProgsList;
-    QStringList ProgsListName;
+    QStringList deviceTexts;
+    QStringList complexNames;
 
-    void FormShow();
-    void Button1Click();
+    void startSequence();
+    void cancelOrClose();
     bool running() const { return running_; }
 
-    static bool DeleteAll(const QString& filename);
+    static bool removeFile(const QString& filename);
     // True when line `line` (from 0) of the file equals `data`; the file's encoding comes from
     // its byte-order mark. Throws when the file cannot be read or has no such line.
-    static bool Compare(const QString& filename, const QString& data, int line);
-    static QString ReplaceNull(const QString& Input);
-    static QString ConvertStr(const QString& str);
+    static bool exchangeLineEquals(const QString& filename, const QString& data, int line);
+    static QString replaceNul(const QString& Input);
+    static QString exchangeText(const QString& str);
 
 Q_SIGNALS:
     // The write sequence has ended, whatever its outcome.
@@ -54,9 +54,9 @@ private:
     void runSequence();
     QString t(const char* id) const;
 
-    TMwork& form_;
-    quint8 Retry = 0;
-    bool canceled = false;
+    MainWindow& form_;
+    quint8 attemptsLeft_ = 0;
+    bool canceled_ = false;
     bool running_ = false;
 };
 

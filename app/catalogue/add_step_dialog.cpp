@@ -1,0 +1,83 @@
+#include "app/catalogue/add_step_dialog.h"
+
+#include "app/catalogue/user_program.h"
+#include "app/main_window.h"
+#include "app/ui/messages.h"
+#include "app/ui/widgets.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace zorvane {
+
+AddStepDialog::AddStepDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("addStepDialog"));
+    setFixedSize(281, 145);
+    setModal(true);
+    frequencyLabel = ui::place<QLabel>(this, "frequencyLabel", 16, 12, 249, 17);
+    frequencyEdit = ui::place<QLineEdit>(this, "frequencyEdit", 16, 30, 249, 22);
+    durationLabel = ui::place<QLabel>(this, "durationLabel", 16, 60, 249, 17);
+    durationEdit = ui::place<QLineEdit>(this, "durationEdit", 16, 78, 160, 22);
+    unitBox = ui::place<QComboBox>(this, "unitBox", 184, 78, 81, 22);
+    addButton = ui::place<QPushButton>(this, "addButton", 16, 112, 120, 24);
+    closeButton = ui::place<QPushButton>(this, "closeButton", 145, 112, 120, 24);
+
+    connect(addButton, &QPushButton::clicked, this,
+            [this] { ui::guarded(this, [this] { addStep(); }); });
+    connect(closeButton, &QPushButton::clicked, this,
+            [this] { ui::guarded(this, [this] { closeDialog(); }); });
+}
+
+void AddStepDialog::relabel(const MainWindow& main) {
+    setWindowTitle(main.uiText(QStringLiteral("8891")));
+    frequencyLabel->setText(main.uiText(QStringLiteral("8892")));
+    durationLabel->setText(main.uiText(QStringLiteral("8893")));
+    unitBox->clear();
+    unitBox->addItem(main.uiText(QStringLiteral("8894")));
+    unitBox->addItem(main.uiText(QStringLiteral("8895")));
+    unitBox->setCurrentIndex(0);
+    addButton->setText(main.uiText(QStringLiteral("8896")));
+    closeButton->setText(main.uiText(QStringLiteral("8897")));
+}
+
+void AddStepDialog::setTextLookup(std::function<QString(const QString&)> lookup) {
+    lookup_ = std::move(lookup);
+}
+
+QString AddStepDialog::text(const char* id, const char* english) const {
+    const QString key = QLatin1String(id);
+    const QString found = lookup_ ? lookup_(key) : key;
+    return found == key ? QString::fromUtf8(english) : found;
+}
+
+void AddStepDialog::addStep() {
+    if (frequencyEdit->text().isEmpty() || durationEdit->text().isEmpty())
+        return;
+    // A refused field keeps what was typed, so the user can mend it.
+    if (!isPositiveDecimal(frequencyEdit->text())) {
+        ui::showMessage(this, text("40002", "The frequency must be a positive decimal number, "
+                                            "for example 727.5."));
+        frequencyEdit->setFocus();
+        return;
+    }
+    const std::optional<QString> seconds =
+        durationSeconds(durationEdit->text(), unitBox->currentIndex() == 1);
+    if (!seconds) {
+        ui::showMessage(this, text("40003", "The duration must be a whole positive number."));
+        durationEdit->setFocus();
+        return;
+    }
+    Q_EMIT frequencyAdded(frequencyEdit->text(), *seconds);
+    frequencyEdit->clear();
+    durationEdit->clear();
+    unitBox->setCurrentIndex(0);
+    frequencyEdit->setFocus();
+}
+
+void AddStepDialog::closeDialog() {
+    reject();
+}
+
+} // namespace zorvane
