@@ -1,7 +1,3 @@
-#include "app/catalogue/add_step_dialog.h"
-#include "app/device/device_write_dialog.h"
-#include "app/device/device_read_dialog.h"
-#include "app/sync/new_version_dialog.h"
 #include "app/main_window.h"
 #include "link/termination_signals.h"
 
@@ -14,24 +10,19 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Zorvane"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zorvane")));
 
-    zorvane::MainWindow main;
-    if (!main.created())
+    zorvane::MainWindow window;
+    if (!window.created())
         return 1;
-    zorvane::NewVersionDialog updateForm(&main, &main);
-    zorvane::DeviceWriteDialog priborForm(&main);
-    zorvane::DeviceReadDialog priborLoadForm(&main);
-    zorvane::AddStepDialog addStep(&main);
-    main.setDialogs(&updateForm, &priborForm, &priborLoadForm, &addStep);
 
     // SIGTERM and SIGINT close the main window as the user would, which closes the gateway.
     zorvane::link::TerminationSignals signals;
-    QObject::connect(&signals, &zorvane::link::TerminationSignals::terminationRequested, &main,
+    QObject::connect(&signals, &zorvane::link::TerminationSignals::terminationRequested, &window,
                      &QWidget::close);
 
     // Qt's own quit on the last window is a posted event, which an event loop entered later
     // (a service request of the start-up, say) would discard: quit at once instead.
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
 
-    main.show();
+    window.show();
     return app.exec();
 }

@@ -113,7 +113,7 @@ int main(int argc, char* argv[]) {
             controller.filterCatalogue();
             processEvents();
             window.catalogueTree->viewport()->repaint();
-            shown += size_t(window.treeNodes().size());
+            shown += size_t(window.catalogueController().treeNodes().size());
         },
         [&] {
             window.searchEdit->setText(typed[next++ % typed.size()]);
@@ -144,7 +144,7 @@ int main(int argc, char* argv[]) {
             processEvents();
         });
     std::printf("broadest search \"%s\": %lld results\n", qPrintable(broad),
-                qlonglong(window.treeNodes().size()));
+                qlonglong(window.catalogueController().treeNodes().size()));
     bench::report("search filter, broadest", broadFilterMs, broadFloorMs, 5.0);
     std::printf("%-40s %9.2f ms   target < 10 ms median   %s\n",
                 "search key-up, broadest, tree painted", broadKeyUpMs,

@@ -1,7 +1,7 @@
 #include "app/catalogue/add_step_dialog.h"
 
 #include "app/catalogue/user_program.h"
-#include "app/main_window.h"
+#include "app/texts/text_catalogue.h"
 #include "app/ui/messages.h"
 #include "app/ui/widgets.h"
 
@@ -12,7 +12,8 @@
 
 namespace zorvane {
 
-AddStepDialog::AddStepDialog(QWidget* parent) : QDialog(parent) {
+AddStepDialog::AddStepDialog(const Catalogue& catalogue, QWidget* parent)
+    : QDialog(parent), cat_(catalogue) {
     setObjectName(QStringLiteral("addStepDialog"));
     setFixedSize(281, 145);
     setModal(true);
@@ -26,30 +27,23 @@ AddStepDialog::AddStepDialog(QWidget* parent) : QDialog(parent) {
 
     connect(addButton, &QPushButton::clicked, this,
             [this] { ui::guarded(this, [this] { addStep(); }); });
-    connect(closeButton, &QPushButton::clicked, this,
-            [this] { ui::guarded(this, [this] { closeDialog(); }); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void AddStepDialog::relabel(const MainWindow& main) {
-    setWindowTitle(main.uiText(QStringLiteral("8891")));
-    frequencyLabel->setText(main.uiText(QStringLiteral("8892")));
-    durationLabel->setText(main.uiText(QStringLiteral("8893")));
+void AddStepDialog::relabel() {
+    setWindowTitle(uiText(cat_, QStringLiteral("8891")));
+    frequencyLabel->setText(uiText(cat_, QStringLiteral("8892")));
+    durationLabel->setText(uiText(cat_, QStringLiteral("8893")));
     unitBox->clear();
-    unitBox->addItem(main.uiText(QStringLiteral("8894")));
-    unitBox->addItem(main.uiText(QStringLiteral("8895")));
+    unitBox->addItem(uiText(cat_, QStringLiteral("8894")));
+    unitBox->addItem(uiText(cat_, QStringLiteral("8895")));
     unitBox->setCurrentIndex(0);
-    addButton->setText(main.uiText(QStringLiteral("8896")));
-    closeButton->setText(main.uiText(QStringLiteral("8897")));
-}
-
-void AddStepDialog::setTextLookup(std::function<QString(const QString&)> lookup) {
-    lookup_ = std::move(lookup);
+    addButton->setText(uiText(cat_, QStringLiteral("8896")));
+    closeButton->setText(uiText(cat_, QStringLiteral("8897")));
 }
 
 QString AddStepDialog::text(const char* id, const char* english) const {
-    const QString key = QLatin1String(id);
-    const QString found = lookup_ ? lookup_(key) : key;
-    return found == key ? QString::fromUtf8(english) : found;
+    return catalogueText(cat_, QLatin1String(id), QString::fromUtf8(english));
 }
 
 void AddStepDialog::addStep() {
@@ -74,10 +68,6 @@ void AddStepDialog::addStep() {
     durationEdit->clear();
     unitBox->setCurrentIndex(0);
     frequencyEdit->setFocus();
-}
-
-void AddStepDialog::closeDialog() {
-    reject();
 }
 
 } // namespace zorvane

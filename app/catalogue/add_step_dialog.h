@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -11,21 +9,18 @@ class QPushButton;
 
 namespace zorvane {
 
-class MainWindow;
+struct Catalogue;
 
 // The add-frequency dialog of the user program editor: one frequency at a time, with its
 // duration in seconds or minutes.
 class AddStepDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit AddStepDialog(QWidget* parent = nullptr);
+    // Texts come from the catalogue in its current language.
+    explicit AddStepDialog(const Catalogue& catalogue, QWidget* parent = nullptr);
 
-    void relabel(const MainWindow& main);
-    // Where the dialog's own messages find their texts in the current language.
-    void setTextLookup(std::function<QString(const QString& id)> lookup);
-
+    void relabel();
     void addStep();
-    void closeDialog();
 
     QLabel* frequencyLabel;
     QLineEdit* frequencyEdit;
@@ -42,7 +37,7 @@ Q_SIGNALS:
 private:
     QString text(const char* id, const char* english) const;
 
-    std::function<QString(const QString&)> lookup_;
+    const Catalogue& cat_;
 };
 
 } // namespace zorvane

@@ -2,7 +2,7 @@
 
 #include "app/catalogue/add_step_dialog.h"
 #include "app/catalogue/user_program.h"
-#include "app/main_window.h"
+#include "app/texts/text_catalogue.h"
 #include "app/ui/image_button.h"
 #include "app/ui/messages.h"
 
@@ -67,48 +67,45 @@ void collapseRecursively(QTreeWidgetItem* item) {
 
 } // namespace
 
-CatalogueController::CatalogueController(MainWindow& main) : QObject(&main), main_(main) {
+CatalogueController::CatalogueController(const CatalogueWidgets& widgets, Catalogue& catalogue,
+                                         Database& db, AddStepDialog& addStepDialog,
+                                         QObject* parent)
+    : QObject(parent), w_(widgets), cat_(catalogue), db_(db), addStepDialog_(addStepDialog) {
     const auto guard = [this](void (CatalogueController::*handler)()) {
-        return [this, handler] { ui::guarded(&main_, [this, handler] { (this->*handler)(); }); };
+        return [this, handler] { ui::guarded(w_.window, [this, handler] { (this->*handler)(); }); };
     };
-    connect(main_.libraryBox, &QComboBox::currentIndexChanged, this,
+    connect(w_.libraryBox, &QComboBox::currentIndexChanged, this,
             guard(&CatalogueController::chooseLibrary));
-    connect(main_.catalogueTree, &QTreeWidget::itemClicked, this,
+    connect(w_.catalogueTree, &QTreeWidget::itemClicked, this,
             guard(&CatalogueController::showProgramDetails));
-    connect(main_.catalogueTree, &QTreeWidget::itemDoubleClicked, this,
+    connect(w_.catalogueTree, &QTreeWidget::itemDoubleClicked, this,
             guard(&CatalogueController::activateNode));
-    connect(main_.saveProgramButton, &ui::ImageButton::clicked, this,
+    connect(w_.saveProgramButton, &ui::ImageButton::clicked, this,
             guard(&CatalogueController::saveNewProgram));
-    connect(main_.moveStepUpButton, &ui::ImageButton::clicked, this,
+    connect(w_.moveStepUpButton, &ui::ImageButton::clicked, this,
             guard(&CatalogueController::moveStepUp));
-    connect(main_.moveStepDownButton, &ui::ImageButton::clicked, this,
+    connect(w_.moveStepDownButton, &ui::ImageButton::clicked, this,
             guard(&CatalogueController::moveStepDown));
-    connect(main_.addStepButton, &ui::ImageButton::clicked, this,
+    connect(w_.addStepButton, &ui::ImageButton::clicked, this,
             guard(&CatalogueController::openAddStepDialog));
-    connect(main_.removeStepButton, &ui::ImageButton::clicked, this,
+    connect(w_.removeStepButton, &ui::ImageButton::clicked, this,
             guard(&CatalogueController::removeFirstStep));
+    connect(&addStepDialog_, &AddStepDialog::frequencyAdded, this,
+            &CatalogueController::addFrequencyRow);
     // A line edit has no key-up signal of its own.
-    main_.searchEdit->installEventFilter(this);
-}
-
-void CatalogueController::setForm7(AddStepDialog* addStep) {
-    addStepDialog_ = addStep;
-    if (!addStepDialog_)
-        return;
-    addStepDialog_->setTextLookup([this](const QString& id) { return main_.uiText(id); });
-    connect(addStepDialog_, &AddStepDialog::frequencyAdded, this, &CatalogueController::addFrequencyRow);
+    w_.searchEdit->installEventFilter(this);
 }
 
 bool CatalogueController::eventFilter(QObject* watched, QEvent* event) {
     // The type first: while the window is torn down its fields must not be read.
-    if (event->type() == QEvent::KeyRelease && watched == main_.searchEdit)
-        ui::guarded(&main_, [this] { filterCatalogue(); });
+    if (event->type() == QEvent::KeyRelease && watched == w_.searchEdit)
+        ui::guarded(w_.window, [this] { filterCatalogue(); });
     return QObject::eventFilter(watched, event);
 }
 
 const ProgramIndex& CatalogueController::index() {
     if (!index_)
-        index_.emplace(main_.catalogue());
+        index_.emplace(cat_);
     return *index_;
 }
 
@@ -117,14 +114,14 @@ void CatalogueController::catalogueReloaded() {
 }
 
 void CatalogueController::chooseLibrary() {
-    QComboBox* box = main_.libraryBox;
+    QComboBox* box = w_.libraryBox;
     if (!box->isEnabled())
         return;
-    const qsizetype libraries = main_.catalogue().libraries.size();
+    const qsizetype libraries = cat_.libraries.size();
     // The search entry chosen by hand keeps the search and its results.
     if (box->currentIndex() >= libraries)
         return;
-    main_.searchEdit->clear();
+    w_.searchEdit->clear();
     if (box->count() > libraries) {
         const QSignalBlocker block(box);
         box->removeItem(box->count() - 1);
@@ -133,23 +130,21 @@ void CatalogueController::chooseLibrary() {
 }
 
 void CatalogueController::showLibrary(int position) {
-    main_.detailsView->clear();
-    QTreeWidget* tree = main_.catalogueTree;
+    w_.detailsView->clear();
+    QTreeWidget* tree = w_.catalogueTree;
     tree->setUpdatesEnabled(false);
     tree->clear();
-    TreeNodes& ids = main_.treeNodes();
-    ids = TreeNodes();
+    treeNodes_ = TreeNodes();
 
-    const Catalogue& cat = main_.catalogue();
-    const ProgramIndex::Library* library = position >= 0 && position < cat.libraries.size()
-                                               ? index().library(cat.libraries.at(position).first)
+    const ProgramIndex::Library* library = position >= 0 && position < cat_.libraries.size()
+                                               ? index().library(cat_.libraries.at(position).first)
                                                : nullptr;
     if (library) {
         qsizetype programs = 0;
         for (const ProgramIndex::Category& category : library->categories)
             programs += qsizetype(category.programs.size());
-        ids.reserve(programs);
-        TreeBuilder builder(ids);
+        treeNodes_.reserve(programs);
+        TreeBuilder builder(treeNodes_);
         for (const ProgramIndex::Category& category : library->categories) {
             builder.category(category.caption);
             for (const ProgramIndex::Program& program : category.programs)
@@ -164,30 +159,29 @@ void CatalogueController::showLibrary(int position) {
 }
 
 void CatalogueController::filterCatalogue() {
-    const QString text = main_.searchEdit->text();
-    QComboBox* box = main_.libraryBox;
+    const QString text = w_.searchEdit->text();
+    QComboBox* box = w_.libraryBox;
     if (text.isEmpty()) {
         box->setCurrentIndex(0); // its change handler shows the first library
         return;
     }
-    const qsizetype libraries = main_.catalogue().libraries.size();
+    const qsizetype libraries = cat_.libraries.size();
     if (box->count() != libraries + 1) {
         // The search entry follows the last library, however many there are.
         box->setEnabled(false);
-        box->addItem(main_.uiText(QStringLiteral("327")));
+        box->addItem(uiText(cat_, QStringLiteral("327")));
         box->setCurrentIndex(int(libraries));
         box->setEnabled(true);
     }
     if (text.size() < 3)
         return;
 
-    main_.detailsView->clear();
-    QTreeWidget* tree = main_.catalogueTree;
+    w_.detailsView->clear();
+    QTreeWidget* tree = w_.catalogueTree;
     tree->setUpdatesEnabled(false);
     tree->clear();
-    TreeNodes& ids = main_.treeNodes();
-    ids = TreeNodes();
-    TreeBuilder builder(ids);
+    treeNodes_ = TreeNodes();
+    TreeBuilder builder(treeNodes_);
     for (const ProgramIndex::Match& match : index().search(text)) {
         builder.category(match.category->caption);
         for (const ProgramIndex::Program* program : match.programs)
@@ -200,8 +194,12 @@ void CatalogueController::filterCatalogue() {
 }
 
 QTreeWidgetItem* CatalogueController::selectedNode() const {
-    const QList<QTreeWidgetItem*> selected = main_.catalogueTree->selectedItems();
+    const QList<QTreeWidgetItem*> selected = w_.catalogueTree->selectedItems();
     return selected.isEmpty() ? nullptr : selected.first();
+}
+
+QString CatalogueController::selectedCaption() const {
+    return selectedProgram() ? selectedNode()->text(0) : QString();
 }
 
 const NodeRecord* CatalogueController::selectedProgram() const {
@@ -209,21 +207,21 @@ const NodeRecord* CatalogueController::selectedProgram() const {
     if (!item || !item->parent())
         return nullptr;
     QTreeWidgetItem* category = item->parent();
-    const NodeKey key{main_.catalogueTree->indexOfTopLevelItem(category), category->indexOfChild(item)};
-    const auto it = main_.treeNodes().constFind(key);
-    return it == main_.treeNodes().cend() ? nullptr : &*it;
+    const NodeKey key{w_.catalogueTree->indexOfTopLevelItem(category), category->indexOfChild(item)};
+    const auto it = treeNodes_.constFind(key);
+    return it == treeNodes_.cend() ? nullptr : &*it;
 }
 
 void CatalogueController::showProgramDetails() {
-    main_.detailsView->clear();
+    w_.detailsView->clear();
     const NodeRecord* record = selectedProgram();
     if (!record)
         return;
-    QString details = programDetails(main_.catalogue(), selectedNode()->text(0), *record);
+    QString details = programDetails(cat_, selectedNode()->text(0), *record);
     // The panel shows the four lines; a line break after the last would add an empty fifth.
     if (details.endsWith(QStringLiteral("\r\n")))
         details.chop(2);
-    main_.detailsView->setPlainText(details);
+    w_.detailsView->setPlainText(details);
 }
 
 void CatalogueController::activateNode() {
@@ -237,16 +235,16 @@ void CatalogueController::activateNode() {
     if (item->isExpanded())
         collapseRecursively(item);
     else
-        main_.catalogueTree->expandRecursively(main_.catalogueTree->indexFromItem(item));
+        w_.catalogueTree->expandRecursively(w_.catalogueTree->indexFromItem(item));
 }
 
 int CatalogueController::selectedFrequencyRow() const {
-    const QModelIndexList rows = main_.stepsGrid->selectionModel()->selectedRows();
+    const QModelIndexList rows = w_.stepsGrid->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 void CatalogueController::swapFrequencies(int first, int second) {
-    QTableWidget* grid = main_.stepsGrid;
+    QTableWidget* grid = w_.stepsGrid;
     for (int column = 1; column <= 2; ++column) {
         QTableWidgetItem* a = grid->item(first, column);
         QTableWidgetItem* b = grid->item(second, column);
@@ -257,7 +255,7 @@ void CatalogueController::swapFrequencies(int first, int second) {
 }
 
 void CatalogueController::addFrequencyRow(const QString& value, const QString& duration) {
-    QTableWidget* grid = main_.stepsGrid;
+    QTableWidget* grid = w_.stepsGrid;
     const int row = grid->rowCount();
     grid->setRowCount(row + 1);
     grid->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
@@ -270,19 +268,19 @@ void CatalogueController::moveStepUp() {
     if (selected <= 0)
         return;
     swapFrequencies(selected - 1, selected);
-    main_.stepsGrid->selectRow(selected - 1);
+    w_.stepsGrid->selectRow(selected - 1);
 }
 
 void CatalogueController::moveStepDown() {
     const int selected = selectedFrequencyRow();
-    if (selected < 0 || selected >= main_.stepsGrid->rowCount() - 1)
+    if (selected < 0 || selected >= w_.stepsGrid->rowCount() - 1)
         return;
     swapFrequencies(selected, selected + 1);
-    main_.stepsGrid->selectRow(selected + 1);
+    w_.stepsGrid->selectRow(selected + 1);
 }
 
 void CatalogueController::removeFirstStep() {
-    QTableWidget* grid = main_.stepsGrid;
+    QTableWidget* grid = w_.stepsGrid;
     const int rows = grid->rowCount();
     if (rows == 0)
         return;
@@ -294,33 +292,32 @@ void CatalogueController::removeFirstStep() {
 }
 
 void CatalogueController::openAddStepDialog() {
-    if (addStepDialog_)
-        ui::runModal(addStepDialog_);
+    ui::runModal(&addStepDialog_);
 }
 
 void CatalogueController::saveNewProgram() {
-    QTableWidget* grid = main_.stepsGrid;
-    if (grid->rowCount() == 0 || main_.programNameEdit->text().isEmpty())
+    QTableWidget* grid = w_.stepsGrid;
+    if (grid->rowCount() == 0 || w_.programNameEdit->text().isEmpty())
         return;
-    UserProgram program{main_.programNameEdit->text(), main_.shortNameEdit->text(), main_.descriptionEdit->toPlainText(), {}};
+    UserProgram program{w_.programNameEdit->text(), w_.shortNameEdit->text(), w_.descriptionEdit->toPlainText(), {}};
     program.rows.reserve(size_t(grid->rowCount()));
     for (int row = 0; row < grid->rowCount(); ++row)
         program.rows.push_back({grid->item(row, 1)->text(), grid->item(row, 2)->text()});
-    saveUserProgram(main_.database(), main_.catalogue(), program);
+    saveUserProgram(db_, cat_, program);
     index_.reset();
 
     showUserLibrary();
     grid->setRowCount(0);
-    main_.descriptionEdit->clear();
-    main_.programNameEdit->setText(main_.uiText(QStringLiteral("8887")));
-    main_.shortNameEdit->setText(main_.uiText(QStringLiteral("8888")));
+    w_.descriptionEdit->clear();
+    w_.programNameEdit->setText(uiText(cat_, QStringLiteral("8887")));
+    w_.shortNameEdit->setText(uiText(cat_, QStringLiteral("8888")));
 }
 
 void CatalogueController::showUserLibrary() {
-    const int position = libraryPosition(main_.catalogue(), kUserLibrary);
+    const int position = libraryPosition(cat_, kUserLibrary);
     if (position < 0)
         return;
-    QComboBox* box = main_.libraryBox;
+    QComboBox* box = w_.libraryBox;
     if (box->currentIndex() == position)
         showLibrary(position);
     else

@@ -6,21 +6,49 @@
 
 #include <optional>
 
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QTableWidget;
+class QTreeWidget;
 class QTreeWidgetItem;
+class QWidget;
 
 namespace zorvane {
 
-class MainWindow;
 class AddStepDialog;
+class Database;
+
+namespace ui {
+class ImageButton;
+}
+
+// The controls the catalogue side of the main window drives.
+struct CatalogueWidgets {
+    QWidget* window; // where messages appear
+    QComboBox* libraryBox;
+    QLineEdit* searchEdit;
+    QTreeWidget* catalogueTree;
+    QPlainTextEdit* detailsView;
+    // The user program editor.
+    QLineEdit* programNameEdit;
+    QLineEdit* shortNameEdit;
+    QPlainTextEdit* descriptionEdit;
+    QTableWidget* stepsGrid;
+    ui::ImageButton* saveProgramButton;
+    ui::ImageButton* moveStepUpButton;
+    ui::ImageButton* moveStepDownButton;
+    ui::ImageButton* addStepButton;
+    ui::ImageButton* removeStepButton;
+};
 
 // The catalogue side of the main window: the library box, the tree and the details panel,
 // the search, and the user program editor with its add-frequency dialog.
 class CatalogueController : public QObject {
     Q_OBJECT
 public:
-    explicit CatalogueController(MainWindow& main);
-
-    void setForm7(AddStepDialog* addStep);
+    CatalogueController(const CatalogueWidgets& widgets, Catalogue& catalogue, Database& db,
+                        AddStepDialog& addStepDialog, QObject* parent = nullptr);
 
     void chooseLibrary();
     void showLibrary(int index);
@@ -40,6 +68,10 @@ public:
     // The node record of the program selected in the tree; null when no program is selected.
     // Valid until the tree is rebuilt.
     const NodeRecord* selectedProgram() const;
+    // The selected program's caption as the tree shows it; empty when no program is selected.
+    QString selectedCaption() const;
+    // The program nodes of the tree as it stands.
+    const TreeNodes& treeNodes() const { return treeNodes_; }
 
 Q_SIGNALS:
     // A program node was double-clicked: the selected program goes into the composition.
@@ -56,8 +88,11 @@ private:
     void addFrequencyRow(const QString& value, const QString& duration);
     void showUserLibrary();
 
-    MainWindow& main_;
-    AddStepDialog* addStepDialog_ = nullptr;
+    CatalogueWidgets w_;
+    Catalogue& cat_;
+    Database& db_;
+    AddStepDialog& addStepDialog_;
+    TreeNodes treeNodes_;
     std::optional<ProgramIndex> index_;
 };
 

@@ -4,7 +4,6 @@
 #include "app/complex/complex_file.h"
 #include "app/complex/complex_models.h"
 #include "app/texts/text_catalogue.h"
-#include "app/main_window.h"
 #include "app/ui/file_dialogs.h"
 #include "app/ui/image_button.h"
 #include "app/ui/messages.h"
@@ -18,7 +17,6 @@
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QTableView>
-#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -68,8 +66,10 @@ QString fileError(const char* what, const QString& path, const QFile& file) {
 
 } // namespace
 
-ComplexEditor::ComplexEditor(MainWindow& form)
-    : QObject(&form), form_(form), cat_(form.catalogue()), composition_(cat_), list_(cat_),
+ComplexEditor::ComplexEditor(const ComplexEditorWidgets& widgets, const Catalogue& catalogue,
+                             const CatalogueController& catalogueController, QObject* parent)
+    : QObject(parent), w_(widgets), cat_(catalogue), catalogueController_(catalogueController),
+      composition_(cat_), list_(cat_),
       clock_([] { return QDateTime::currentDateTime(); }) {
     setUpCompositionView();
     setUpComplexListView();
@@ -83,9 +83,9 @@ void ComplexEditor::setUpCompositionView() {
     compositionModel_ = std::make_unique<CompositionModel>(
         composition_, [this](int col, int row, QVariant& value) { compositionValue(col, row, value); },
         [this](int col, int row, const QVariant& value) {
-            ui::guarded(&form_, [&] { setCompositionValue(col, row, value); });
+            ui::guarded(w_.window, [&] { setCompositionValue(col, row, value); });
         });
-    QTableView* grid = form_.compositionView;
+    QTableView* grid = w_.compositionView;
     grid->setModel(compositionModel_.get());
     pauseDelegate_ = new PauseDelegate(grid);
     grid->setItemDelegateForColumn(3, pauseDelegate_);
@@ -96,40 +96,40 @@ void ComplexEditor::setUpCompositionView() {
 
 void ComplexEditor::setUpComplexListView() {
     listModel_ = std::make_unique<ComplexListModel>(list_);
-    QTableView* grid = form_.complexListView;
+    QTableView* grid = w_.complexListView;
     grid->setModel(listModel_.get());
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setContextMenuPolicy(Qt::PreventContextMenu);
     setupView(grid, {20, 110, 40, 81}, ComplexList::kColumns);
     grid->viewport()->installEventFilter(this);
-    form_.complexNameEdit->installEventFilter(this);
+    w_.complexNameEdit->installEventFilter(this);
     listViewport_ = grid->viewport();
-    nameBox_ = form_.complexNameEdit;
+    nameBox_ = w_.complexNameEdit;
 }
 
 void ComplexEditor::connectControls() {
     const auto on = [this](auto* sender, auto signal, void (ComplexEditor::*handler)()) {
         connect(sender, signal, this,
-                [this, handler] { ui::guarded(&form_, [this, handler] { (this->*handler)(); }); });
+                [this, handler] { ui::guarded(w_.window, [this, handler] { (this->*handler)(); }); });
     };
     using ui::ImageButton;
-    on(form_.addProgramButton, &ImageButton::clicked, &ComplexEditor::Image1Click);
-    on(form_.moveProgramUpButton, &ImageButton::clicked, &ComplexEditor::moveProgramUp);
-    on(form_.moveProgramDownButton, &ImageButton::clicked, &ComplexEditor::moveProgramDown);
-    on(form_.removeProgramButton, &ImageButton::clicked, &ComplexEditor::removeProgram);
-    on(form_.addComplexButton, &ImageButton::clicked, &ComplexEditor::addComplexToList);
-    on(form_.editComplexButton, &ImageButton::clicked, &ComplexEditor::editSelectedComplex);
-    on(form_.removeComplexButton, &ImageButton::clicked, &ComplexEditor::removeSelectedComplex);
-    on(form_.openListButton, &ImageButton::clicked, &ComplexEditor::openList);
-    on(form_.saveListButton, &ImageButton::clicked, &ComplexEditor::saveList);
-    on(form_.editComplexAction, &QAction::triggered, &ComplexEditor::N1Click);
-    on(form_.removeComplexAction, &QAction::triggered, &ComplexEditor::N2Click);
-    on(form_.divideByTwoAction, &QAction::triggered, &ComplexEditor::divideTimeByTwo);
-    on(form_.divideByThreeAction, &QAction::triggered, &ComplexEditor::divideTimeByThree);
-    on(form_.moveComplexUpAction, &QAction::triggered, &ComplexEditor::moveComplexUp);
-    on(form_.moveComplexDownAction, &QAction::triggered, &ComplexEditor::moveComplexDown);
+    on(w_.addProgramButton, &ImageButton::clicked, &ComplexEditor::addSelectedProgram);
+    on(w_.moveProgramUpButton, &ImageButton::clicked, &ComplexEditor::moveProgramUp);
+    on(w_.moveProgramDownButton, &ImageButton::clicked, &ComplexEditor::moveProgramDown);
+    on(w_.removeProgramButton, &ImageButton::clicked, &ComplexEditor::removeProgram);
+    on(w_.addComplexButton, &ImageButton::clicked, &ComplexEditor::addComplexToList);
+    on(w_.editComplexButton, &ImageButton::clicked, &ComplexEditor::editSelectedComplex);
+    on(w_.removeComplexButton, &ImageButton::clicked, &ComplexEditor::removeSelectedComplex);
+    on(w_.openListButton, &ImageButton::clicked, &ComplexEditor::openList);
+    on(w_.saveListButton, &ImageButton::clicked, &ComplexEditor::saveList);
+    on(w_.editComplexAction, &QAction::triggered, &ComplexEditor::editSelectedComplex);
+    on(w_.removeComplexAction, &QAction::triggered, &ComplexEditor::removeSelectedComplex);
+    on(w_.divideByTwoAction, &QAction::triggered, &ComplexEditor::divideTimeByTwo);
+    on(w_.divideByThreeAction, &QAction::triggered, &ComplexEditor::divideTimeByThree);
+    on(w_.moveComplexUpAction, &QAction::triggered, &ComplexEditor::moveComplexUp);
+    on(w_.moveComplexDownAction, &QAction::triggered, &ComplexEditor::moveComplexDown);
     // A double click on a program in the tree adds it as the add button does.
-    on(&form_.catalogueController(), &CatalogueController::programChosen,
+    on(&catalogueController_, &CatalogueController::programChosen,
        &ComplexEditor::addSelectedProgram);
 }
 
@@ -138,21 +138,21 @@ bool ComplexEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == listViewport_ && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
-            ui::guarded(&form_, [&] { showComplexMenu(mouse); });
+            ui::guarded(w_.window, [&] { showComplexMenu(mouse); });
             return true;
         }
     } else if (watched == nameBox_ && event->type() == QEvent::KeyRelease) {
-        ui::guarded(&form_, [this] { cleanComplexName(); });
+        ui::guarded(w_.window, [this] { cleanComplexName(); });
     }
     return QObject::eventFilter(watched, event);
 }
 
 int ComplexEditor::compositionRow() const {
-    return currentRow(form_.compositionView, composition_.rowCount());
+    return currentRow(w_.compositionView, composition_.rowCount());
 }
 
 int ComplexEditor::listRow() const {
-    return currentRow(form_.complexListView, list_.rowCount());
+    return currentRow(w_.complexListView, list_.rowCount());
 }
 
 // The grid shows the composition again; the selection stays on a row while there are any.
@@ -161,14 +161,14 @@ void ComplexEditor::compositionChanged(int selectRowAt) {
     if (composition_.rowCount() == 0)
         return;
     const int row = selectRowAt >= 0 ? selectRowAt : compositionRow();
-    if (form_.compositionView->currentIndex().row() != row || !form_.compositionView->currentIndex().isValid())
-        selectRow(form_.compositionView, row);
+    if (w_.compositionView->currentIndex().row() != row || !w_.compositionView->currentIndex().isValid())
+        selectRow(w_.compositionView, row);
 }
 
 void ComplexEditor::listChanged() {
     listModel_->sync();
     if (list_.rowCount() > 0)
-        selectRow(form_.complexListView, listRow());
+        selectRow(w_.complexListView, listRow());
 }
 
 void ComplexEditor::compositionValue(int col, int row, QVariant& value) const {
@@ -192,33 +192,23 @@ void ComplexEditor::setCompositionValue(int col, int row, const QVariant& value)
         const auto reread = qScopeGuard([this] { compositionModel_->sync(); });
         total = composition_.choosePause(row, value.toInt());
     }
-    form_.compositionTimeLabel->setText(durationText(cat_, total));
+    w_.compositionTimeLabel->setText(durationText(cat_, total));
 }
 
 void ComplexEditor::addSelectedProgram() {
-    const QList<QTreeWidgetItem*> selected = form_.catalogueTree->selectedItems();
-    QTreeWidgetItem* item = selected.isEmpty() ? nullptr : selected.constFirst();
-    // Only a program: an item under a top-level category.
-    if (!item || !item->parent() || item->parent()->parent())
-        return;
-    QTreeWidgetItem* category = item->parent();
-    const NodeKey key{form_.catalogueTree->indexOfTopLevelItem(category), category->indexOfChild(item)};
-    const auto record = form_.treeNodes().constFind(key);
-    if (record == form_.treeNodes().cend())
+    const NodeRecord* record = catalogueController_.selectedProgram();
+    if (!record)
         return;
     qint64 total = 0;
-    if (!composition_.append(item->text(0), record->programId, &total)) {
-        ui::showMessage(&form_, catalogueText(cat_, QStringLiteral("40001"),
-                                              QStringLiteral("The composition holds at most 201 "
-                                                             "programs; this one was not added.")));
+    if (!composition_.append(catalogueController_.selectedCaption(), record->programId, &total)) {
+        ui::showMessage(w_.window,
+                        catalogueText(cat_, QStringLiteral("40001"),
+                                      QStringLiteral("The composition holds at most 201 "
+                                                     "programs; this one was not added.")));
         return;
     }
     compositionChanged();
-    form_.compositionTimeLabel->setText(durationText(cat_, total));
-}
-
-void ComplexEditor::Image1Click() {
-    addSelectedProgram();
+    w_.compositionTimeLabel->setText(durationText(cat_, total));
 }
 
 void ComplexEditor::moveProgramUp() {
@@ -243,20 +233,20 @@ void ComplexEditor::removeProgram() {
         const auto reread = qScopeGuard([this] { compositionChanged(); });
         total = composition_.remove(compositionRow());
     }
-    form_.compositionTimeLabel->setText(total == 0 ? QString() : durationText(cat_, total));
+    w_.compositionTimeLabel->setText(total == 0 ? QString() : durationText(cat_, total));
 }
 
 void ComplexEditor::showListTotal(bool emptyWhenZero) {
     const qint64 total = list_.totalDuration();
-    form_.totalTimeLabel->setText(total == 0 && emptyWhenZero ? QString() : durationText(cat_, total));
+    w_.totalTimeLabel->setText(total == 0 && emptyWhenZero ? QString() : durationText(cat_, total));
 }
 
 void ComplexEditor::addComplexToList() {
-    const QString name = form_.complexNameEdit->text();
+    const QString name = w_.complexNameEdit->text();
     if (list_.rowCount() >= ComplexList::kAddLimit || name.isEmpty() ||
         composition_.rowCount() == 0)
         return;
-    list_.append({name, QString::number(composition_.rowCount()), form_.compositionTimeLabel->text(),
+    list_.append({name, QString::number(composition_.rowCount()), w_.compositionTimeLabel->text(),
                   QStringLiteral("1"), composition_.ids().join(kSemicolon),
                   composition_.pauses().join(kSemicolon)});
     listChanged();
@@ -270,7 +260,7 @@ void ComplexEditor::editComplex(int row) {
     const QStringList ids = complex.idList();
     const QStringList pauses = complex.pauseList();
     if (ids.size() > Composition::kRows) {
-        ui::showMessage(&form_, catalogueText(cat_, QStringLiteral("40010"),
+        ui::showMessage(w_.window, catalogueText(cat_, QStringLiteral("40010"),
                                               QStringLiteral("The complex \"%1\" has more than 201 "
                                                              "programs and cannot be edited."))
                                     .arg(complex.name));
@@ -285,8 +275,8 @@ void ComplexEditor::editComplex(int row) {
     }
 
     composition_.pauseForAllRows = true;
-    form_.complexNameEdit->setText(complex.name);
-    form_.compositionTimeLabel->clear();
+    w_.complexNameEdit->setText(complex.name);
+    w_.compositionTimeLabel->clear();
     qint64 total = 0;
     {
         const auto reread = qScopeGuard([this] { compositionChanged(); });
@@ -294,7 +284,7 @@ void ComplexEditor::editComplex(int row) {
     }
     list_.removeAt(row);
     listChanged();
-    form_.compositionTimeLabel->setText(durationText(cat_, total));
+    w_.compositionTimeLabel->setText(durationText(cat_, total));
     showListTotal(true);
 }
 
@@ -302,24 +292,12 @@ void ComplexEditor::editSelectedComplex() {
     editComplex(listRow());
 }
 
-void ComplexEditor::N1Click() {
-    editComplex(listRow());
-}
-
-void ComplexEditor::deleteSelected() {
+void ComplexEditor::removeSelectedComplex() {
     if (list_.rowCount() == 0)
         return;
     list_.removeAt(listRow());
     listChanged();
     showListTotal(true);
-}
-
-void ComplexEditor::removeSelectedComplex() {
-    deleteSelected();
-}
-
-void ComplexEditor::N2Click() {
-    deleteSelected();
 }
 
 void ComplexEditor::setDivisor(const QString& divisor) {
@@ -346,7 +324,7 @@ void ComplexEditor::moveComplexUp() {
         return;
     list_.swap(s - 1, s);
     listModel_->sync();
-    selectRow(form_.complexListView, s - 1);
+    selectRow(w_.complexListView, s - 1);
 }
 
 void ComplexEditor::moveComplexDown() {
@@ -355,21 +333,21 @@ void ComplexEditor::moveComplexDown() {
         return;
     list_.swap(s, s + 1);
     listModel_->sync();
-    selectRow(form_.complexListView, s + 1);
+    selectRow(w_.complexListView, s + 1);
 }
 
 void ComplexEditor::showComplexMenu(QMouseEvent* event) {
     if (event->button() != Qt::RightButton || list_.rowCount() == 0)
         return;
-    const int row = form_.complexListView->rowAt(event->position().toPoint().y());
+    const int row = w_.complexListView->rowAt(event->position().toPoint().y());
     if (row < 0)
         return;
-    selectRow(form_.complexListView, row);
-    form_.complexMenu->popup(event->globalPosition().toPoint());
+    selectRow(w_.complexListView, row);
+    w_.complexMenu->popup(event->globalPosition().toPoint());
 }
 
 void ComplexEditor::cleanComplexName() {
-    QLineEdit* edit = form_.complexNameEdit;
+    QLineEdit* edit = w_.complexNameEdit;
     const QString text = edit->text();
     const QString filtered = filterComplexName(text);
     if (filtered == text)
@@ -387,7 +365,7 @@ void ComplexEditor::saveList() {
     for (int i = 0; i < list_.rowCount(); ++i) {
         const QString reason = unsavableReason(cat_, list_.row(i));
         if (!reason.isEmpty()) {
-            ui::showMessage(&form_, reason);
+            ui::showMessage(w_.window, reason);
             return;
         }
     }
@@ -396,7 +374,7 @@ void ComplexEditor::saveList() {
     request.suggestedName = suggestedFileName(cat_, clock_());
     request.filter = QStringLiteral("complexes (*.csv)");
     request.defaultSuffix = QStringLiteral("csv");
-    const QString path = ui::askFileName(&form_, request);
+    const QString path = ui::askFileName(w_.window, request);
     if (path.isEmpty())
         return;
     QFile file(path);
@@ -408,7 +386,7 @@ void ComplexEditor::saveList() {
 }
 
 void ComplexEditor::openList() {
-    const QString path = ui::askFileName(&form_, {});
+    const QString path = ui::askFileName(w_.window, {});
     if (path.isEmpty())
         return;
     list_.clear();
@@ -422,7 +400,7 @@ void ComplexEditor::openList() {
         const auto show = qScopeGuard([this] { listChanged(); });
         total = readComplexRows(cat_, rows, list_);
     }
-    form_.totalTimeLabel->setText(total == 0 ? QString() : durationText(cat_, total));
+    w_.totalTimeLabel->setText(total == 0 ? QString() : durationText(cat_, total));
     reportRowProblems();
 }
 
@@ -431,7 +409,7 @@ void ComplexEditor::reportRowProblems() {
     for (int i = 0; i < list_.rowCount(); ++i)
         problems << list_.problems(i);
     if (!problems.isEmpty())
-        ui::showMessage(&form_, problems.join(QLatin1Char('\n')));
+        ui::showMessage(w_.window, problems.join(QLatin1Char('\n')));
 }
 
 void ComplexEditor::relabelHeaders() {
@@ -447,7 +425,7 @@ void ComplexEditor::relabelComposition() {
         const auto reread = qScopeGuard([this] { compositionModel_->sync(); });
         total = composition_.relabel();
     }
-    form_.compositionTimeLabel->setText(total == 0 ? QString() : durationText(cat_, total));
+    w_.compositionTimeLabel->setText(total == 0 ? QString() : durationText(cat_, total));
 }
 
 void ComplexEditor::retimeList() {
@@ -460,7 +438,7 @@ void ComplexEditor::retimeList() {
             total += duration;
         }
     }
-    form_.totalTimeLabel->setText(total == 0 ? QString() : durationText(cat_, total));
+    w_.totalTimeLabel->setText(total == 0 ? QString() : durationText(cat_, total));
 }
 
 } // namespace zorvane

@@ -9,25 +9,63 @@
 #include <functional>
 #include <memory>
 
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
 class QMouseEvent;
 class QTableView;
+class QWidget;
 
 namespace zorvane {
 
-class MainWindow;
+namespace ui {
+class ImageButton;
+}
+
+class CatalogueController;
 class CompositionModel;
 class ComplexListModel;
 class PauseDelegate;
 
+// The controls of the main window's complex area.
+struct ComplexEditorWidgets {
+    QWidget* window; // where messages and file dialogs appear
+    // The composition.
+    QTableView* compositionView;
+    QLabel* compositionTimeLabel;
+    ui::ImageButton* addProgramButton;
+    ui::ImageButton* moveProgramUpButton;
+    ui::ImageButton* moveProgramDownButton;
+    ui::ImageButton* removeProgramButton;
+    // The list and its files.
+    QLineEdit* complexNameEdit;
+    QTableView* complexListView;
+    QLabel* totalTimeLabel;
+    ui::ImageButton* addComplexButton;
+    ui::ImageButton* editComplexButton;
+    ui::ImageButton* removeComplexButton;
+    ui::ImageButton* openListButton;
+    ui::ImageButton* saveListButton;
+    QMenu* complexMenu;
+    QAction* editComplexAction;
+    QAction* removeComplexAction;
+    QAction* divideByTwoAction;
+    QAction* divideByThreeAction;
+    QAction* moveComplexUpAction;
+    QAction* moveComplexDownAction;
+};
+
 // The complex editor of the main window: the composition grid, the complex list and the complex
-// files. It drives the window's controls of that area and holds what they show; a child of the
-// window.
+// files. It drives the window's controls of that area and holds what they show. Programs come
+// from the catalogue tree's selection.
 class ComplexEditor : public QObject {
     Q_OBJECT
 public:
     using Clock = std::function<QDateTime()>;
 
-    explicit ComplexEditor(MainWindow& form);
+    ComplexEditor(const ComplexEditorWidgets& widgets, const Catalogue& catalogue,
+                  const CatalogueController& catalogueController, QObject* parent = nullptr);
     ~ComplexEditor() override;
 
     // The composition grid.
@@ -35,7 +73,6 @@ public:
     void setCompositionValue(int col, int row, const QVariant& value);
     // Appends the program selected in the catalogue tree; nothing unless a program is selected.
     void addSelectedProgram();
-    void Image1Click();
     void moveProgramUp();
     void moveProgramDown();
     void removeProgram();
@@ -45,8 +82,6 @@ public:
     void editComplex(int row);
     void editSelectedComplex();
     void removeSelectedComplex();
-    void N1Click();
-    void N2Click();
     void divideTimeByTwo();
     void divideTimeByThree();
     void moveComplexUp();
@@ -66,9 +101,12 @@ public:
     void retimeList();
 
     Composition& composition() { return composition_; }
-    // The list's rows. Whoever replaces them calls listChanged() and reportRowProblems().
+    // The list's rows. Whoever replaces them calls listChanged(), showListTotal() and
+    // reportRowProblems().
     ComplexList& list() { return list_; }
     void listChanged();
+    // The list's total under it; with `emptyWhenZero`, nothing for an empty list.
+    void showListTotal(bool emptyWhenZero);
     // Tells the user, in one message, which complexes cannot go to the device and why.
     void reportRowProblems();
 
@@ -88,11 +126,10 @@ private:
     void connectControls();
     void compositionChanged(int selectRow = -1);
     void setDivisor(const QString& divisor);
-    void deleteSelected();
-    void showListTotal(bool emptyWhenZero);
 
-    MainWindow& form_;
+    ComplexEditorWidgets w_;
     const Catalogue& cat_;
+    const CatalogueController& catalogueController_;
     Composition composition_;
     ComplexList list_;
     std::unique_ptr<CompositionModel> compositionModel_;

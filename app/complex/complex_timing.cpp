@@ -41,11 +41,6 @@ void throwIndexError(qsizetype index) {
     throw ComplexError(QStringLiteral("List index out of bounds (%1)").arg(index).toStdString());
 }
 
-QString catalogueText(const Catalogue& cat, const QString& id, const QString& english) {
-    const QString text = uiText(cat, id);
-    return text == id ? english : text;
-}
-
 qint64 programSeconds(const Catalogue& cat, const QString& id) {
     const Steps* steps = cat.steps.find(id);
     if (!steps)

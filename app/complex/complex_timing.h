@@ -21,10 +21,6 @@ bool parseInteger(QStringView text, qint32* out);
 qint32 toInteger(QStringView text);
 [[noreturn]] void throwIndexError(qsizetype index);
 
-// The text of an identifier in the current language, or the English wording when the current
-// catalogue has none (texts added after older catalogues were published).
-QString catalogueText(const Catalogue& cat, const QString& id, const QString& english);
-
 // Running time of a program in seconds. A catalogue program's steps count at least 180 s; a
 // program the catalogue does not know counts 0.
 qint64 programSeconds(const Catalogue& cat, const QString& id);

@@ -1,52 +1,24 @@
 #pragma once
 
-#include <QDialog>
-#include <QStringList>
+#include "app/device/device_dialog.h"
 
-class QLabel;
-class QProgressBar;
-class QPushButton;
+#include <QStringList>
 
 namespace zorvane {
 
-class MainWindow;
-
-// The device load dialog: has the gateway read the device into the exchange file and loads the
-// complex texts from it. The sequence runs as soon as the dialog is shown; the main window
-// rebuilds its complex list from deviceTexts once the dialog is closed.
-class DeviceReadDialog : public QDialog {
+// The device read dialog: has the gateway read the device into the exchange file and loads the
+// complex texts from it. The sequence runs as soon as the dialog is shown and always to its
+// end; the complex list is rebuilt from deviceTexts once the dialog is closed.
+class DeviceReadDialog : public DeviceDialog {
     Q_OBJECT
 public:
-    explicit DeviceReadDialog(MainWindow* parent);
-
-    QLabel* stageLabel;
-    QLabel* progressLabel;
-    QLabel* outcomeLabel;
-    QPushButton* closeButton;
-    QProgressBar* progressBar;
+    DeviceReadDialog(const Catalogue& catalogue, GatewayClient& gateway, QWidget* parent);
 
     // The complex texts read, one per line, field ends as U+0012.
     QStringList deviceTexts;
-    QStringList complexNames;
-
-    void startSequence();
-    void cancelOrClose();
-    bool running() const { return running_; }
-
-Q_SIGNALS:
-    // The read sequence has ended, whatever its outcome.
-    void sequenceEnded();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void runSequence();
-    QString t(const char* id) const;
-
-    MainWindow& form_;
-    bool running_ = false;
+    void runSequence() override;
 };
 
 } // namespace zorvane

@@ -19,7 +19,7 @@ quint32 waitSpeedUp() {
     return speedUp;
 }
 
-void Delay(quint32 milliseconds) {
+void waitProcessingEvents(quint32 milliseconds) {
     const qint64 wait = qint64(milliseconds) / speedUp;
     QElapsedTimer clock;
     clock.start();

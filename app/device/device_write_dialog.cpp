@@ -1,86 +1,44 @@
 #include "app/device/device_write_dialog.h"
 
 #include "app/device/device_wait.h"
-#include "app/main_window.h"
-#include "app/ui/messages.h"
+#include "app/device/gateway_client.h"
 #include "app/ui/widgets.h"
 #include "link/code_page.h"
 #include "link/exchange_file.h"
 #include "link/link_protocol.h"
 #include "link/workspace.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShowEvent>
 
 #include <stdexcept>
 
 namespace zorvane {
 
 namespace {
-constexpr char kDeviceName[] = ": Orvela Span HD";
 constexpr quint8 kAttempts = 10;
 } // namespace
 
-DeviceWriteDialog::DeviceWriteDialog(MainWindow* parent) : QDialog(parent), form_(*parent) {
+DeviceWriteDialog::DeviceWriteDialog(const Catalogue& catalogue, GatewayClient& gateway,
+                                     QWidget* parent)
+    : DeviceDialog(catalogue, gateway, parent) {
     setObjectName(QStringLiteral("deviceWriteDialog"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(427, 225);
-    setModal(true);
-    stageLabel = ui::place<QLabel>(this, "stageLabel", 24, 24, 297, 17);
-    progressLabel = ui::place<QLabel>(this, "progressLabel", 24, 40, 297, 17);
-    outcomeLabel = ui::place<QLabel>(this, "outcomeLabel", 24, 56, 361, 33);
+    stageLabel->setGeometry(24, 24, 297, 17);
+    progressLabel->setGeometry(24, 40, 297, 17);
+    outcomeLabel->setGeometry(24, 56, 361, 33);
     outcomeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    closeButton = ui::place<QPushButton>(this, "closeButton", 320, 24, 80, 22);
+    closeButton->setGeometry(320, 24, 80, 22);
     writtenList = ui::place<QPlainTextEdit>(this, "writtenList", 24, 88, 377, 89);
     writtenList->setReadOnly(true);
     writtenList->hide();
-    progressBar = ui::place<QProgressBar>(this, "progressBar", 24, 184, 377, 20);
-    progressBar->setOrientation(Qt::Horizontal);
-    progressBar->setValue(0);
-    connect(closeButton, &QPushButton::clicked, this, &DeviceWriteDialog::cancelOrClose);
-}
-
-QString DeviceWriteDialog::t(const char* id) const {
-    return form_.uiText(QLatin1String(id));
-}
-
-void DeviceWriteDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // A window restored by the system is no new opening.
-    if (event->spontaneous() || running_)
-        return;
-    // Once on screen, inside the dialog's own loop, so that it is drawn before the first wait.
-    QMetaObject::invokeMethod(this, &DeviceWriteDialog::startSequence, Qt::QueuedConnection);
-}
-
-void DeviceWriteDialog::closeEvent(QCloseEvent* event) {
-    // The close box during the sequence acts as the button: it cancels, the dialog stays.
-    if (running_) {
-        canceled_ = true;
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void DeviceWriteDialog::cancelOrClose() {
-    canceled_ = true;
-    if (!running_)
-        accept();
-}
-
-void DeviceWriteDialog::startSequence() {
-    running_ = true;
-    ui::guarded(this, [this] { runSequence(); });
-    running_ = false;
-    Q_EMIT sequenceEnded();
+    progressBar->setGeometry(24, 184, 377, 20);
 }
 
 void DeviceWriteDialog::runSequence() {
@@ -90,10 +48,10 @@ void DeviceWriteDialog::runSequence() {
     stageLabel->setText(t("8900") + QStringLiteral("..."));
     progressLabel->clear();
     outcomeLabel->clear();
-    Delay(1000);
+    waitProcessingEvents(1000);
 
     stageLabel->setText(t("8903") + QLatin1String(kDeviceName));
-    Delay(1000);
+    waitProcessingEvents(1000);
 
     attemptsLeft_ = kAttempts;
     progressLabel->setText(t("8904") + QStringLiteral("..."));
@@ -102,10 +60,10 @@ void DeviceWriteDialog::runSequence() {
     for (QString& line : deviceTexts) {
         line = exchangeText(line);
         progressBar->setValue(progressBar->value() + 1);
-        Delay(500);
+        waitProcessingEvents(500);
     }
 
-    const QString exchange = link::exchangeFilePath(form_.workspace());
+    const QString exchange = link::exchangeFilePath(gateway_.workspace());
     removeFile(exchange);
     QCoreApplication::processEvents();
     progressBar->setValue(0);
@@ -113,10 +71,9 @@ void DeviceWriteDialog::runSequence() {
         throw std::runtime_error(
             QStringLiteral("Cannot create file \"%1\".").arg(exchange).toStdString());
 
-    const QString reply = form_.requestGateway(QLatin1String(link::kFileToDevice));
+    const QString reply = gateway_.request(QLatin1String(link::kFileToDevice));
     if (reply != QLatin1String(link::kReplyDone)) {
-        outcomeLabel->setText(form_.uiText(reply));
-        closeButton->setText(t("8919"));
+        endWithReply(reply);
         return;
     }
 
@@ -129,10 +86,10 @@ void DeviceWriteDialog::runSequence() {
             progressLabel->setText(t("8905") + QStringLiteral("...    [") + QString::number(i / 2 + 1) +
                             ofCount);
         progressBar->setValue(progressBar->value() + 1);
-        Delay(500);
+        waitProcessingEvents(500);
     }
 
-    Delay(1000);
+    waitProcessingEvents(1000);
     progressLabel->setText(t("8907"));
     outcomeLabel->setText(t("8908") + QStringLiteral("..."));
 
@@ -146,7 +103,7 @@ void DeviceWriteDialog::runSequence() {
             ok = exchangeLineEquals(exchange, deviceTexts.at(i), i);
             if (!ok)
                 --attemptsLeft_;
-            Delay(500);
+            waitProcessingEvents(500);
         } while (!ok && attemptsLeft_ != 0 && !canceled_);
         if (canceled_) {
             progressLabel->setText(t("8920"));
@@ -159,7 +116,7 @@ void DeviceWriteDialog::runSequence() {
             return;
         }
         progressBar->setValue(progressBar->value() + 1);
-        Delay(500);
+        waitProcessingEvents(500);
     }
 
     outcomeLabel->setText(t("8923"));
@@ -192,14 +149,14 @@ bool DeviceWriteDialog::exchangeLineEquals(const QString& filename, const QStrin
     return (utf8 ? QString::fromUtf8(raw) : link::fromAnsi(raw)) == data;
 }
 
-QString DeviceWriteDialog::replaceNul(const QString& Input) {
-    QString out = Input;
+QString DeviceWriteDialog::replaceNul(const QString& text) {
+    QString out = text;
     out.replace(QChar(0), QChar(link::kFileFieldEnd));
     return out;
 }
 
-QString DeviceWriteDialog::exchangeText(const QString& str) {
-    return QString::fromUtf8(replaceNul(str).toUtf8());
+QString DeviceWriteDialog::exchangeText(const QString& text) {
+    return QString::fromUtf8(replaceNul(text).toUtf8());
 }
 
 } // namespace zorvane

@@ -1,6 +1,6 @@
 #include "app/sync/new_version_dialog.h"
 
-#include "app/main_window.h"
+#include "app/texts/text_catalogue.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -8,8 +8,9 @@
 
 namespace zorvane {
 
-NewVersionDialog::NewVersionDialog(QWidget* parent, const MainWindow* main) : QDialog(parent), main_(main) {
-    setObjectName(QStringLiteral("UpdateForm"));
+NewVersionDialog::NewVersionDialog(const Catalogue& catalogue, QWidget* anchor, QWidget* parent)
+    : QDialog(parent), cat_(catalogue), anchor_(anchor) {
+    setObjectName(QStringLiteral("newVersionDialog"));
     setWindowTitle(QStringLiteral("UpdateForm"));
     setFixedSize(288, 94);
     messageLabel = new QLabel(QStringLiteral("We have new application version"), this);
@@ -23,7 +24,7 @@ NewVersionDialog::NewVersionDialog(QWidget* parent, const MainWindow* main) : QD
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
     cancelButton->setGeometry(200, 64, 80, 22);
     connect(downloadButton, &QPushButton::clicked, this, &NewVersionDialog::download);
-    connect(cancelButton, &QPushButton::clicked, this, &NewVersionDialog::cancel);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void NewVersionDialog::showEvent(QShowEvent* event) {
@@ -32,19 +33,17 @@ void NewVersionDialog::showEvent(QShowEvent* event) {
 }
 
 void NewVersionDialog::relabel() {
-    if (!main_)
-        return;
-    setWindowTitle(main_->uiText(QStringLiteral("8925")));
-    messageLabel->setText(main_->uiText(QStringLiteral("8926")));
+    setWindowTitle(uiText(cat_, QStringLiteral("8925")));
+    messageLabel->setText(uiText(cat_, QStringLiteral("8926")));
     messageLabel->adjustSize();
     // A longer text than the designed one gets the room it needs.
     if (messageLabel->width() > width() - 16)
         setFixedWidth(messageLabel->width() + 16);
-    downloadButton->setText(main_->uiText(QStringLiteral("8927")));
-    cancelButton->setText(main_->uiText(QStringLiteral("8928")));
+    downloadButton->setText(uiText(cat_, QStringLiteral("8927")));
+    cancelButton->setText(uiText(cat_, QStringLiteral("8928")));
     cancelButton->move(width() - 88, 64);
-    if (parentWidget() == nullptr && main_)
-        move(main_->geometry().center() - rect().center());
+    if (parentWidget() == nullptr && anchor_)
+        move(anchor_->geometry().center() - rect().center());
 }
 
 void NewVersionDialog::download() {
@@ -52,10 +51,6 @@ void NewVersionDialog::download() {
     QDesktopServices::openUrl(downloadUrl_);
     Q_EMIT downloadChosen();
     accept();
-}
-
-void NewVersionDialog::cancel() {
-    reject();
 }
 
 } // namespace zorvane

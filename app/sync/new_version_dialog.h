@@ -8,14 +8,15 @@ class QPushButton;
 
 namespace zorvane {
 
-class MainWindow;
+struct Catalogue;
 
 // The new-version prompt: offers the download page when the service announces another
 // application version.
 class NewVersionDialog : public QDialog {
     Q_OBJECT
 public:
-    NewVersionDialog(QWidget* parent, const MainWindow* main);
+    // Texts come from the catalogue; a dialog without a parent is centred over `anchor`.
+    NewVersionDialog(const Catalogue& catalogue, QWidget* anchor, QWidget* parent = nullptr);
 
     void setDownloadUrl(const QUrl& url) { downloadUrl_ = url; }
 
@@ -33,9 +34,9 @@ protected:
 private:
     void relabel();
     void download();
-    void cancel();
 
-    const MainWindow* main_;
+    const Catalogue& cat_;
+    QWidget* anchor_;
     QUrl downloadUrl_;
 };
 

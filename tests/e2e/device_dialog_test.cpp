@@ -80,8 +80,6 @@ private:
     std::unique_ptr<QProcess> emulator_;
     std::unique_ptr<QProcess> gateway_;
     std::unique_ptr<MainWindow> window_;
-    std::unique_ptr<DeviceWriteDialog> writeDialog_;
-    std::unique_ptr<DeviceReadDialog> readDialog_;
     int modalRuns_ = 0;
 };
 
@@ -99,8 +97,6 @@ void DeviceDialogTest::init() {
 
 void DeviceDialogTest::cleanup() {
     ui::setModalHook({});
-    writeDialog_.reset();
-    readDialog_.reset();
     window_.reset(); // closes the gateway
     for (auto* p : {&gateway_, &emulator_})
         if (*p && (*p)->state() != QProcess::NotRunning) {
@@ -160,9 +156,6 @@ void DeviceDialogTest::startGateway() {
 void DeviceDialogTest::openMain() {
     window_ = openWindow(*ws_);
     QVERIFY(window_);
-    writeDialog_ = std::make_unique<DeviceWriteDialog>(window_.get());
-    readDialog_ = std::make_unique<DeviceReadDialog>(window_.get());
-    window_->setDialogs(nullptr, writeDialog_.get(), readDialog_.get(), nullptr);
     answers_->messages.clear();
 }
 
@@ -244,7 +237,7 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
         }
     };
     const Seen seen =
-        run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog_.get(), during, [&](DeviceWriteDialog* d) {
+        run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), during, [&](DeviceWriteDialog* d) {
             shoot(d, "write-after");
             QVERIFY(d->isVisible()); // stays open on its outcome
             QCOMPARE(d->closeButton->text(), t("8919"));
@@ -253,7 +246,7 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
             QVERIFY(d->writtenList->isVisible());
             QCOMPARE(d->writtenList->toPlainText(), morning + QStringLiteral("\nEvening\nNight"));
         });
-    QVERIFY(!writeDialog_->isVisible());
+    QVERIFY(!window_->writeDialog().isVisible());
     for (int i = 1; i <= 3; ++i)
         QVERIFY2(seen.label2.contains(t("8905") + QStringLiteral("...    [%1/3]").arg(i)),
                  qPrintable(seen.label2.join(QLatin1Char('|'))));
@@ -280,7 +273,7 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
             shoot(d, "load-during");
         }
     };
-    run<DeviceReadDialog>(window_->readDeviceButton, readDialog_.get(), loading, [&](DeviceReadDialog* d) {
+    run<DeviceReadDialog>(window_->readDeviceButton, &window_->readDialog(), loading, [&](DeviceReadDialog* d) {
         shoot(d, "load-after");
         QCOMPARE(d->outcomeLabel->text(), t("9037"));
         QCOMPARE(d->progressLabel->text(), t("9035") + QStringLiteral("... [3/3]"));
@@ -306,7 +299,7 @@ void DeviceDialogTest::writesOverSerial() {
     startGateway();
     openMain();
     addComplex(QStringLiteral("Serial"), "10001", "0", "1");
-    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog_.get(), {}, [&](DeviceWriteDialog* d) {
+    run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), {}, [&](DeviceWriteDialog* d) {
         QCOMPARE(d->outcomeLabel->text(), t("8923") + QLatin1Char('\n') + t("8909") + QLatin1Char(':'));
         QCOMPARE(d->writtenList->toPlainText(), QStringLiteral("Serial"));
     });
@@ -323,7 +316,7 @@ void DeviceDialogTest::cancelDuringPreparation() {
     addComplex(QStringLiteral("Two"), "10002", "0", "1");
     bool pressed = false;
     run<DeviceWriteDialog>(
-        window_->writeDeviceButton, writeDialog_.get(),
+        window_->writeDeviceButton, &window_->writeDialog(),
         [&](DeviceWriteDialog* d) {
             if (!pressed && d->progressLabel->text() == t("8904") + QStringLiteral("...")) {
                 pressed = true;
@@ -374,12 +367,12 @@ void DeviceDialogTest::failuresShowTheirText() {
         QVERIFY(d->isVisible());
     };
     if (write)
-        run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog_.get(), {}, [&](DeviceWriteDialog* d) {
+        run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), {}, [&](DeviceWriteDialog* d) {
             outcome(d);
             QVERIFY(d->writtenList->isHidden());
         });
     else
-        run<DeviceReadDialog>(window_->readDeviceButton, readDialog_.get(), {},
+        run<DeviceReadDialog>(window_->readDeviceButton, &window_->readDialog(), {},
                              [&](DeviceReadDialog* d) { outcome(d); });
     // A read that brought nothing keeps the user's list.
     QCOMPARE(window_->complexEditor().list().rowCount(), 1);
@@ -404,7 +397,7 @@ void DeviceDialogTest::checkPassGivesUpAfterTenMismatches() {
         }
     };
     const Seen seen =
-        run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog_.get(), during, [&](DeviceWriteDialog* d) {
+        run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), during, [&](DeviceWriteDialog* d) {
             QCOMPARE(d->progressLabel->text(), t("8906"));
             QCOMPARE(d->outcomeLabel->text(), t("8908") + QStringLiteral("... [2/2]"));
             QCOMPARE(d->closeButton->text(), t("8919"));
@@ -441,12 +434,12 @@ void DeviceDialogTest::loadFailsBeforeAnyComplex() {
     startGateway();
     openMain();
     addComplex(QStringLiteral("Stored"), "1220;10001", "5;0", "1");
-    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog_.get(), {},
+    run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), {},
                      [&](DeviceWriteDialog* d) { QVERIFY(d->writtenList->isVisible()); });
     // The device goes away after its count and the first block of the stored complex.
     console("unplug-after 2\nrecords");
     window_->complexEditor().list().row(0).name = QStringLiteral("Edited");
-    run<DeviceReadDialog>(window_->readDeviceButton, readDialog_.get(), {}, [&](DeviceReadDialog* d) {
+    run<DeviceReadDialog>(window_->readDeviceButton, &window_->readDialog(), {}, [&](DeviceReadDialog* d) {
         QCOMPARE(d->outcomeLabel->text(), t("9038"));
         QVERIFY(d->deviceTexts.isEmpty());
     });
@@ -469,14 +462,14 @@ void DeviceDialogTest::gatewayKilledWhileWaiting() {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ::kill(pid_t(pid), SIGKILL);
     });
-    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog_.get(), {},
+    run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), {},
                      [&](DeviceWriteDialog* d) { QCOMPARE(d->outcomeLabel->text(), t("35887")); });
     killer.join();
 }
 
 void DeviceDialogTest::emptyListDoesNothing() {
     openMain();
-    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog_.get());
+    run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog());
     QCOMPARE(modalRuns_, 0);
     QVERIFY(answers_->messages.isEmpty());
 }
@@ -485,7 +478,7 @@ void DeviceDialogTest::refusedRowsAreNamedAndSkipped() {
     openMain();
     addComplex(QStringLiteral("Bad divisor"), "10001", "0", "0");
     addComplex(QStringLiteral("Unknown"), "4321", "0", "1");
-    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog_.get());
+    run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog());
     // Nothing is left to write: the user is told which complexes stay behind, no dialog opens.
     QCOMPARE(modalRuns_, 0);
     QCOMPARE(answers_->messages.size(), 1);
@@ -494,7 +487,7 @@ void DeviceDialogTest::refusedRowsAreNamedAndSkipped() {
 
     addComplex(QStringLiteral("Good"), "10001", "0", "1");
     answers_->messages.clear();
-    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog_.get(), {}, [&](DeviceWriteDialog* d) {
+    run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), {}, [&](DeviceWriteDialog* d) {
         QCOMPARE(d->deviceTexts.size(), 2); // only the good one
         QCOMPARE(d->complexNames, QStringList{QStringLiteral("Good")});
         QCOMPARE(d->outcomeLabel->text(), t("35887")); // no gateway runs here
@@ -508,11 +501,11 @@ void DeviceDialogTest::delayHandlesPendingEvents() {
     bool posted = false;
     QMetaObject::invokeMethod(
         this, [&] { posted = true; }, Qt::QueuedConnection);
-    Delay(0);
+    waitProcessingEvents(0);
     QVERIFY(posted);
     bool fired = false;
     QTimer::singleShot(0, this, [&] { fired = true; });
-    Delay(1000);
+    waitProcessingEvents(1000);
     QVERIFY(fired);
 }
 

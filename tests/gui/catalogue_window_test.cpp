@@ -211,7 +211,6 @@ class CatalogueWindowTest : public QObject {
     QTemporaryDir program_;
     QStringList messages_;
     std::unique_ptr<MainWindow> window_;
-    AddStepDialog* addStepDialog_ = nullptr; // owned by the window
 
     QString databaseFile() const { return link::workspaceFolder() + QStringLiteral("system.dll"); }
 
@@ -232,8 +231,6 @@ class CatalogueWindowTest : public QObject {
         }
         window_ = std::make_unique<MainWindow>(MainWindow::Options{program_.path(), workspace});
         QVERIFY(window_->created());
-        addStepDialog_ = new AddStepDialog(window_.get());
-        window_->setDialogs(nullptr, nullptr, nullptr, addStepDialog_);
         window_->show();
         QTRY_VERIFY(window_->formShown());
         QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
@@ -376,7 +373,7 @@ private Q_SLOTS:
                                   u("Медитация/Внутренний свет")};
         QCOMPARE(programNodes(tree), results);
         QCOMPARE(expanded(tree), QList<bool>(5, true));
-        QCOMPARE(w().treeNodes().size(), 5);
+        QCOMPARE(w().catalogueController().treeNodes().size(), 5);
         QCOMPARE(w().libraryBox->count(), 5);
 
         // A key that changes nothing repeats the same search.
@@ -427,7 +424,7 @@ private Q_SLOTS:
         w().libraryBox->setCurrentIndex(2); // whichever library was shown before
         search(text);
         QCOMPARE(programNodes(w().catalogueTree), expected);
-        QCOMPARE(w().treeNodes().size(), expected.size());
+        QCOMPARE(w().catalogueController().treeNodes().size(), expected.size());
         QCOMPARE(w().searchEdit->text(), text);
     }
 
@@ -488,7 +485,7 @@ private Q_SLOTS:
         };
         const QList<DialogState> states = addFrequencies(entries);
         QCOMPARE(states.size(), entries.size());
-        QVERIFY(!addStepDialog_->isVisible());
+        QVERIFY(!w().addStepDialog().isVisible());
 
         QCOMPARE(gridRows(w().stepsGrid),
                  (QStringList{QStringLiteral("1|728|300"), QStringLiteral("2|880|180"),

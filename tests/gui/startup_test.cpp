@@ -2,6 +2,7 @@
 // online start, the new-version prompt and the gateway's life cycle.
 
 #include "app/catalogue/add_step_dialog.h"
+#include "app/catalogue/catalogue_controller.h"
 #include "app/device/device_write_dialog.h"
 #include "app/device/device_read_dialog.h"
 #include "app/sync/new_version_dialog.h"
@@ -312,7 +313,7 @@ private Q_SLOTS:
         QVERIFY(first->childCount() > 0);
         for (int i = 1; i < window.catalogueTree->topLevelItemCount(); ++i)
             QVERIFY(!window.catalogueTree->topLevelItem(i)->isExpanded());
-        QCOMPARE(window.treeNodes().size(), [&] {
+        QCOMPARE(window.catalogueController().treeNodes().size(), [&] {
             int n = 0;
             for (int i = 0; i < window.catalogueTree->topLevelItemCount(); ++i)
                 n += window.catalogueTree->topLevelItem(i)->childCount();
@@ -327,11 +328,9 @@ private Q_SLOTS:
     void dialogsAreLabelledToo() {
         ProgramFolder program;
         MainWindow window(optionsFor(program));
-        NewVersionDialog update(&window, &window);
-        DeviceWriteDialog writeDialog(&window);
-        DeviceReadDialog readDialog(&window);
-        AddStepDialog addStep(&window);
-        window.setDialogs(&update, &writeDialog, &readDialog, &addStep);
+        DeviceWriteDialog& writeDialog = window.writeDialog();
+        DeviceReadDialog& readDialog = window.readDialog();
+        AddStepDialog& addStep = window.addStepDialog();
         window.show();
         QTRY_VERIFY(window.formShown());
         QCOMPARE(addStep.windowTitle(), shippedText(QStringLiteral("1"), QStringLiteral("8891")));
@@ -362,7 +361,7 @@ private Q_SLOTS:
         QCOMPARE(window.catalogueTree->topLevelItem(0)->text(0),
                  shippedText(QStringLiteral("1"), QStringLiteral("8889")));
         QCOMPARE(window.catalogueTree->topLevelItem(0)->childCount(), 0);
-        QVERIFY(window.treeNodes().isEmpty());
+        QVERIFY(window.catalogueController().treeNodes().isEmpty());
     }
 
     void newVersionPrompt_data() {

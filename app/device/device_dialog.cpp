@@ -1,0 +1,71 @@
+#include "app/device/device_dialog.h"
+
+#include "app/texts/text_catalogue.h"
+#include "app/ui/messages.h"
+#include "app/ui/widgets.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace zorvane {
+
+DeviceDialog::DeviceDialog(const Catalogue& catalogue, GatewayClient& gateway, QWidget* parent)
+    : QDialog(parent), cat_(catalogue), gateway_(gateway) {
+    setModal(true);
+    // Each dialog places these at its own designed positions.
+    stageLabel = ui::place<QLabel>(this, "stageLabel", 0, 0, 0, 0);
+    progressLabel = ui::place<QLabel>(this, "progressLabel", 0, 0, 0, 0);
+    outcomeLabel = ui::place<QLabel>(this, "outcomeLabel", 0, 0, 0, 0);
+    closeButton = ui::place<QPushButton>(this, "closeButton", 0, 0, 0, 0);
+    progressBar = ui::place<QProgressBar>(this, "progressBar", 0, 0, 0, 0);
+    progressBar->setOrientation(Qt::Horizontal);
+    progressBar->setValue(0);
+    connect(closeButton, &QPushButton::clicked, this, &DeviceDialog::cancelOrClose);
+}
+
+QString DeviceDialog::t(const char* id) const {
+    return uiText(cat_, QLatin1String(id));
+}
+
+void DeviceDialog::endWithReply(const QString& reply) {
+    outcomeLabel->setText(uiText(cat_, reply));
+    closeButton->setText(t("8919"));
+}
+
+void DeviceDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // A window restored by the system is no new opening.
+    if (event->spontaneous() || running_)
+        return;
+    // Once on screen, inside the dialog's own loop, so that it is drawn before the first wait.
+    QMetaObject::invokeMethod(this, &DeviceDialog::startSequence, Qt::QueuedConnection);
+}
+
+void DeviceDialog::closeEvent(QCloseEvent* event) {
+    // The close box during the sequence acts as the button: the dialog stays until it ends.
+    if (running_) {
+        cancel();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void DeviceDialog::cancelOrClose() {
+    if (running_)
+        cancel();
+    else
+        accept();
+}
+
+void DeviceDialog::startSequence() {
+    running_ = true;
+    ui::guarded(this, [this] { runSequence(); });
+    running_ = false;
+    Q_EMIT sequenceEnded();
+}
+
+} // namespace zorvane
