@@ -5,19 +5,28 @@
 
 namespace zorvane {
 
-bool parseWholeNumber(QByteArrayView text, qint32* out) {
+namespace {
+
+int codeOf(char c) {
+    return uchar(c);
+}
+int codeOf(QChar c) {
+    return c.unicode();
+}
+
+template <typename Text> bool parseWholeNumberOf(const Text& text, qint32* out) {
     qsizetype i = 0;
     bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
+    if (i < text.size() && (codeOf(text[i]) == '-' || codeOf(text[i]) == '+'))
+        negative = codeOf(text[i++]) == '-';
     if (i == text.size())
         return false;
     qint64 value = 0;
     for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9')
+        const int digit = codeOf(text[i]) - '0';
+        if (digit < 0 || digit > 9)
             return false;
-        value = value * 10 + (c - '0');
+        value = value * 10 + digit;
         if (value > qint64(std::numeric_limits<qint32>::max()) + 1)
             return false;
     }
@@ -26,6 +35,16 @@ bool parseWholeNumber(QByteArrayView text, qint32* out) {
         return false;
     *out = static_cast<qint32>(value);
     return true;
+}
+
+} // namespace
+
+bool parseWholeNumber(QByteArrayView text, qint32* out) {
+    return parseWholeNumberOf(text, out);
+}
+
+bool parseWholeNumber(QStringView text, qint32* out) {
+    return parseWholeNumberOf(text, out);
 }
 
 void Steps::append(QStringView value, qint32 duration, bool durationOk) {

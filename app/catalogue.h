@@ -27,9 +27,9 @@ struct Library {
 // A program of the catalogue (name by text identifier) or of the user (name as typed).
 struct ProgramRecord {
     bool user = false;
-    QString nameId; // catalogue: text identifier of the name
+    QString nameId;  // catalogue: text identifier of the name
     QString extraId; // catalogue: a further text identifier, kept but not shown
-    QString name;   // user: name, short name and description as typed
+    QString name;    // user: name, short name and description as typed
     QString shortName;
     QString description;
 };
@@ -65,22 +65,23 @@ private:
 
 // A whole decimal number in 32 bits, with an optional sign; nothing else.
 bool parseWholeNumber(QByteArrayView text, qint32* out);
+bool parseWholeNumber(QStringView text, qint32* out);
 
-using TextMap = OrderedMap<QString>;        // text identifier -> text
-using Category = OrderedMap<ProgramRecord>; // program id -> record
+using TextMap = OrderedMap<QString>;            // text identifier -> text
+using Category = OrderedMap<ProgramRecord>;     // program id -> record
 using LibraryCategories = OrderedMap<Category>; // category key -> programs
 
 // The in-memory catalogue, owned by the main window for the whole run.
 struct Catalogue {
-    OrderedMap<Language> languages;            // language id -> language
-    OrderedMap<TextMap> texts;                 // language id -> texts
-    OrderedMap<Library> libraries;             // library id -> library
-    OrderedMap<LibraryCategories> programs;    // library id -> categories -> programs
-    OrderedMap<QString> programNames;          // program id -> name (id or text) ";" library id
-    OrderedMap<Steps> steps;                   // program id -> steps in order
-    QString languageId;                        // the current language
-    OrderedMap<QString> localVersions;         // data set -> version
-    OrderedMap<QString> serviceVersions;       // data set (and "main") -> version
+    OrderedMap<Language> languages;         // language id -> language
+    OrderedMap<TextMap> texts;              // language id -> texts
+    OrderedMap<Library> libraries;          // library id -> library
+    OrderedMap<LibraryCategories> programs; // library id -> categories -> programs
+    OrderedMap<QString> programNames;       // program id -> name (id or text) ";" library id
+    OrderedMap<Steps> steps;                // program id -> steps in order
+    QString languageId;                     // the current language
+    OrderedMap<QString> localVersions;      // data set -> version
+    OrderedMap<QString> serviceVersions;    // data set (and "main") -> version
 };
 
 } // namespace zorvane

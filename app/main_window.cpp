@@ -58,21 +58,10 @@ MainWindow::MainWindow(Options options, QWidget* parent)
     readDialog_ = new DeviceReadDialog(catalogue_, *gateway_, this);
     addStepDialog_ = new AddStepDialog(catalogue_, this);
 
-    catalogueController_ = new CatalogueController(
-        {this, libraryBox, searchEdit, catalogueTree, detailsView, programNameEdit, shortNameEdit,
-         descriptionEdit, stepsGrid, saveProgramButton, moveStepUpButton, moveStepDownButton,
-         addStepButton, removeStepButton},
-        catalogue_, db_, *addStepDialog_, this);
-    complexEditor_ = new ComplexEditor(
-        {this, compositionView, compositionTimeLabel, addProgramButton, moveProgramUpButton,
-         moveProgramDownButton, removeProgramButton, complexNameEdit, complexListView,
-         totalTimeLabel, addComplexButton, editComplexButton, removeComplexButton, openListButton,
-         saveListButton, complexMenu, editComplexAction, removeComplexAction, divideByTwoAction,
-         divideByThreeAction, moveComplexUpAction, moveComplexDownAction},
-        catalogue_, *catalogueController_, this);
-    deviceTransfer_ = new DeviceListTransfer(
-        {this, writeDeviceButton, readDeviceButton, writeDialog_, readDialog_}, catalogue_,
-        *complexEditor_, this);
+    catalogueController_ = new CatalogueController(this, *this, catalogue_, db_, *addStepDialog_);
+    complexEditor_ = new ComplexEditor(this, *this, catalogue_, *catalogueController_);
+    deviceTransfer_ = new DeviceListTransfer(this, *this, *writeDialog_, *readDialog_, catalogue_,
+                                             *complexEditor_);
     connect(languageBox, &QComboBox::currentIndexChanged, this,
             [this] { ui::guarded(this, [this] { changeLanguage(); }); });
 }
@@ -146,14 +135,14 @@ void MainWindow::loadOnFirstShow() {
 
 void MainWindow::loadIcons() {
     const std::pair<ui::ImageButton*, const char*> icons[] = {
-        {moveProgramUpButton, "up"},       {moveProgramDownButton, "down"},
-        {compositionIcon, "new2"},         {removeProgramButton, "delete"},
-        {openListButton, "new1"},          {editComplexButton, "edit"},
-        {removeComplexButton, "delete"},   {addProgramButton, "arrowRight"},
-        {addComplexButton, "arrowRight"},  {saveProgramButton, "arrowTop"},
-        {moveStepUpButton, "up"},          {moveStepDownButton, "down"},
-        {addStepButton, "add"},            {removeStepButton, "delete"},
-        {saveListButton, "save"},          {writeDeviceButton, "run"},
+        {moveProgramUpButton, "up"},      {moveProgramDownButton, "down"},
+        {compositionIcon, "new2"},        {removeProgramButton, "delete"},
+        {openListButton, "new1"},         {editComplexButton, "edit"},
+        {removeComplexButton, "delete"},  {addProgramButton, "arrowRight"},
+        {addComplexButton, "arrowRight"}, {saveProgramButton, "arrowTop"},
+        {moveStepUpButton, "up"},         {moveStepDownButton, "down"},
+        {addStepButton, "add"},           {removeStepButton, "delete"},
+        {saveListButton, "save"},         {writeDeviceButton, "run"},
         {readDeviceButton, "download"},
     };
     for (const auto& [image, resource] : icons) {

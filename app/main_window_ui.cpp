@@ -34,8 +34,8 @@ QLabel* caption(QWidget* parent, const char* name, const QString& text, QWidget*
 void MainWindowUi::setupUi(QWidget* window) {
     window->setObjectName(QStringLiteral("mainWindow"));
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint);
     window->setFixedSize(969, 708);
     QPalette pal = window->palette();
     pal.setColor(QPalette::Window, QColor(0xCF, 0xE6, 0xF6));
@@ -58,10 +58,12 @@ void MainWindowUi::setupUi(QWidget* window) {
 
     addProgramButton = place<ui::ImageButton>(window, "addProgramButton", 344, 272, 41, 41);
     compositionView = place<QTableView>(window, "compositionView", 392, 88, 257, 369);
-    compositionLabel = caption(window, "compositionLabel", QStringLiteral("Состав комплекса"), compositionView);
+    compositionLabel =
+        caption(window, "compositionLabel", QStringLiteral("Состав комплекса"), compositionView);
     compositionLabel->move(392, 60);
     moveProgramUpButton = place<ui::ImageButton>(window, "moveProgramUpButton", 520, 53, 33, 33);
-    moveProgramDownButton = place<ui::ImageButton>(window, "moveProgramDownButton", 552, 53, 33, 33);
+    moveProgramDownButton =
+        place<ui::ImageButton>(window, "moveProgramDownButton", 552, 53, 33, 33);
     compositionIcon = place<ui::ImageButton>(window, "compositionIcon", 584, 53, 33, 33);
     compositionIcon->setClickable(false);
     removeProgramButton = place<ui::ImageButton>(window, "removeProgramButton", 616, 53, 33, 33);
@@ -70,7 +72,8 @@ void MainWindowUi::setupUi(QWidget* window) {
 
     addComplexButton = place<ui::ImageButton>(window, "addComplexButton", 656, 264, 41, 41);
     complexNameEdit = place<QLineEdit>(window, "complexNameEdit", 704, 88, 257, 22);
-    complexNameLabel = caption(window, "complexNameLabel", QStringLiteral("Название комплекса"), complexNameEdit);
+    complexNameLabel =
+        caption(window, "complexNameLabel", QStringLiteral("Название комплекса"), complexNameEdit);
     complexNameLabel->move(704, 60);
     openListButton = place<ui::ImageButton>(window, "openListButton", 840, 52, 33, 33);
     editComplexButton = place<ui::ImageButton>(window, "editComplexButton", 896, 52, 33, 33);
@@ -102,10 +105,13 @@ void MainWindowUi::setupUi(QWidget* window) {
     saveProgramButton = place<ui::ImageButton>(window, "saveProgramButton", 152, 472, 41, 41);
     programNameEdit = place<QLineEdit>(window, "programNameEdit", 8, 544, 161, 22);
     shortNameEdit = place<QLineEdit>(window, "shortNameEdit", 176, 544, 161, 22);
-    programNameLabel = caption(window, "programNameLabel", QStringLiteral("Название"), programNameEdit);
-    shortNameLabel = caption(window, "shortNameLabel", QStringLiteral("Краткое название"), shortNameEdit);
+    programNameLabel =
+        caption(window, "programNameLabel", QStringLiteral("Название"), programNameEdit);
+    shortNameLabel =
+        caption(window, "shortNameLabel", QStringLiteral("Краткое название"), shortNameEdit);
     descriptionEdit = place<QPlainTextEdit>(window, "descriptionEdit", 8, 584, 329, 113);
-    descriptionLabel = caption(window, "descriptionLabel", QStringLiteral("Описание"), descriptionEdit);
+    descriptionLabel =
+        caption(window, "descriptionLabel", QStringLiteral("Описание"), descriptionEdit);
     categoryBox = place<QComboBox>(window, "categoryBox", 392, 544, 113, 22);
     categoryLabel = caption(window, "categoryLabel", QStringLiteral("Категория"), categoryBox);
     moveStepUpButton = place<ui::ImageButton>(window, "moveStepUpButton", 512, 532, 33, 33);
@@ -124,7 +130,8 @@ void MainWindowUi::setupUi(QWidget* window) {
     stepsGrid->horizontalHeader()->setStretchLastSection(true);
     detailsView = place<QPlainTextEdit>(window, "detailsView", 704, 568, 257, 129);
     detailsView->setReadOnly(true);
-    detailsLabel = caption(window, "detailsLabel", QStringLiteral("Информация о программе"), detailsView);
+    detailsLabel =
+        caption(window, "detailsLabel", QStringLiteral("Информация о программе"), detailsView);
 }
 
 } // namespace zorvane

@@ -12,8 +12,8 @@
 
 #include "app/catalogue/catalogue_controller.h"
 #include "app/catalogue/catalogue_tree.h"
-#include "app/texts/text_catalogue.h"
 #include "app/main_window.h"
+#include "app/texts/text_catalogue.h"
 #include "app/ui/messages.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "bench_support.h"
 #include "window_support.h"
 
-#include "app/texts/stored_text.h"
 #include "app/main_window.h"
+#include "app/texts/stored_text.h"
 #include "app/ui/messages.h"
 
 #include <QApplication>

@@ -35,8 +35,8 @@ bool sameComplexes(const ComplexList& a, const ComplexList& b) {
     for (int i = 0; i < a.rowCount(); ++i) {
         const ComplexRow& x = a.row(i);
         const ComplexRow& y = b.row(i);
-        if (x.name != y.name || x.count != y.count || x.divisor != y.divisor ||
-            x.ids != y.ids || x.pauses != y.pauses || x.time != y.time)
+        if (x.name != y.name || x.count != y.count || x.divisor != y.divisor || x.ids != y.ids ||
+            x.pauses != y.pauses || x.time != y.time)
             return false;
     }
     return true;

@@ -14,14 +14,15 @@
 namespace zorvane::gateway {
 
 GatewayService::GatewayService(QString workspace, std::unique_ptr<DeviceController> controller,
-                         QObject* parent)
+                               QObject* parent)
     : QObject(parent), workspace_(std::move(workspace)),
-      udpLink_(new LinkServer(
-          [this](const QByteArray& datagram) { return handleDatagram(datagram); }, this)),
+      udpLink_(
+          new LinkServer([this](const QByteArray& request) { return runRequest(request); }, this)),
       presence_(new link::PresenceServer(this)),
       tracker_(new HidTracker(controller ? std::move(controller) : createDeviceController(), this)),
       transfer_(std::make_unique<DeviceTransfer>(*tracker_, workspace_)) {
-    connect(presence_, &link::PresenceServer::closeRequested, this, &GatewayService::closeRequested);
+    connect(presence_, &link::PresenceServer::closeRequested, this,
+            &GatewayService::closeRequested);
 }
 
 GatewayService::~GatewayService() = default;
@@ -53,10 +54,6 @@ bool GatewayService::servePresence(QString* error) {
                      : QStringLiteral("cannot serve the presence channel %1: %2").arg(path, reason);
     }
     return false;
-}
-
-QByteArray GatewayService::handleDatagram(const QByteArray& datagram) {
-    return runRequest(datagram);
 }
 
 QByteArray GatewayService::runRequest(const QByteArray& name) {

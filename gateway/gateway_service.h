@@ -27,7 +27,7 @@ public:
     // `workspace` is the workspace folder, ending with "/"; it must exist before
     // servePresence(). `controller` lists the devices (createDeviceController() by default).
     explicit GatewayService(QString workspace, std::unique_ptr<DeviceController> controller = {},
-                         QObject* parent = nullptr);
+                            QObject* parent = nullptr);
     ~GatewayService() override;
 
     // Binds the link socket on 127.0.0.1. On failure *error names the address, the port
@@ -50,7 +50,6 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
-    QByteArray handleDatagram(const QByteArray& datagram);
     QByteArray deviceToFile();
     QByteArray fileToDevice();
 

@@ -20,13 +20,12 @@ HidTracker::~HidTracker() {
 void HidTracker::onArrival(const HidDeviceInfo&) {
     if (current_)
         return;
-    const QList<HidDeviceInfo> devices = controller_->devices();
-    for (int index = 0; index < devices.size(); ++index)
-        if (!takeIfOurs(devices[index], index))
+    for (const HidDeviceInfo& device : controller_->devices())
+        if (!takeIfOurs(device))
             break;
 }
 
-bool HidTracker::takeIfOurs(const HidDeviceInfo& device, int) {
+bool HidTracker::takeIfOurs(const HidDeviceInfo& device) {
     if (device.vendorId != kDeviceVendorId || device.productId != kDeviceProductId)
         return true;
     std::unique_ptr<HidDevice> taken = controller_->checkOut(device);

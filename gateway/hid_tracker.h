@@ -32,7 +32,8 @@ Q_SIGNALS:
 
 private:
     void onArrival(const HidDeviceInfo& device);
-    bool takeIfOurs(const HidDeviceInfo& device, int index);
+    // Checks the device out when it is ours and free; false once one was taken.
+    bool takeIfOurs(const HidDeviceInfo& device);
     void onRemoval(const HidDeviceInfo& device);
     void onInputReport(quint8 reportId, const QByteArray& data);
 

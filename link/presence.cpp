@@ -16,7 +16,7 @@ constexpr int kConnectTimeoutMs = 1000;
 } // namespace
 
 QString presencePath(const QString& workspace) {
-    return workspace + QStringLiteral("GatewayService.HidGateway");
+    return workspace + QStringLiteral("gateway.socket");
 }
 
 PresenceServer::PresenceServer(QObject* parent) : QObject(parent), server_(new QLocalServer(this)) {

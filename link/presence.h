@@ -10,9 +10,9 @@ class QLocalSocket;
 
 namespace zorvane::link {
 
-// The gateway's presence channel: a user-only local socket in the workspace folder, named
-// after the gateway's window class and caption. A successful connect means "the gateway
-// runs"; the request "close" is answered with "closed" before the gateway quits.
+// The gateway's presence channel: a user-only local socket "gateway.socket" in the workspace
+// folder. A successful connect means "the gateway runs"; the request "close" is answered with
+// "closed" before the gateway quits.
 QString presencePath(const QString& workspace);
 
 // Gateway side.

@@ -67,12 +67,13 @@ void collapseRecursively(QTreeWidgetItem* item) {
 
 } // namespace
 
-CatalogueController::CatalogueController(const CatalogueWidgets& widgets, Catalogue& catalogue,
-                                         Database& db, AddStepDialog& addStepDialog,
-                                         QObject* parent)
-    : QObject(parent), w_(widgets), cat_(catalogue), db_(db), addStepDialog_(addStepDialog) {
+CatalogueController::CatalogueController(QWidget* window, const CatalogueWidgets& widgets,
+                                         Catalogue& catalogue, Database& db,
+                                         AddStepDialog& addStepDialog)
+    : QObject(window), window_(window), w_(widgets), cat_(catalogue), db_(db),
+      addStepDialog_(addStepDialog) {
     const auto guard = [this](void (CatalogueController::*handler)()) {
-        return [this, handler] { ui::guarded(w_.window, [this, handler] { (this->*handler)(); }); };
+        return [this, handler] { ui::guarded(window_, [this, handler] { (this->*handler)(); }); };
     };
     connect(w_.libraryBox, &QComboBox::currentIndexChanged, this,
             guard(&CatalogueController::chooseLibrary));
@@ -99,7 +100,7 @@ CatalogueController::CatalogueController(const CatalogueWidgets& widgets, Catalo
 bool CatalogueController::eventFilter(QObject* watched, QEvent* event) {
     // The type first: while the window is torn down its fields must not be read.
     if (event->type() == QEvent::KeyRelease && watched == w_.searchEdit)
-        ui::guarded(w_.window, [this] { filterCatalogue(); });
+        ui::guarded(window_, [this] { filterCatalogue(); });
     return QObject::eventFilter(watched, event);
 }
 
@@ -207,7 +208,8 @@ const NodeRecord* CatalogueController::selectedProgram() const {
     if (!item || !item->parent())
         return nullptr;
     QTreeWidgetItem* category = item->parent();
-    const NodeKey key{w_.catalogueTree->indexOfTopLevelItem(category), category->indexOfChild(item)};
+    const NodeKey key{w_.catalogueTree->indexOfTopLevelItem(category),
+                      category->indexOfChild(item)};
     const auto it = treeNodes_.constFind(key);
     return it == treeNodes_.cend() ? nullptr : &*it;
 }
@@ -299,7 +301,10 @@ void CatalogueController::saveNewProgram() {
     QTableWidget* grid = w_.stepsGrid;
     if (grid->rowCount() == 0 || w_.programNameEdit->text().isEmpty())
         return;
-    UserProgram program{w_.programNameEdit->text(), w_.shortNameEdit->text(), w_.descriptionEdit->toPlainText(), {}};
+    UserProgram program{w_.programNameEdit->text(),
+                        w_.shortNameEdit->text(),
+                        w_.descriptionEdit->toPlainText(),
+                        {}};
     program.rows.reserve(size_t(grid->rowCount()));
     for (int row = 0; row < grid->rowCount(); ++row)
         program.rows.push_back({grid->item(row, 1)->text(), grid->item(row, 2)->text()});

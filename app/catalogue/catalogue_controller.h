@@ -25,7 +25,6 @@ class ImageButton;
 
 // The controls the catalogue side of the main window drives.
 struct CatalogueWidgets {
-    QWidget* window; // where messages appear
     QComboBox* libraryBox;
     QLineEdit* searchEdit;
     QTreeWidget* catalogueTree;
@@ -47,8 +46,9 @@ struct CatalogueWidgets {
 class CatalogueController : public QObject {
     Q_OBJECT
 public:
-    CatalogueController(const CatalogueWidgets& widgets, Catalogue& catalogue, Database& db,
-                        AddStepDialog& addStepDialog, QObject* parent = nullptr);
+    // Messages appear over `window`, the parent.
+    CatalogueController(QWidget* window, const CatalogueWidgets& widgets, Catalogue& catalogue,
+                        Database& db, AddStepDialog& addStepDialog);
 
     void chooseLibrary();
     void showLibrary(int index);
@@ -88,6 +88,7 @@ private:
     void addFrequencyRow(const QString& value, const QString& duration);
     void showUserLibrary();
 
+    QWidget* window_;
     CatalogueWidgets w_;
     Catalogue& cat_;
     Database& db_;

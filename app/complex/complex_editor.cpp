@@ -66,10 +66,11 @@ QString fileError(const char* what, const QString& path, const QFile& file) {
 
 } // namespace
 
-ComplexEditor::ComplexEditor(const ComplexEditorWidgets& widgets, const Catalogue& catalogue,
-                             const CatalogueController& catalogueController, QObject* parent)
-    : QObject(parent), w_(widgets), cat_(catalogue), catalogueController_(catalogueController),
-      composition_(cat_), list_(cat_),
+ComplexEditor::ComplexEditor(QWidget* window, const ComplexEditorWidgets& widgets,
+                             const Catalogue& catalogue,
+                             const CatalogueController& catalogueController)
+    : QObject(window), window_(window), w_(widgets), cat_(catalogue),
+      catalogueController_(catalogueController), composition_(cat_), list_(cat_),
       clock_([] { return QDateTime::currentDateTime(); }) {
     setUpCompositionView();
     setUpComplexListView();
@@ -81,9 +82,10 @@ ComplexEditor::~ComplexEditor() = default;
 
 void ComplexEditor::setUpCompositionView() {
     compositionModel_ = std::make_unique<CompositionModel>(
-        composition_, [this](int col, int row, QVariant& value) { compositionValue(col, row, value); },
+        composition_,
+        [this](int col, int row, QVariant& value) { compositionValue(col, row, value); },
         [this](int col, int row, const QVariant& value) {
-            ui::guarded(w_.window, [&] { setCompositionValue(col, row, value); });
+            ui::guarded(window_, [&] { setCompositionValue(col, row, value); });
         });
     QTableView* grid = w_.compositionView;
     grid->setModel(compositionModel_.get());
@@ -110,7 +112,7 @@ void ComplexEditor::setUpComplexListView() {
 void ComplexEditor::connectControls() {
     const auto on = [this](auto* sender, auto signal, void (ComplexEditor::*handler)()) {
         connect(sender, signal, this,
-                [this, handler] { ui::guarded(w_.window, [this, handler] { (this->*handler)(); }); });
+                [this, handler] { ui::guarded(window_, [this, handler] { (this->*handler)(); }); });
     };
     using ui::ImageButton;
     on(w_.addProgramButton, &ImageButton::clicked, &ComplexEditor::addSelectedProgram);
@@ -138,11 +140,11 @@ bool ComplexEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == listViewport_ && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
-            ui::guarded(w_.window, [&] { showComplexMenu(mouse); });
+            ui::guarded(window_, [&] { showComplexMenu(mouse); });
             return true;
         }
     } else if (watched == nameBox_ && event->type() == QEvent::KeyRelease) {
-        ui::guarded(w_.window, [this] { cleanComplexName(); });
+        ui::guarded(window_, [this] { cleanComplexName(); });
     }
     return QObject::eventFilter(watched, event);
 }
@@ -161,7 +163,8 @@ void ComplexEditor::compositionChanged(int selectRowAt) {
     if (composition_.rowCount() == 0)
         return;
     const int row = selectRowAt >= 0 ? selectRowAt : compositionRow();
-    if (w_.compositionView->currentIndex().row() != row || !w_.compositionView->currentIndex().isValid())
+    if (w_.compositionView->currentIndex().row() != row ||
+        !w_.compositionView->currentIndex().isValid())
         selectRow(w_.compositionView, row);
 }
 
@@ -201,7 +204,7 @@ void ComplexEditor::addSelectedProgram() {
         return;
     qint64 total = 0;
     if (!composition_.append(catalogueController_.selectedCaption(), record->programId, &total)) {
-        ui::showMessage(w_.window,
+        ui::showMessage(window_,
                         catalogueText(cat_, QStringLiteral("40001"),
                                       QStringLiteral("The composition holds at most 201 "
                                                      "programs; this one was not added.")));
@@ -260,10 +263,11 @@ void ComplexEditor::editComplex(int row) {
     const QStringList ids = complex.idList();
     const QStringList pauses = complex.pauseList();
     if (ids.size() > Composition::kRows) {
-        ui::showMessage(w_.window, catalogueText(cat_, QStringLiteral("40010"),
-                                              QStringLiteral("The complex \"%1\" has more than 201 "
-                                                             "programs and cannot be edited."))
-                                    .arg(complex.name));
+        ui::showMessage(window_,
+                        catalogueText(cat_, QStringLiteral("40010"),
+                                      QStringLiteral("The complex \"%1\" has more than 201 "
+                                                     "programs and cannot be edited."))
+                            .arg(complex.name));
         return;
     }
     std::vector<Composition::Item> items;
@@ -365,7 +369,7 @@ void ComplexEditor::saveList() {
     for (int i = 0; i < list_.rowCount(); ++i) {
         const QString reason = unsavableReason(cat_, list_.row(i));
         if (!reason.isEmpty()) {
-            ui::showMessage(w_.window, reason);
+            ui::showMessage(window_, reason);
             return;
         }
     }
@@ -374,7 +378,7 @@ void ComplexEditor::saveList() {
     request.suggestedName = suggestedFileName(cat_, clock_());
     request.filter = QStringLiteral("complexes (*.csv)");
     request.defaultSuffix = QStringLiteral("csv");
-    const QString path = ui::askFileName(w_.window, request);
+    const QString path = ui::askFileName(window_, request);
     if (path.isEmpty())
         return;
     QFile file(path);
@@ -386,7 +390,7 @@ void ComplexEditor::saveList() {
 }
 
 void ComplexEditor::openList() {
-    const QString path = ui::askFileName(w_.window, {});
+    const QString path = ui::askFileName(window_, {});
     if (path.isEmpty())
         return;
     list_.clear();
@@ -409,7 +413,7 @@ void ComplexEditor::reportRowProblems() {
     for (int i = 0; i < list_.rowCount(); ++i)
         problems << list_.problems(i);
     if (!problems.isEmpty())
-        ui::showMessage(w_.window, problems.join(QLatin1Char('\n')));
+        ui::showMessage(window_, problems.join(QLatin1Char('\n')));
 }
 
 void ComplexEditor::relabelHeaders() {

@@ -30,7 +30,6 @@ class PauseDelegate;
 
 // The controls of the main window's complex area.
 struct ComplexEditorWidgets {
-    QWidget* window; // where messages and file dialogs appear
     // The composition.
     QTableView* compositionView;
     QLabel* compositionTimeLabel;
@@ -64,8 +63,9 @@ class ComplexEditor : public QObject {
 public:
     using Clock = std::function<QDateTime()>;
 
-    ComplexEditor(const ComplexEditorWidgets& widgets, const Catalogue& catalogue,
-                  const CatalogueController& catalogueController, QObject* parent = nullptr);
+    // Messages and file dialogs appear over `window`, the parent.
+    ComplexEditor(QWidget* window, const ComplexEditorWidgets& widgets, const Catalogue& catalogue,
+                  const CatalogueController& catalogueController);
     ~ComplexEditor() override;
 
     // The composition grid.
@@ -94,8 +94,9 @@ public:
     void openList();
 
     // After a language switch: the grids' headers; the composition's names and times, with its
-    // total in compositionTimeLabel (empty when 0); the list's times, with its total in totalTimeLabel (empty when
-    // 0). The last two throw ComplexError for a row whose numbers are not numbers.
+    // total in compositionTimeLabel (empty when 0); the list's times, with its total in
+    // totalTimeLabel (empty when 0). The last two throw ComplexError for a row whose numbers are
+    // not numbers.
     void relabelHeaders();
     void relabelComposition();
     void retimeList();
@@ -127,6 +128,7 @@ private:
     void compositionChanged(int selectRow = -1);
     void setDivisor(const QString& divisor);
 
+    QWidget* window_;
     ComplexEditorWidgets w_;
     const Catalogue& cat_;
     const CatalogueController& catalogueController_;

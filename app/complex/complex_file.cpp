@@ -3,7 +3,6 @@
 #include "app/texts/text_catalogue.h"
 #include "link/code_page.h"
 
-
 namespace zorvane {
 
 namespace {
@@ -93,9 +92,8 @@ QByteArray complexFileContent(const ComplexList& list) {
         const QStringList pauses = row.pauseList();
         // The time is only for people reading the file; when the shown one would break the
         // row, the recomputed one stands in.
-        const QString time = writableName(row.time)
-                                 ? row.time
-                                 : durationText(list.catalogue(), list.seconds(i));
+        const QString time =
+            writableName(row.time) ? row.time : durationText(list.catalogue(), list.seconds(i));
         growing += quoted(row.name) + kSemicolon + quoted(row.count) + kSemicolon + quoted(time) +
                    kSemicolon + quoted(row.divisor) + kSemicolon;
         for (qsizetype j = 0; j < ids.size(); ++j) {

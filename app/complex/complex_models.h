@@ -34,8 +34,8 @@ private:
     int shownRows_ = 0;
 };
 
-// compositionView: a grid without cells of its own. Every cell is asked of the get-value handler and every
-// edit handed to the set-value handler; the pause column gives the index of its item.
+// compositionView: a grid without cells of its own. Every cell is asked of the get-value handler
+// and every edit handed to the set-value handler; the pause column gives the index of its item.
 class CompositionModel : public StoreTableModel {
     Q_OBJECT
 public:

@@ -6,32 +6,9 @@
 
 namespace zorvane {
 
-bool parseInteger(QStringView text, qint32* out) {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        negative = text[i++] == u'-';
-    if (i == text.size())
-        return false;
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        value = value * 10 + (c - u'0');
-        if (value > qint64(std::numeric_limits<qint32>::max()) + 1)
-            return false;
-    }
-    value = negative ? -value : value;
-    if (value > std::numeric_limits<qint32>::max())
-        return false;
-    *out = qint32(value);
-    return true;
-}
-
 qint32 toInteger(QStringView text) {
     qint32 value = 0;
-    if (!parseInteger(text, &value))
+    if (!parseWholeNumber(text, &value))
         throw ComplexError(
             QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
     return value;
@@ -41,37 +18,39 @@ void throwIndexError(qsizetype index) {
     throw ComplexError(QStringLiteral("List index out of bounds (%1)").arg(index).toStdString());
 }
 
+qint32 stepSeconds(const Steps& steps, qsizetype i, const QString& programId) {
+    if (!steps.durationOk(i))
+        throw ComplexError(QStringLiteral("Program %1: the duration of step %2 is not a "
+                                          "valid integer value")
+                               .arg(programId)
+                               .arg(i + 1)
+                               .toStdString());
+    const qint32 seconds = steps.duration(i);
+    // Only short steps need the id, so only they can fail on it.
+    if (seconds < kStepFloorSeconds && toInteger(programId) < kFirstUserProgramId)
+        return kStepFloorSeconds;
+    return seconds;
+}
+
 qint64 programSeconds(const Catalogue& cat, const QString& id) {
     const Steps* steps = cat.steps.find(id);
     if (!steps)
         return 0;
     qint64 sum = 0;
-    for (qsizetype i = 0; i < steps->size(); ++i) {
-        if (!steps->durationOk(i))
-            throw ComplexError(QStringLiteral("Program %1: the duration of step %2 is not a "
-                                              "valid integer value")
-                                   .arg(id)
-                                   .arg(i + 1)
-                                   .toStdString());
-        qint64 dt = steps->duration(i);
-        // Only short steps need the id, so only they can fail on it.
-        if (dt < 180 && toInteger(id) < kFirstUserProgramId)
-            dt = 180;
-        sum += dt;
-    }
+    for (qsizetype i = 0; i < steps->size(); ++i)
+        sum += stepSeconds(*steps, i, id);
     return sum;
 }
 
-qint64 rowSeconds(const Catalogue& cat, const QString& id, qint64 pause,
-                           qint32 divisor) {
+qint64 rowSeconds(const Catalogue& cat, const QString& id, qint64 pause, qint32 divisor) {
     return programSeconds(cat, id) / (divisor > 0 ? divisor : 1) + pause * 60;
 }
 
 QString durationText(const Catalogue& cat, qint64 d) {
     QString s;
     if (d >= 3600) {
-        s += QString::number(d / 3600) + QLatin1Char(' ') +
-             uiText(cat, QStringLiteral("8924")) + QStringLiteral(". ");
+        s += QString::number(d / 3600) + QLatin1Char(' ') + uiText(cat, QStringLiteral("8924")) +
+             QStringLiteral(". ");
         d %= 3600;
     }
     if (d >= 60 || s.isEmpty()) {
@@ -99,7 +78,7 @@ bool programKnown(const Catalogue& cat, const QString& id) {
 
 bool divisorValid(QStringView divisor, qint32* value) {
     qint32 parsed = 0;
-    const bool ok = parseInteger(divisor, &parsed) && parsed > 0;
+    const bool ok = parseWholeNumber(divisor, &parsed) && parsed > 0;
     if (value)
         *value = ok ? parsed : 1;
     return ok;

@@ -15,11 +15,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A whole decimal number in 32 bits with an optional sign; nothing else.
-bool parseInteger(QStringView text, qint32* out);
-// The same, throwing ComplexError when the text is no such number.
+// A whole decimal number in 32 bits with an optional sign (parseWholeNumber), throwing
+// ComplexError when the text is no such number.
 qint32 toInteger(QStringView text);
 [[noreturn]] void throwIndexError(qsizetype index);
+
+// Catalogue programs run each step at least this long.
+inline constexpr qint32 kStepFloorSeconds = 180;
+
+// Running time of step i of a program: its duration, at least kStepFloorSeconds for a catalogue
+// program (an id below 10000). Throws ComplexError for a duration that is not a whole number.
+qint32 stepSeconds(const Steps& steps, qsizetype i, const QString& programId);
 
 // Running time of a program in seconds. A catalogue program's steps count at least 180 s; a
 // program the catalogue does not know counts 0.

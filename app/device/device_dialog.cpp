@@ -1,5 +1,6 @@
 #include "app/device/device_dialog.h"
 
+#include "app/device/device_wait.h"
 #include "app/texts/text_catalogue.h"
 #include "app/ui/messages.h"
 #include "app/ui/widgets.h"
@@ -28,6 +29,17 @@ DeviceDialog::DeviceDialog(const Catalogue& catalogue, GatewayClient& gateway, Q
 
 QString DeviceDialog::t(const char* id) const {
     return uiText(cat_, QLatin1String(id));
+}
+
+void DeviceDialog::showConnecting() {
+    closeButton->setText(t("8899"));
+    stageLabel->setText(t("8900") + QStringLiteral("..."));
+    progressLabel->clear();
+    outcomeLabel->clear();
+    waitProcessingEvents(1000);
+
+    stageLabel->setText(t("8903") + QStringLiteral(": Orvela Span HD"));
+    waitProcessingEvents(1000);
 }
 
 void DeviceDialog::endWithReply(const QString& reply) {

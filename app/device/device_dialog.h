@@ -34,9 +34,6 @@ Q_SIGNALS:
     void sequenceEnded();
 
 protected:
-    // How the stage line names the device.
-    static constexpr char kDeviceName[] = ": Orvela Span HD";
-
     virtual void runSequence() = 0;
     // The user asked to stop while the sequence runs; the default lets it run to its end.
     virtual void cancel() {}
@@ -46,6 +43,9 @@ protected:
 
     // The text of an identifier in the current language.
     QString t(const char* id) const;
+    // The opening of every sequence: the button cancels, the stage line connects to the device
+    // and then names it, a second each.
+    void showConnecting();
     // The sequence ended on a reply code: its text is the outcome.
     void endWithReply(const QString& reply);
 

@@ -41,17 +41,19 @@ ComplexRow rowFromDevice(const Catalogue& cat, const QString& line) {
 
 } // namespace
 
-DeviceListTransfer::DeviceListTransfer(const Parts& parts, const Catalogue& catalogue,
-                                       ComplexEditor& editor, QObject* parent)
-    : QObject(parent), parts_(parts), cat_(catalogue), editor_(editor) {
-    connect(parts_.writeDeviceButton, &ui::ImageButton::clicked, this,
+DeviceListTransfer::DeviceListTransfer(QWidget* window, const DeviceButtons& buttons,
+                                       DeviceWriteDialog& writeDialog, DeviceReadDialog& readDialog,
+                                       const Catalogue& catalogue, ComplexEditor& editor)
+    : QObject(window), window_(window), writeDialog_(writeDialog), readDialog_(readDialog),
+      cat_(catalogue), editor_(editor) {
+    connect(buttons.writeDeviceButton, &ui::ImageButton::clicked, this,
             &DeviceListTransfer::writeListToDevice);
-    connect(parts_.readDeviceButton, &ui::ImageButton::clicked, this,
+    connect(buttons.readDeviceButton, &ui::ImageButton::clicked, this,
             &DeviceListTransfer::readListFromDevice);
 }
 
 void DeviceListTransfer::writeListToDevice() {
-    ui::guarded(parts_.window, [this] {
+    ui::guarded(window_, [this] {
         const ComplexList& list = editor_.list();
         if (list.rowCount() == 0)
             return;
@@ -70,27 +72,26 @@ void DeviceListTransfer::writeListToDevice() {
             names << name;
         }
         if (!refused.isEmpty())
-            ui::showMessage(parts_.window,
+            ui::showMessage(window_,
                             catalogueText(cat_, QStringLiteral("40006"),
                                           QStringLiteral("These complexes are not written to the "
                                                          "device: %1"))
                                 .arg(refused.join(QStringLiteral(", "))));
         if (names.isEmpty())
             return;
-        parts_.writeDialog->deviceTexts = std::move(deviceTexts);
-        parts_.writeDialog->complexNames = std::move(names);
-        ui::runModal(parts_.writeDialog);
+        writeDialog_.deviceTexts = std::move(deviceTexts);
+        writeDialog_.complexNames = std::move(names);
+        ui::runModal(&writeDialog_);
     });
 }
 
 void DeviceListTransfer::readListFromDevice() {
-    ui::guarded(parts_.window, [this] {
-        DeviceReadDialog* dialog = parts_.readDialog;
-        dialog->deviceTexts.clear();
-        ui::runModal(dialog);
+    ui::guarded(window_, [this] {
+        readDialog_.deviceTexts.clear();
+        ui::runModal(&readDialog_);
         // A read that brought nothing (no gateway, no device, an empty device) keeps the user's
         // list: replacing it by nothing would only lose work.
-        const QStringList lines = dialog->deviceTexts;
+        const QStringList lines = readDialog_.deviceTexts;
         if (lines.isEmpty())
             return;
         ComplexList& list = editor_.list();

@@ -15,26 +15,29 @@ namespace ui {
 class ImageButton;
 }
 
-// The write and read buttons under the complex list: the list's device texts go to the write
-// dialog, and what the read dialog brings back replaces the list.
+// The buttons under the complex list that write it to the device and read it back.
+struct DeviceButtons {
+    ui::ImageButton* writeDeviceButton;
+    ui::ImageButton* readDeviceButton;
+};
+
+// The device buttons' work: the list's device texts go to the write dialog, and what the read
+// dialog brings back replaces the list.
 class DeviceListTransfer : public QObject {
     Q_OBJECT
 public:
-    struct Parts {
-        QWidget* window; // where messages appear
-        ui::ImageButton* writeDeviceButton;
-        ui::ImageButton* readDeviceButton;
-        DeviceWriteDialog* writeDialog;
-        DeviceReadDialog* readDialog;
-    };
-    DeviceListTransfer(const Parts& parts, const Catalogue& catalogue, ComplexEditor& editor,
-                       QObject* parent = nullptr);
+    // Messages appear over `window`, the parent.
+    DeviceListTransfer(QWidget* window, const DeviceButtons& buttons,
+                       DeviceWriteDialog& writeDialog, DeviceReadDialog& readDialog,
+                       const Catalogue& catalogue, ComplexEditor& editor);
 
     void writeListToDevice();
     void readListFromDevice();
 
 private:
-    Parts parts_;
+    QWidget* window_;
+    DeviceWriteDialog& writeDialog_;
+    DeviceReadDialog& readDialog_;
     const Catalogue& cat_;
     ComplexEditor& editor_;
 };

@@ -28,14 +28,7 @@ DeviceReadDialog::DeviceReadDialog(const Catalogue& catalogue, GatewayClient& ga
 }
 
 void DeviceReadDialog::runSequence() {
-    closeButton->setText(t("8899"));
-    stageLabel->setText(t("8900") + QStringLiteral("..."));
-    progressLabel->clear();
-    outcomeLabel->clear();
-    waitProcessingEvents(1000);
-
-    stageLabel->setText(t("8903") + QLatin1String(kDeviceName));
-    waitProcessingEvents(1000);
+    showConnecting();
 
     progressBar->setRange(0, 10);
     progressBar->setValue(0);

@@ -5,8 +5,9 @@
 namespace zorvane {
 
 namespace {
-// Catalogue programs run each step at least this long; the device has no shorter step for them.
-constexpr qint32 kStepFloor = 180;
+
+// The device has no shorter step than this for a catalogue program.
+constexpr qint32 kStepFloor = kStepFloorSeconds;
 
 qint32 divisorOf(const ComplexRow& row) {
     const qint32 divisor = toInteger(row.divisor);
@@ -37,31 +38,19 @@ void DeviceTexts::appendSteps(QString& out, const QString& id, const QString& pa
         throw ComplexError(QStringLiteral("Program %1 has no frequency steps in the catalogue.")
                                .arg(id)
                                .toStdString());
-    const bool catalogueProgram = toInteger(id) < kFirstUserProgramId;
-    qint32 lasttime = 0;
+    qint32 lastSeconds = 0;
     for (qsizetype i = 0; i < steps->size(); ++i) {
         out += steps->value(i);
-        if (!steps->durationOk(i))
-            throw ComplexError(QStringLiteral("Program %1: the duration of step %2 is not a whole "
-                                              "number.")
-                                   .arg(id)
-                                   .arg(i + 1)
-                                   .toStdString());
-        qint32 dt = steps->duration(i);
-        if (dt < kStepFloor && catalogueProgram)
-            dt = kStepFloor;
-        qint32 dlit = dt / divisor;
-        if (dlit == 0)
-            dlit = kStepFloor / divisor;
-        if (dlit == 0) {
-            // Divisors above 180: the device still needs a duration it can run.
-            if (lasttime != kStepFloor) {
-                out += QLatin1Char('/') + QString::number(kStepFloor);
-                lasttime = kStepFloor;
-            }
-        } else if (lasttime != dlit) {
-            out += QLatin1Char('/') + QString::number(dlit);
-            lasttime = dlit;
+        qint32 seconds = stepSeconds(*steps, i, id) / divisor;
+        if (seconds == 0)
+            seconds = kStepFloor / divisor;
+        // Divisors above 180: the device still needs a duration it can run.
+        if (seconds == 0)
+            seconds = kStepFloor;
+        // A duration is written only where it changes.
+        if (lastSeconds != seconds) {
+            out += QLatin1Char('/') + QString::number(seconds);
+            lastSeconds = seconds;
         }
         out += QLatin1Char(';');
     }
@@ -94,7 +83,7 @@ QString DeviceTexts::stepsText(const QString& complexName, const ComplexList& gr
 }
 
 QString DeviceTexts::complexText(const QString& complexName, const ComplexList& grid,
-                                int row) const {
+                                 int row) const {
     const ComplexRow& r = grid.row(row);
     const qint32 divisor = divisorOf(r);
     QString out = kBlockMark + complexName + kFieldEnd + r.count + kFieldEnd +

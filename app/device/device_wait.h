@@ -8,8 +8,8 @@ namespace zorvane {
 // while (at least once, also for 0), blocked in the event loop rather than spinning.
 void waitProcessingEvents(quint32 milliseconds);
 
-// The clock behind waitProcessingEvents. Tests speed it up (a divisor of 100 makes a second last 10 ms); the
-// program keeps 1 and waits exactly as asked.
+// The clock behind waitProcessingEvents. Tests speed it up (a divisor of 100 makes a second last 10
+// ms); the program keeps 1 and waits exactly as asked.
 void setWaitSpeedUp(quint32 divisor);
 quint32 waitSpeedUp();
 

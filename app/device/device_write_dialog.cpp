@@ -43,15 +43,8 @@ DeviceWriteDialog::DeviceWriteDialog(const Catalogue& catalogue, GatewayClient& 
 
 void DeviceWriteDialog::runSequence() {
     canceled_ = false;
-    closeButton->setText(t("8899"));
     writtenList->hide();
-    stageLabel->setText(t("8900") + QStringLiteral("..."));
-    progressLabel->clear();
-    outcomeLabel->clear();
-    waitProcessingEvents(1000);
-
-    stageLabel->setText(t("8903") + QLatin1String(kDeviceName));
-    waitProcessingEvents(1000);
+    showConnecting();
 
     attemptsLeft_ = kAttempts;
     progressLabel->setText(t("8904") + QStringLiteral("..."));
@@ -83,8 +76,8 @@ void DeviceWriteDialog::runSequence() {
     progressBar->setValue(0);
     for (int i = 0; i < count; ++i) {
         if (i % 2 == 0)
-            progressLabel->setText(t("8905") + QStringLiteral("...    [") + QString::number(i / 2 + 1) +
-                            ofCount);
+            progressLabel->setText(t("8905") + QStringLiteral("...    [") +
+                                   QString::number(i / 2 + 1) + ofCount);
         progressBar->setValue(progressBar->value() + 1);
         waitProcessingEvents(500);
     }
@@ -97,7 +90,7 @@ void DeviceWriteDialog::runSequence() {
     for (int i = 0; i < count; ++i) {
         if (i % 2 == 0)
             outcomeLabel->setText(t("8908") + QStringLiteral("... [") + QString::number(i / 2 + 1) +
-                            ofCount);
+                                  ofCount);
         bool ok = false;
         do {
             ok = exchangeLineEquals(exchange, deviceTexts.at(i), i);

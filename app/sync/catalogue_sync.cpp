@@ -19,8 +19,8 @@ QString insertError(const QString& dataSet, const DatabaseError& e) {
         .arg(dataSet, QString::fromUtf8(e.what()));
 }
 
-void setProgramName(OrderedMap<QString>& programNames, const QString& programId, const QString& name,
-                   const QString& library) {
+void setProgramName(OrderedMap<QString>& programNames, const QString& programId,
+                    const QString& name, const QString& library) {
     programNames[programId] = name + QLatin1Char(';') + library;
 }
 
@@ -137,7 +137,8 @@ bool CatalogueSync::newVersionAnnounced() const {
 }
 
 bool CatalogueSync::firstValueUndecodable(const TableReader& table) {
-    return !table.atEnd() && decodeStoredText(table.raw(table.column(QStringLiteral("Value")))).isEmpty();
+    return !table.atEnd() &&
+           decodeStoredText(table.raw(table.column(QStringLiteral("Value")))).isEmpty();
 }
 
 bool CatalogueSync::attempt(const QString& name, const QString& path,
@@ -463,8 +464,7 @@ LoadOutcome CatalogueSync::load(int languageIndex, bool changeLang) {
         if (tables.steps && !stepsReplaced)
             cat_.steps = std::move(*tables.steps);
         else
-            readSteps(db_, QStringLiteral("frequences"), QStringLiteral("Group_id"),
-                      cat_.steps);
+            readSteps(db_, QStringLiteral("frequences"), QStringLiteral("Group_id"), cat_.steps);
         addUserSteps();
     }
 

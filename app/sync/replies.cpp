@@ -199,8 +199,7 @@ std::optional<OrderedMap<Library>> parseLibrariesReply(const QByteArray& body) {
     });
 }
 
-std::optional<OrderedMap<Steps>> parseStepsReply(const QByteArray& body,
-                                                      const StepSink& sink) {
+std::optional<OrderedMap<Steps>> parseStepsReply(const QByteArray& body, const StepSink& sink) {
     static constexpr std::array<std::string_view, 3> names{"value", "duration", "order_id"};
     return parseReply(body, [&](object data) {
         OrderedMap<Steps> frequences;

@@ -1,8 +1,8 @@
 // The write and load dialogs end to end: the main window, the real Gateway process and the
 // device emulator program, on loopback, with the dialogs' waits sped up.
+#include "app/device/device_read_dialog.h"
 #include "app/device/device_wait.h"
 #include "app/device/device_write_dialog.h"
-#include "app/device/device_read_dialog.h"
 #include "gui/complex_fixture.h"
 #include "link/exchange_file.h"
 
@@ -236,8 +236,8 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
             shoot(d, "write-during");
         }
     };
-    const Seen seen =
-        run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), during, [&](DeviceWriteDialog* d) {
+    const Seen seen = run<DeviceWriteDialog>(
+        window_->writeDeviceButton, &window_->writeDialog(), during, [&](DeviceWriteDialog* d) {
             shoot(d, "write-after");
             QVERIFY(d->isVisible()); // stays open on its outcome
             QCOMPARE(d->closeButton->text(), t("8919"));
@@ -273,12 +273,13 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
             shoot(d, "load-during");
         }
     };
-    run<DeviceReadDialog>(window_->readDeviceButton, &window_->readDialog(), loading, [&](DeviceReadDialog* d) {
-        shoot(d, "load-after");
-        QCOMPARE(d->outcomeLabel->text(), t("9037"));
-        QCOMPARE(d->progressLabel->text(), t("9035") + QStringLiteral("... [3/3]"));
-        QCOMPARE(d->deviceTexts.size(), 3);
-    });
+    run<DeviceReadDialog>(
+        window_->readDeviceButton, &window_->readDialog(), loading, [&](DeviceReadDialog* d) {
+            shoot(d, "load-after");
+            QCOMPARE(d->outcomeLabel->text(), t("9037"));
+            QCOMPARE(d->progressLabel->text(), t("9035") + QStringLiteral("... [3/3]"));
+            QCOMPARE(d->deviceTexts.size(), 3);
+        });
     const ComplexList& list = window_->complexEditor().list();
     QCOMPARE(list.rowCount(), 3);
     for (int r = 0; r < 3; ++r) {
@@ -289,7 +290,8 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
         QCOMPARE(list.row(r), expected);
         QCOMPARE(list.cell(0, r), QString::number(r + 1));
     }
-    QCOMPARE(window_->totalTimeLabel->text(), durationText(window_->catalogue(), list.totalDuration()));
+    QCOMPARE(window_->totalTimeLabel->text(),
+             durationText(window_->catalogue(), list.totalDuration()));
     QVERIFY(answers_->messages.isEmpty());
 }
 
@@ -299,10 +301,12 @@ void DeviceDialogTest::writesOverSerial() {
     startGateway();
     openMain();
     addComplex(QStringLiteral("Serial"), "10001", "0", "1");
-    run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), {}, [&](DeviceWriteDialog* d) {
-        QCOMPARE(d->outcomeLabel->text(), t("8923") + QLatin1Char('\n') + t("8909") + QLatin1Char(':'));
-        QCOMPARE(d->writtenList->toPlainText(), QStringLiteral("Serial"));
-    });
+    run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), {},
+                           [&](DeviceWriteDialog* d) {
+                               QCOMPARE(d->outcomeLabel->text(), t("8923") + QLatin1Char('\n') +
+                                                                     t("8909") + QLatin1Char(':'));
+                               QCOMPARE(d->writtenList->toPlainText(), QStringLiteral("Serial"));
+                           });
     // The serial device holds the short form: the name and the steps.
     const QString records = console("serial records");
     QVERIFY2(records.contains(QStringLiteral("{B}Serial{E}T10/200{E}")), qPrintable(records));
@@ -367,13 +371,14 @@ void DeviceDialogTest::failuresShowTheirText() {
         QVERIFY(d->isVisible());
     };
     if (write)
-        run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), {}, [&](DeviceWriteDialog* d) {
-            outcome(d);
-            QVERIFY(d->writtenList->isHidden());
-        });
+        run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), {},
+                               [&](DeviceWriteDialog* d) {
+                                   outcome(d);
+                                   QVERIFY(d->writtenList->isHidden());
+                               });
     else
         run<DeviceReadDialog>(window_->readDeviceButton, &window_->readDialog(), {},
-                             [&](DeviceReadDialog* d) { outcome(d); });
+                              [&](DeviceReadDialog* d) { outcome(d); });
     // A read that brought nothing keeps the user's list.
     QCOMPARE(window_->complexEditor().list().rowCount(), 1);
     QCOMPARE(window_->complexEditor().list().row(0), before);
@@ -396,8 +401,8 @@ void DeviceDialogTest::checkPassGivesUpAfterTenMismatches() {
             QVERIFY(link::writeTextsForDevice(exchangePath(), lines));
         }
     };
-    const Seen seen =
-        run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), during, [&](DeviceWriteDialog* d) {
+    const Seen seen = run<DeviceWriteDialog>(
+        window_->writeDeviceButton, &window_->writeDialog(), during, [&](DeviceWriteDialog* d) {
             QCOMPARE(d->progressLabel->text(), t("8906"));
             QCOMPARE(d->outcomeLabel->text(), t("8908") + QStringLiteral("... [2/2]"));
             QCOMPARE(d->closeButton->text(), t("8919"));
@@ -414,14 +419,15 @@ void DeviceDialogTest::exchangeFileLines() {
                "2\x12\r\nsecond\r\n");
     file.close();
     QVERIFY(DeviceWriteDialog::exchangeLineEquals(path,
-                                 QStringLiteral("\x11Ут\x12"
-                                                "2\x12"),
-                                 0));
+                                                  QStringLiteral("\x11Ут\x12"
+                                                                 "2\x12"),
+                                                  0));
     QVERIFY(DeviceWriteDialog::exchangeLineEquals(path, QStringLiteral("second"), 1));
     QVERIFY(!DeviceWriteDialog::exchangeLineEquals(path, QStringLiteral("second "), 1));
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, DeviceWriteDialog::exchangeLineEquals(path, QString(), 2));
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                             DeviceWriteDialog::exchangeLineEquals(path + QStringLiteral("x"), QString(), 0));
+                             DeviceWriteDialog::exchangeLineEquals(path, QString(), 2));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, DeviceWriteDialog::exchangeLineEquals(
+                                                     path + QStringLiteral("x"), QString(), 0));
     const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("Я") + QChar(0);
     QCOMPARE(DeviceWriteDialog::exchangeText(withNul), QStringLiteral("a\x12Я\x12"));
     QVERIFY(DeviceWriteDialog::removeFile(path));
@@ -435,14 +441,15 @@ void DeviceDialogTest::loadFailsBeforeAnyComplex() {
     openMain();
     addComplex(QStringLiteral("Stored"), "1220;10001", "5;0", "1");
     run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), {},
-                     [&](DeviceWriteDialog* d) { QVERIFY(d->writtenList->isVisible()); });
+                           [&](DeviceWriteDialog* d) { QVERIFY(d->writtenList->isVisible()); });
     // The device goes away after its count and the first block of the stored complex.
     console("unplug-after 2\nrecords");
     window_->complexEditor().list().row(0).name = QStringLiteral("Edited");
-    run<DeviceReadDialog>(window_->readDeviceButton, &window_->readDialog(), {}, [&](DeviceReadDialog* d) {
-        QCOMPARE(d->outcomeLabel->text(), t("9038"));
-        QVERIFY(d->deviceTexts.isEmpty());
-    });
+    run<DeviceReadDialog>(window_->readDeviceButton, &window_->readDialog(), {},
+                          [&](DeviceReadDialog* d) {
+                              QCOMPARE(d->outcomeLabel->text(), t("9038"));
+                              QVERIFY(d->deviceTexts.isEmpty());
+                          });
     QCOMPARE(window_->complexEditor().list().rowCount(), 1);
     QCOMPARE(window_->complexEditor().list().row(0).name, QStringLiteral("Edited"));
 }
@@ -462,8 +469,9 @@ void DeviceDialogTest::gatewayKilledWhileWaiting() {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ::kill(pid_t(pid), SIGKILL);
     });
-    run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), {},
-                     [&](DeviceWriteDialog* d) { QCOMPARE(d->outcomeLabel->text(), t("35887")); });
+    run<DeviceWriteDialog>(
+        window_->writeDeviceButton, &window_->writeDialog(), {},
+        [&](DeviceWriteDialog* d) { QCOMPARE(d->outcomeLabel->text(), t("35887")); });
     killer.join();
 }
 
@@ -487,11 +495,12 @@ void DeviceDialogTest::refusedRowsAreNamedAndSkipped() {
 
     addComplex(QStringLiteral("Good"), "10001", "0", "1");
     answers_->messages.clear();
-    run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), {}, [&](DeviceWriteDialog* d) {
-        QCOMPARE(d->deviceTexts.size(), 2); // only the good one
-        QCOMPARE(d->complexNames, QStringList{QStringLiteral("Good")});
-        QCOMPARE(d->outcomeLabel->text(), t("35887")); // no gateway runs here
-    });
+    run<DeviceWriteDialog>(
+        window_->writeDeviceButton, &window_->writeDialog(), {}, [&](DeviceWriteDialog* d) {
+            QCOMPARE(d->deviceTexts.size(), 2); // only the good one
+            QCOMPARE(d->complexNames, QStringList{QStringLiteral("Good")});
+            QCOMPARE(d->outcomeLabel->text(), t("35887")); // no gateway runs here
+        });
     QCOMPARE(modalRuns_, 1);
     QCOMPARE(answers_->messages.size(), 1);
 }

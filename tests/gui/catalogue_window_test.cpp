@@ -1,8 +1,8 @@
 // The catalogue side of the main window as a user meets it: the tree and the details panel,
 // the search, and the editor of the user's own programs with its add-frequency dialog.
 
-#include "app/catalogue/catalogue_controller.h"
 #include "app/catalogue/add_step_dialog.h"
+#include "app/catalogue/catalogue_controller.h"
 #include "app/main_window.h"
 #include "app/ui/image_button.h"
 #include "app/ui/messages.h"
@@ -313,7 +313,7 @@ private Q_SLOTS:
 
         click(tree, node(tree, u("Расслабление"), u("Вечерний покой")));
         QCOMPARE(w().detailsView->toPlainText(), details(u("Вечерний покой"), QStringLiteral("9"),
-                                                   shippedValues("101"), ru("8879")));
+                                                         shippedValues("101"), ru("8879")));
         // A program further down, in a category that starts collapsed.
         click(tree, node(tree, u("Бодрость"), u("Второе дыхание")));
         QVERIFY(w().detailsView->toPlainText().startsWith(ru("8880") + u(": Второе дыхание\n")));
@@ -325,12 +325,13 @@ private Q_SLOTS:
         w().libraryBox->setCurrentIndex(3);
         click(tree, node(tree, ru("8889"), u("Тихий свет")));
         QCOMPARE(w().detailsView->toPlainText(), details(u("Тихий свет"), QStringLiteral("2"),
-                                                   QStringLiteral("728, 880"), ru("8879")));
+                                                         QStringLiteral("728, 880"), ru("8879")));
         // The name's ";" and quote shift nothing; the description shows its first line
         // without apostrophes, the name keeps its own.
         click(tree, node(tree, ru("8889"), u("Don't; \"stop")));
-        QCOMPARE(w().detailsView->toPlainText(), details(u("Don't; \"stop"), QStringLiteral("1"),
-                                                   QStringLiteral("20.5"), u("первая строка")));
+        QCOMPARE(w().detailsView->toPlainText(),
+                 details(u("Don't; \"stop"), QStringLiteral("1"), QStringLiteral("20.5"),
+                         u("первая строка")));
     }
 
     void doubleClickAddsAProgramOrTogglesACategory() {
@@ -466,7 +467,8 @@ private Q_SLOTS:
         QCOMPARE(box->count(), 5);
         QCOMPARE(box->currentIndex(), 4);
         QCOMPARE(w().searchEdit->text(), QString());
-        QCOMPARE(programNodes(w().catalogueTree), QStringList{ru("8889") + QStringLiteral("/Mine")});
+        QCOMPARE(programNodes(w().catalogueTree),
+                 QStringList{ru("8889") + QStringLiteral("/Mine")});
     }
 
     void addFrequencyDialogAcceptsOnlyValidEntries() {

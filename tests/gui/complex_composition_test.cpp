@@ -8,9 +8,8 @@ using namespace complex_test;
 class CompositionTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Workspace> workspace_;
-    std::unique_ptr<Answers> answers_;
-    std::unique_ptr<MainWindow> w_;
+    std::unique_ptr<Session> session_;
+    MainWindow* w_ = nullptr;
     QString p_, q_, r_; // 105: 240 s, 103: 900 s, 101: 1620 s, all in the first category
 
     QString min() { return unit(*w_, "8895"); }
@@ -19,18 +18,16 @@ class CompositionTest : public QObject {
 private Q_SLOTS:
     void init() {
         cleanup(); // what a failed start left behind
-        workspace_ = std::make_unique<Workspace>();
-        answers_ = std::make_unique<Answers>();
-        w_ = openWindow(*workspace_);
+        session_ = std::make_unique<Session>();
+        w_ = session_->window.get();
         QVERIFY(w_);
         p_ = w_->uiText(QStringLiteral("5005"));
         q_ = w_->uiText(QStringLiteral("5003"));
         r_ = w_->uiText(QStringLiteral("5001"));
     }
     void cleanup() {
-        w_.reset();
-        answers_.reset();
-        workspace_.reset();
+        w_ = nullptr;
+        session_.reset();
     }
 
     void pausesRowsAndTotals() {
@@ -64,7 +61,7 @@ private Q_SLOTS:
         QCOMPARE(column(grid, 2),
                  (QStringList{"9 " + m + ". ", "20 " + m + ". ", "37 " + m + ". "}));
         QCOMPARE(w_->compositionTimeLabel->text(), "1 " + h + ". 6 " + m + ". ");
-        QVERIFY(answers_->messages.isEmpty());
+        QVERIFY(session_->answers.messages.isEmpty());
     }
 
     void movesAndRemovalsKeepEachRowWhole() {
@@ -155,7 +152,8 @@ private Q_SLOTS:
         QVERIFY(addProgram(*w_, 3, QString::fromUtf8(kMine.name)));
         QCOMPARE(column(w_->compositionView, 4), (QStringList{"105", "105", "10001"}));
         QCOMPARE(column(w_->compositionView, 1).last(), QString::fromUtf8(kMine.name));
-        QCOMPARE(w_->compositionTimeLabel->text(), "11 " + min() + ". 20 " + unit(*w_, "8894") + ".");
+        QCOMPARE(w_->compositionTimeLabel->text(),
+                 "11 " + min() + ". 20 " + unit(*w_, "8894") + ".");
     }
 
     void the202ndProgramIsRefused() {
@@ -163,10 +161,10 @@ private Q_SLOTS:
         for (int i = 1; i < 201; ++i)
             click(w_->addProgramButton);
         QCOMPARE(w_->compositionView->model()->rowCount(), 201);
-        QVERIFY(answers_->messages.isEmpty());
+        QVERIFY(session_->answers.messages.isEmpty());
         click(w_->addProgramButton);
         QCOMPARE(w_->compositionView->model()->rowCount(), 201);
-        QCOMPARE(answers_->messages, QStringList{w_->uiText(QStringLiteral("40001"))});
+        QCOMPARE(session_->answers.messages, QStringList{w_->uiText(QStringLiteral("40001"))});
         QCOMPARE(cell(w_->compositionView, 200, 0), QStringLiteral("201"));
         QCOMPARE(w_->compositionTimeLabel->text(), "13 " + hours() + ". 24 " + min() + ". ");
     }
@@ -175,15 +173,15 @@ private Q_SLOTS:
         QByteArray line("\xEF\xBB\xBF\"Long\";\"202\";\"x\";\"1\"");
         for (int i = 0; i < 202; ++i)
             line += ";\"105;0\"";
-        QFile file(workspace_->path(QStringLiteral("long.csv")));
+        QFile file(session_->workspace.path(QStringLiteral("long.csv")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(line + "\r\n");
         file.close();
-        answers_->fileToChoose = file.fileName();
+        session_->answers.fileToChoose = file.fileName();
         click(w_->openListButton);
         QVERIFY(addProgram(*w_, 0, p_));
         click(w_->editComplexButton);
-        QCOMPARE(answers_->messages,
+        QCOMPARE(session_->answers.messages,
                  QStringList{w_->uiText(QStringLiteral("40010")).arg(QStringLiteral("Long"))});
         QCOMPARE(w_->complexListView->model()->rowCount(), 1);
         QCOMPARE(column(w_->compositionView, 4), QStringList{"105"});
@@ -191,18 +189,19 @@ private Q_SLOTS:
 
     void aPauseNotOfferedCountsButShowsNoItem() {
         // A complex from a file may carry any pause; editing it brings that pause here.
-        QFile file(workspace_->path(QStringLiteral("odd.csv")));
+        QFile file(session_->workspace.path(QStringLiteral("odd.csv")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("\xEF\xBB\xBF\"Odd\";\"2\";\"x\";\"1\";\"105;4\";\"103;7\"\r\n");
         file.close();
-        answers_->fileToChoose = file.fileName();
+        session_->answers.fileToChoose = file.fileName();
         click(w_->openListButton);
         QCOMPARE(w_->complexListView->model()->rowCount(), 1);
         click(w_->editComplexButton);
         QCOMPARE(column(w_->compositionView, 3), (QStringList{QString(), QString()}));
         QCOMPARE(column(w_->compositionView, 0), (QStringList{"1", "2"}));
         // 240 + 240, 900 + 420
-        QCOMPARE(column(w_->compositionView, 2), (QStringList{"8 " + min() + ". ", "22 " + min() + ". "}));
+        QCOMPARE(column(w_->compositionView, 2),
+                 (QStringList{"8 " + min() + ". ", "22 " + min() + ". "}));
         QCOMPARE(w_->compositionTimeLabel->text(), "30 " + min() + ". ");
         // The first pause chosen after loading goes to every row.
         QVERIFY(choosePause(*w_, 1, QStringLiteral("2")));

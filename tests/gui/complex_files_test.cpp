@@ -33,9 +33,8 @@ QByteArray utf16(const QString& text, bool bigEndian) {
 class ComplexFilesTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Workspace> workspace_;
-    std::unique_ptr<Answers> answers_;
-    std::unique_ptr<MainWindow> w_;
+    std::unique_ptr<Session> session_;
+    MainWindow* w_ = nullptr;
     QString p_; // program 105, 240 s
 
     QString min() { return unit(*w_, "8895"); }
@@ -54,11 +53,11 @@ class ComplexFilesTest : public QObject {
     }
 
     void save(const QString& path) {
-        answers_->fileToChoose = path;
+        session_->answers.fileToChoose = path;
         click(w_->saveListButton);
     }
     void open(const QString& path) {
-        answers_->fileToChoose = path;
+        session_->answers.fileToChoose = path;
         click(w_->openListButton);
     }
 
@@ -66,9 +65,9 @@ class ComplexFilesTest : public QObject {
     QList<QByteArray> roundTrip(const QString& name) {
         const QStringList before = listRows();
         const QString label = w_->totalTimeLabel->text();
-        const QString path = workspace_->path(name);
+        const QString path = session_->workspace.path(name);
         save(path);
-        open(workspace_->path(QStringLiteral("missing.csv"))); // empties the list
+        open(session_->workspace.path(QStringLiteral("missing.csv"))); // empties the list
         [&] { QCOMPARE(w_->complexListView->model()->rowCount(), 0); }();
         open(path);
         [&] {
@@ -89,34 +88,23 @@ class ComplexFilesTest : public QObject {
         return lines;
     }
 
-    void addComplex(const QString& name, const QList<std::pair<int, QString>>& programs) {
-        while (w_->compositionView->model()->rowCount() > 0)
-            click(w_->removeProgramButton);
-        for (const auto& [library, caption] : programs)
-            QVERIFY(addProgram(*w_, library, caption));
-        typeName(*w_, name);
-        click(w_->addComplexButton);
-    }
-
 private Q_SLOTS:
     void init() {
         cleanup(); // what a failed start left behind
-        workspace_ = std::make_unique<Workspace>();
-        answers_ = std::make_unique<Answers>();
-        w_ = openWindow(*workspace_);
+        session_ = std::make_unique<Session>();
+        w_ = session_->window.get();
         QVERIFY(w_);
         w_->complexEditor().setClock([] { return QDateTime(QDate(2026, 3, 5), QTime(9, 7)); });
         p_ = w_->uiText(QStringLiteral("5005"));
     }
     void cleanup() {
-        w_.reset();
-        answers_.reset();
-        workspace_.reset();
+        w_ = nullptr;
+        session_.reset();
     }
 
     void oneComplexWithTheSuggestedName() {
         click(w_->saveListButton); // an empty list asks nothing
-        QVERIFY(answers_->dialogs.isEmpty());
+        QVERIFY(session_->answers.dialogs.isEmpty());
 
         QVERIFY(addProgram(*w_, 0, p_));
         QVERIFY(addProgram(*w_, 3, QString::fromUtf8(kMine.name)));
@@ -126,26 +114,27 @@ private Q_SLOTS:
         click(w_->addComplexButton);
         const QList<QByteArray> lines = roundTrip(QStringLiteral("one.csv"));
 
-        QCOMPARE(answers_->dialogs.size(), 3);
-        const ui::FileDialogRequest& request = answers_->dialogs.first();
+        QCOMPARE(session_->answers.dialogs.size(), 3);
+        const ui::FileDialogRequest& request = session_->answers.dialogs.first();
         QCOMPARE(request.kind, ui::FileDialogRequest::Save);
         QCOMPARE(request.suggestedName,
                  w_->uiText(QStringLiteral("8916")) + QStringLiteral(" 05.03.2026  09.07.csv"));
         QCOMPARE(request.filter, QStringLiteral("complexes (*.csv)"));
-        QCOMPARE(answers_->dialogs.last().kind, ui::FileDialogRequest::Open);
-        QCOMPARE(answers_->dialogs.last().filter, QString());
+        QCOMPARE(session_->answers.dialogs.last().kind, ui::FileDialogRequest::Open);
+        QCOMPARE(session_->answers.dialogs.last().filter, QString());
         // 240 + 120 + 200 s
         QCOMPARE(lines, QList<QByteArray>{("\"Утро\";\"2\";\"9 " + min() + ". 20 " +
                                            unit(*w_, "8894") + ".\";\"1\";\"105;2\";\"10001;0\"")
                                               .toUtf8()});
-        QCOMPARE(answers_->messages.size(), 1); // the missing file only
-        QVERIFY(answers_->messages.first().contains(QStringLiteral("missing.csv")));
+        QCOMPARE(session_->answers.messages.size(), 1); // the missing file only
+        QVERIFY(session_->answers.messages.first().contains(QStringLiteral("missing.csv")));
     }
 
     void threeComplexesInGrowingLines() {
-        addComplex(QStringLiteral("Один"), {{0, p_}});
-        addComplex(QStringLiteral("Два"), {{0, p_}, {3, QString::fromUtf8(kMine.name)}});
-        addComplex(QStringLiteral("Три"), {{0, w_->uiText(QStringLiteral("5999"))}});
+        QVERIFY(addComplex(*w_, QStringLiteral("Один"), {{0, p_}}));
+        QVERIFY(
+            addComplex(*w_, QStringLiteral("Два"), {{0, p_}, {3, QString::fromUtf8(kMine.name)}}));
+        QVERIFY(addComplex(*w_, QStringLiteral("Три"), {{0, w_->uiText(QStringLiteral("5999"))}}));
         QVERIFY(menuOnRow(*w_, 1, w_->divideByTwoAction));
         const QList<QByteArray> lines = roundTrip(QStringLiteral("three.csv"));
         QCOMPARE(lines.size(), 3);
@@ -154,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(lines[2].startsWith(lines[1] + "\"Три\";"));
         QVERIFY(lines[2].endsWith("\"1220;0\""));
         QCOMPARE(cell(w_->complexListView, 1, 4), QStringLiteral("2"));
-        QVERIFY(answers_->messages.size() == 1);
+        QVERIFY(session_->answers.messages.size() == 1);
     }
 
     void sixtyComplexesFromAHandMadeFile() {
@@ -165,8 +154,8 @@ private Q_SLOTS:
                         .arg(i % 3 + 1)
                         .arg(i % 4)
                         .toUtf8();
-        writeFile(workspace_->path(QStringLiteral("made.csv")), made);
-        open(workspace_->path(QStringLiteral("made.csv")));
+        writeFile(session_->workspace.path(QStringLiteral("made.csv")), made);
+        open(session_->workspace.path(QStringLiteral("made.csv")));
         QTableView* list = w_->complexListView;
         QCOMPARE(list->model()->rowCount(), 60);
         QCOMPARE(cell(list, 59, 0), QStringLiteral("60"));
@@ -183,28 +172,28 @@ private Q_SLOTS:
         const QList<QByteArray> lines = roundTrip(QStringLiteral("sixty.csv"));
         QCOMPARE(lines.size(), 60);
         QCOMPARE(lines.last().count("\"\"") + 1, 60); // the last line holds every row
-        QVERIFY(answers_->messages.size() == 1);
+        QVERIFY(session_->answers.messages.size() == 1);
     }
 
     void handMadeLinesWithDivisors() {
-        writeFile(workspace_->path(QStringLiteral("divisors.csv")),
+        writeFile(session_->workspace.path(QStringLiteral("divisors.csv")),
                   "\xEF\xBB\xBF\"Два\";\"1\";\"x\";\"2\";\"101;0\"\r\n"
                   "\"Три\";\"2\";\"x\";\"3\";\"101;1\";\"103;0\"\r\n");
-        open(workspace_->path(QStringLiteral("divisors.csv")));
+        open(session_->workspace.path(QStringLiteral("divisors.csv")));
         const QString sec = unit(*w_, "8894");
         // 1620 / 2; 1620 / 3 + 60 + 900 / 3
         QCOMPARE(column(w_->complexListView, 3),
                  (QStringList{"13 " + min() + ". 30 " + sec + ".", "15 " + min() + ". "}));
         QCOMPARE(w_->totalTimeLabel->text(), "28 " + min() + ". 30 " + sec + ".");
-        QVERIFY(answers_->messages.isEmpty());
+        QVERIFY(session_->answers.messages.isEmpty());
     }
 
     void aBlankLineEndsTheReading() {
         for (const QByteArray& gap : {QByteArray(), QByteArray(" "), QByteArray("\t x ")}) {
-            writeFile(workspace_->path(QStringLiteral("gap.csv")),
+            writeFile(session_->workspace.path(QStringLiteral("gap.csv")),
                       "\xEF\xBB\xBF\"Один\";\"1\";\"x\";\"1\";\"105;0\"\r\n" + gap +
                           "\r\n\"Два\";\"1\";\"x\";\"1\";\"105;0\"\r\n");
-            open(workspace_->path(QStringLiteral("gap.csv")));
+            open(session_->workspace.path(QStringLiteral("gap.csv")));
             QCOMPARE(column(w_->complexListView, 1), QStringList{"Один"});
             QCOMPARE(w_->totalTimeLabel->text(), "4 " + min() + ". ");
         }
@@ -223,32 +212,32 @@ private Q_SLOTS:
             {"lf-only.csv", "\xEF\xBB\xBF" + row.toUtf8().replace("\r\n", "\n")},
         };
         for (const auto& [file, bytes] : files) {
-            writeFile(workspace_->path(QLatin1String(file)), bytes);
-            open(workspace_->path(QLatin1String(file)));
+            writeFile(session_->workspace.path(QLatin1String(file)), bytes);
+            open(session_->workspace.path(QLatin1String(file)));
             QCOMPARE(column(w_->complexListView, 1), QStringList{name});
             QCOMPARE(column(w_->complexListView, 5), QStringList{"105"});
         }
-        QVERIFY(answers_->messages.isEmpty());
+        QVERIFY(session_->answers.messages.isEmpty());
     }
 
     void unknownProgramsAndBadDivisorsAreKeptAndNamed() {
-        writeFile(workspace_->path(QStringLiteral("foreign.csv")),
+        writeFile(session_->workspace.path(QStringLiteral("foreign.csv")),
                   "\xEF\xBB\xBF\"Свой\";\"1\";\"x\";\"1\";\"105;0\"\r\n"
                   "\"Чужой\";\"2\";\"x\";\"1\";\"9999;1\";\"105;0\"\r\n"
                   "\"Делитель\";\"1\";\"x\";\"0\";\"105;0\"\r\n");
-        open(workspace_->path(QStringLiteral("foreign.csv")));
+        open(session_->workspace.path(QStringLiteral("foreign.csv")));
         QCOMPARE(column(w_->complexListView, 1), (QStringList{"Свой", "Чужой", "Делитель"}));
         // The unknown program counts nothing, its pause does; divisor 0 counts as 1.
         QCOMPARE(column(w_->complexListView, 3),
                  (QStringList{"4 " + min() + ". ", "5 " + min() + ". ", "4 " + min() + ". "}));
-        QCOMPARE(answers_->messages.size(), 1);
+        QCOMPARE(session_->answers.messages.size(), 1);
         const QString expected =
             w_->uiText(QStringLiteral("40004"))
                 .arg(QStringLiteral("Чужой"), QStringLiteral("2"), QStringLiteral("9999")) +
             QLatin1Char('\n') +
             w_->uiText(QStringLiteral("40005"))
                 .arg(QStringLiteral("Делитель"), QStringLiteral("0"));
-        QCOMPARE(answers_->messages.first(), expected);
+        QCOMPARE(session_->answers.messages.first(), expected);
         const ComplexList& list = w_->complexEditor().list();
         QVERIFY(list.writable(0));
         QVERIFY(!list.writable(1));
@@ -263,24 +252,24 @@ private Q_SLOTS:
         click(w_->addComplexButton);
         w_->complexNameEdit->setText(QStringLiteral("Имя \"в кавычках\""));
         click(w_->addComplexButton);
-        const QString path = workspace_->path(QStringLiteral("kept.csv"));
+        const QString path = session_->workspace.path(QStringLiteral("kept.csv"));
         writeFile(path, "kept");
         save(path);
-        QVERIFY(answers_->dialogs.isEmpty());
+        QVERIFY(session_->answers.dialogs.isEmpty());
         QCOMPARE(readFile(path), QByteArray("kept"));
         QCOMPARE(
-            answers_->messages,
+            session_->answers.messages,
             QStringList{
                 w_->uiText(QStringLiteral("40007")).arg(QStringLiteral("Имя \"в кавычках\""))});
     }
 
     void cancelledDialogsChangeNothing() {
-        addComplex(QStringLiteral("Один"), {{0, p_}});
+        QVERIFY(addComplex(*w_, QStringLiteral("Один"), {{0, p_}}));
         open(QString());
         save(QString());
         QCOMPARE(column(w_->complexListView, 1), QStringList{"Один"});
-        QCOMPARE(answers_->dialogs.size(), 2);
-        QVERIFY(answers_->messages.isEmpty());
+        QCOMPARE(session_->answers.dialogs.size(), 2);
+        QVERIFY(session_->answers.messages.isEmpty());
     }
 };
 

@@ -5,8 +5,8 @@
 // the user's gestures on the complex editor's controls.
 
 #include "app/complex/complex_editor.h"
-#include "app/texts/stored_text.h"
 #include "app/main_window.h"
+#include "app/texts/stored_text.h"
 #include "app/ui/file_dialogs.h"
 #include "app/ui/image_button.h"
 #include "app/ui/messages.h"
@@ -141,6 +141,14 @@ inline std::unique_ptr<MainWindow> openWindow(const Workspace& workspace) {
     return window;
 }
 
+// A main window on a fresh workspace, its message boxes and file dialogs answered here;
+// `window` is null when its start did not end.
+struct Session {
+    Workspace workspace;
+    Answers answers;
+    std::unique_ptr<MainWindow> window = openWindow(workspace);
+};
+
 inline void click(ui::ImageButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
@@ -212,8 +220,23 @@ inline void typeName(MainWindow& w, const QString& name) {
         if (c.unicode() < 0x80)
             QTest::keyClick(w.complexNameEdit, c.toLatin1());
         else
-            QTest::sendKeyEvent(QTest::Click, w.complexNameEdit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, w.complexNameEdit, Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
     }
+}
+
+// Empties the composition, fills it with these programs (library, caption) and adds it to the
+// list under this name.
+inline bool addComplex(MainWindow& w, const QString& name,
+                       const QList<std::pair<int, QString>>& programs) {
+    while (w.compositionView->model()->rowCount() > 0)
+        click(w.removeProgramButton);
+    for (const auto& [library, caption] : programs)
+        if (!addProgram(w, library, caption))
+            return false;
+    typeName(w, name);
+    click(w.addComplexButton);
+    return true;
 }
 
 // The user right-clicks a row of the list and picks a menu item.

@@ -8,9 +8,8 @@ using namespace complex_test;
 class ComplexListTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Workspace> workspace_;
-    std::unique_ptr<Answers> answers_;
-    std::unique_ptr<MainWindow> w_;
+    std::unique_ptr<Session> session_;
+    MainWindow* w_ = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester_;
     QString p_; // program 105, 240 s
 
@@ -18,22 +17,11 @@ class ComplexListTest : public QObject {
     QString sec() { return unit(*w_, "8894"); }
     QString hours() { return unit(*w_, "8924"); }
 
-    // Empties the composition, fills it with these programs and adds it under this name.
-    void addComplex(const QString& name, const QList<std::pair<int, QString>>& programs) {
-        while (w_->compositionView->model()->rowCount() > 0)
-            click(w_->removeProgramButton);
-        for (const auto& [library, caption] : programs)
-            QVERIFY(addProgram(*w_, library, caption));
-        typeName(*w_, name);
-        click(w_->addComplexButton);
-    }
-
 private Q_SLOTS:
     void init() {
         cleanup(); // what a failed start left behind
-        workspace_ = std::make_unique<Workspace>();
-        answers_ = std::make_unique<Answers>();
-        w_ = openWindow(*workspace_);
+        session_ = std::make_unique<Session>();
+        w_ = session_->window.get();
         QVERIFY(w_);
         tester_ = std::make_unique<QAbstractItemModelTester>(
             w_->complexListView->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -41,9 +29,8 @@ private Q_SLOTS:
     }
     void cleanup() {
         tester_.reset();
-        w_.reset();
-        answers_.reset();
-        workspace_.reset();
+        w_ = nullptr;
+        session_.reset();
     }
 
     void addsUpToFiftyComplexes() {
@@ -68,7 +55,7 @@ private Q_SLOTS:
         QCOMPARE(list->model()->rowCount(), 50);
         QCOMPARE(cell(list, 49, 0), QStringLiteral("50"));
         QCOMPARE(w_->totalTimeLabel->text(), "3 " + hours() + ". 20 " + min() + ". "); // 50 x 240 s
-        QVERIFY(answers_->messages.isEmpty());
+        QVERIFY(session_->answers.messages.isEmpty());
     }
 
     void aComplexKeepsItsProgramsAndPauses() {
@@ -101,8 +88,8 @@ private Q_SLOTS:
     void editingTheSecondOfThree() {
         const QString aqua = w_->uiText(QStringLiteral("5999"));
         const QString mine = QString::fromUtf8(kMine.name);
-        addComplex(QStringLiteral("Первый"), {{0, p_}});
-        addComplex(QStringLiteral("Второй"), {{0, aqua}, {3, mine}});
+        QVERIFY(addComplex(*w_, QStringLiteral("Первый"), {{0, p_}}));
+        QVERIFY(addComplex(*w_, QStringLiteral("Второй"), {{0, aqua}, {3, mine}}));
         QVERIFY(choosePause(*w_, 0, QStringLiteral("1"))); // both rows of the composition
         w_->complexNameEdit->setText(QStringLiteral("Второй"));
         click(w_->addComplexButton);
@@ -110,7 +97,7 @@ private Q_SLOTS:
         // Remove the pauseless one again, so the list reads: first, second, third.
         clickRow(list, 1);
         click(w_->removeComplexButton);
-        addComplex(QStringLiteral("Третий"), {{3, QString::fromUtf8(kShort1.name)}});
+        QVERIFY(addComplex(*w_, QStringLiteral("Третий"), {{3, QString::fromUtf8(kShort1.name)}}));
         QCOMPARE(column(list, 1), (QStringList{"Первый", "Второй", "Третий"}));
         QVERIFY(menuOnRow(*w_, 1, w_->divideByThreeAction)); // its divisor is not kept by editing
 
@@ -144,7 +131,7 @@ private Q_SLOTS:
         QVERIFY(choosePause(*w_, 1, QStringLiteral("0")));
         typeName(*w_, QStringLiteral("Делитель"));
         click(w_->addComplexButton);
-        addComplex(QStringLiteral("Другой"), {{0, p_}});
+        QVERIFY(addComplex(*w_, QStringLiteral("Другой"), {{0, p_}}));
         QTableView* list = w_->complexListView;
         QCOMPARE(cell(list, 0, 3), "7 " + min() + ". 6 " + sec() + "."); // 181 + 60 + 185
 
@@ -165,8 +152,8 @@ private Q_SLOTS:
         };
         rightClickAt(QPoint(40, 10)); // an empty list
         QVERIFY(!w_->complexMenu->isVisible());
-        addComplex(QStringLiteral("Один"), {{0, p_}});
-        addComplex(QStringLiteral("Два"), {{0, p_}});
+        QVERIFY(addComplex(*w_, QStringLiteral("Один"), {{0, p_}}));
+        QVERIFY(addComplex(*w_, QStringLiteral("Два"), {{0, p_}}));
         clickRow(list, 0);
         rightClickAt(list->visualRect(list->model()->index(1, 1)).center() + QPoint(0, 40));
         QTest::qWait(50);
@@ -177,19 +164,21 @@ private Q_SLOTS:
         QTRY_VERIFY(w_->complexMenu->isVisible());
         QCOMPARE(w_->complexEditor().listRow(), 1);
         QCOMPARE(w_->complexMenu->actions(),
-                 (QList<QAction*>{w_->editComplexAction, w_->removeComplexAction, w_->divideByTwoAction, w_->divideByThreeAction, w_->moveComplexUpAction, w_->moveComplexDownAction}));
+                 (QList<QAction*>{w_->editComplexAction, w_->removeComplexAction,
+                                  w_->divideByTwoAction, w_->divideByThreeAction,
+                                  w_->moveComplexUpAction, w_->moveComplexDownAction}));
         QCOMPARE(w_->divideByTwoAction->text(), w_->uiText(QStringLiteral("30476")));
         w_->complexMenu->hide();
     }
 
     void deleteAndMove() {
-        addComplex(QStringLiteral("A"), {{0, p_}});
-        addComplex(QStringLiteral("B"), {{0, p_}, {0, p_}});
-        addComplex(QStringLiteral("C"), {{0, p_}, {0, p_}, {0, p_}});
+        QVERIFY(addComplex(*w_, QStringLiteral("A"), {{0, p_}}));
+        QVERIFY(addComplex(*w_, QStringLiteral("B"), {{0, p_}, {0, p_}}));
+        QVERIFY(addComplex(*w_, QStringLiteral("C"), {{0, p_}, {0, p_}, {0, p_}}));
         QTableView* list = w_->complexListView;
         const auto names = [list] { return column(list, 1).join(QString()); };
 
-        QVERIFY(menuOnRow(*w_, 0, w_->moveComplexUpAction)); // the first row goes nowhere up
+        QVERIFY(menuOnRow(*w_, 0, w_->moveComplexUpAction));   // the first row goes nowhere up
         QVERIFY(menuOnRow(*w_, 2, w_->moveComplexDownAction)); // nor the last down
         QCOMPARE(names(), QStringLiteral("ABC"));
         QVERIFY(menuOnRow(*w_, 2, w_->moveComplexUpAction));

@@ -54,12 +54,15 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Aqua"), QString::fromUtf8(kMine.name)}));
         const QString minutes = unit(*w, "8895");
         QVERIFY(minutes != QStringLiteral("мин"));
-        QVERIFY2(cell(w->compositionView, 0, 2).contains(minutes), qPrintable(cell(w->compositionView, 0, 2)));
-        QVERIFY2(w->compositionTimeLabel->text().contains(minutes), qPrintable(w->compositionTimeLabel->text()));
+        QVERIFY2(cell(w->compositionView, 0, 2).contains(minutes),
+                 qPrintable(cell(w->compositionView, 0, 2)));
+        QVERIFY2(w->compositionTimeLabel->text().contains(minutes),
+                 qPrintable(w->compositionTimeLabel->text()));
         // The list: running time and total with the new units.
         QVERIFY2(cell(w->complexListView, 0, 3).contains(minutes),
                  qPrintable(cell(w->complexListView, 0, 3)));
-        QVERIFY2(w->totalTimeLabel->text().contains(minutes), qPrintable(w->totalTimeLabel->text()));
+        QVERIFY2(w->totalTimeLabel->text().contains(minutes),
+                 qPrintable(w->totalTimeLabel->text()));
         // The search is left and the first library shown; the name boxes hold their defaults.
         QVERIFY(w->searchEdit->text().isEmpty());
         QCOMPARE(w->libraryBox->count(), 4);

@@ -3,10 +3,10 @@
 
 #include "app/catalogue/add_step_dialog.h"
 #include "app/catalogue/catalogue_controller.h"
-#include "app/device/device_write_dialog.h"
 #include "app/device/device_read_dialog.h"
-#include "app/sync/new_version_dialog.h"
+#include "app/device/device_write_dialog.h"
 #include "app/main_window.h"
+#include "app/sync/new_version_dialog.h"
 #include "app/ui/messages.h"
 #include "link/presence.h"
 #include "link/workspace.h"
@@ -304,7 +304,8 @@ private Q_SLOTS:
         QCOMPARE(window.libraryLabel->text(), shippedText(language, QStringLiteral("326")));
         QCOMPARE(window.languageLabel->text(), shippedText(language, QStringLiteral("345")));
         QCOMPARE(window.complexNameEdit->text(), shippedText(language, QStringLiteral("8886")));
-        QCOMPARE(window.divideByThreeAction->text(), shippedText(language, QStringLiteral("30477")));
+        QCOMPARE(window.divideByThreeAction->text(),
+                 shippedText(language, QStringLiteral("30477")));
 
         // The first library's categories, the first one open, its programs under it.
         QVERIFY(window.catalogueTree->topLevelItemCount() > 0);
@@ -337,7 +338,8 @@ private Q_SLOTS:
         QCOMPARE(addStep.unitBox->count(), 2);
         QCOMPARE(addStep.unitBox->itemText(1),
                  shippedText(QStringLiteral("1"), QStringLiteral("8895")));
-        QCOMPARE(writeDialog.windowTitle(), shippedText(QStringLiteral("1"), QStringLiteral("25088")));
+        QCOMPARE(writeDialog.windowTitle(),
+                 shippedText(QStringLiteral("1"), QStringLiteral("25088")));
         QCOMPARE(readDialog.windowTitle(), writeDialog.windowTitle());
         QCOMPARE(writeDialog.size(), QSize(427, 225));
         QCOMPARE(readDialog.size(), QSize(428, 130));
@@ -416,7 +418,8 @@ private Q_SLOTS:
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
         ui::setModalHook([](QDialog* dialog) {
             dialog->show();
-            QTest::mouseClick(qobject_cast<NewVersionDialog*>(dialog)->downloadButton, Qt::LeftButton);
+            QTest::mouseClick(qobject_cast<NewVersionDialog*>(dialog)->downloadButton,
+                              Qt::LeftButton);
             return dialog->result();
         });
         ProgramFolder program;

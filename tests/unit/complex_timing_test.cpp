@@ -35,7 +35,7 @@ Catalogue catalogue() {
     program("10004", {});
     program("181", {181});
     program("185", {185});
-    cat.steps[QStringLiteral("106")].append(u"10", 0, false);          // "duration": "1.5"
+    cat.steps[QStringLiteral("106")].append(u"10", 0, false);                 // "duration": "1.5"
     cat.programNames.append(QStringLiteral("107"), QStringLiteral("5007;1")); // no steps at all
     return cat;
 }
@@ -153,7 +153,7 @@ TEST(ComplexTiming, WholeNumbers) {
     };
     for (const auto& [text, ok] : cases) {
         qint32 value = 0;
-        EXPECT_EQ(parseInteger(QString::fromLatin1(text), &value), ok) << text;
+        EXPECT_EQ(parseWholeNumber(QStringView(QString::fromLatin1(text)), &value), ok) << text;
     }
     EXPECT_EQ(toInteger(u"-2147483648"), -2147483647 - 1);
     EXPECT_THROW(toInteger(u"x"), ComplexError);

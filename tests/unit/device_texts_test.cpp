@@ -44,7 +44,9 @@ struct Fixture {
                      QLatin1String(divisor), QLatin1String(ids), QLatin1String(pauses)});
         return list.rowCount() - 1;
     }
-    QString freq(int row) const { return DeviceTexts(cat).stepsText(list.row(row).name, list, row); }
+    QString freq(int row) const {
+        return DeviceTexts(cat).stepsText(list.row(row).name, list, row);
+    }
     QString complex(int row) const {
         return DeviceTexts(cat).complexText(list.row(row).name, list, row);
     }

@@ -29,7 +29,8 @@ TEST(StoredText, EncodesAndDecodes) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(encodeStoredText(c.text), c.stored);
         EXPECT_EQ(decodeStoredText(c.stored), c.text);
-        EXPECT_EQ(decodeStoredText(QByteArrayView(c.stored.toUtf8())), c.text) << "from the table's bytes";
+        EXPECT_EQ(decodeStoredText(QByteArrayView(c.stored.toUtf8())), c.text)
+            << "from the table's bytes";
     }
 }
 
@@ -51,7 +52,8 @@ TEST(StoredText, DecodesWhatWasNeverEncoded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(decodeStoredText(c.stored), c.text);
-        EXPECT_EQ(decodeStoredText(QByteArrayView(c.stored.toUtf8())), c.text) << "from the table's bytes";
+        EXPECT_EQ(decodeStoredText(QByteArrayView(c.stored.toUtf8())), c.text)
+            << "from the table's bytes";
     }
 }
 
