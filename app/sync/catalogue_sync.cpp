@@ -259,7 +259,7 @@ bool CatalogueSync::refreshSteps(const QByteArray& body) {
         Statement insert = db_.prepare(
             QStringLiteral("insert into frequences (id, value, group_id, duration, order_id) "
                            "values (:id, :value, :group_id, :duration, :order_id)"));
-        auto frequences = parseStepsReply(body, [&](const StepView& step) {
+        auto steps = parseStepsReply(body, [&](const StepView& step) {
             try {
                 insert.bindUtf8(1, step.stepId);
                 insert.bindUtf8(2, step.value);
@@ -272,10 +272,10 @@ bool CatalogueSync::refreshSteps(const QByteArray& body) {
                 report_(insertError(QStringLiteral("frequences"), e));
             }
         });
-        if (!frequences)
+        if (!steps)
             return false;
         tx.commit();
-        cat_.steps = std::move(*frequences);
+        cat_.steps = std::move(*steps);
     } catch (const DatabaseError&) {
         return false;
     }

@@ -202,33 +202,33 @@ std::optional<OrderedMap<Library>> parseLibrariesReply(const QByteArray& body) {
 std::optional<OrderedMap<Steps>> parseStepsReply(const QByteArray& body, const StepSink& sink) {
     static constexpr std::array<std::string_view, 3> names{"value", "duration", "order_id"};
     return parseReply(body, [&](object data) {
-        OrderedMap<Steps> frequences;
+        OrderedMap<Steps> steps;
         for (simdjson::ondemand::field program : data) {
             const std::string_view programId = program.unescaped_key().value();
-            Steps& steps = frequences.append(fromUtf8(programId), Steps{});
+            Steps& programSteps = steps.append(fromUtf8(programId), Steps{});
             // The key's text is gone once the steps are read: keep it for the rows.
             const std::string programKey(programId);
             for (simdjson::ondemand::field step : objectOf(program.value())) {
                 const std::string_view stepId = step.unescaped_key().value();
                 const auto m = memberViews(step.value(), names);
-                steps.append(bytes(m[0]), bytes(m[1]));
+                programSteps.append(bytes(m[0]), bytes(m[1]));
                 if (sink)
                     sink({bytes(programKey), bytes(stepId), bytes(m[0]), bytes(m[1]), bytes(m[2])});
             }
         }
-        return frequences;
+        return steps;
     });
 }
 
 std::optional<StepsData> parseStepsReply(const QByteArray& body) {
     std::vector<StepRow> rows;
-    auto frequences = parseStepsReply(body, [&](const StepView& step) {
+    auto steps = parseStepsReply(body, [&](const StepView& step) {
         rows.push_back({QString::fromUtf8(step.stepId), QString::fromUtf8(step.value),
                         QString::fromUtf8(step.duration), QString::fromUtf8(step.orderId)});
     });
-    if (!frequences)
+    if (!steps)
         return std::nullopt;
-    return StepsData{std::move(*frequences), std::move(rows)};
+    return StepsData{std::move(*steps), std::move(rows)};
 }
 
 std::optional<ProgramsData> parseProgramsReply(const QByteArray& body, const GroupSink& sink) {
