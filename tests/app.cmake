@@ -3,6 +3,7 @@ zorvane_add_test(startup_test LABEL gui TIMEOUT 180
     SOURCES gui/startup_test.cpp
     LIBS zorvane_forms zorvane_resources SQLite::SQLite3)
 add_dependencies(startup_test Gateway catalogue-service shipped_database)
+target_compile_definitions(startup_test PRIVATE ZORVANE_DOWNLOAD_URL="${ZORVANE_DOWNLOAD_URL}")
 
 zorvane_add_test(zorvane_process_test LABEL e2e TIMEOUT 120
     SOURCES e2e/zorvane_process_test.cpp

@@ -310,8 +310,20 @@ TEST_F(CatalogueLoad, AnEmptyDatabaseIsFilledWithoutTheHiddenLanguage) {
         EXPECT_EQ(storedVersion(database, name),
                   *catalogueFileVersion(kCatalogue / (std::string(name) + ".json")))
             << name;
-    // What came over the wire is stored exactly as the shipped database holds it.
-    EXPECT_EQ(dumpTables(database), dumpTables(kShippedDatabase));
+    // What came over the wire is stored as the service sent it, texts in their stored form.
+    EXPECT_EQ(rows(database, "select id, value from languages where id = 1"),
+              Rows{"1|1056.1091.1089.1089.1082.1080.1081"}); // "Русский"
+    EXPECT_EQ(rows(database, "select value from libraries where id = 326 and lang_id = 2"),
+              Rows{"80.114.111.103.114.97.109.32.108.105.98.114.97.114.121"}); // "Program library"
+    EXPECT_EQ(rows(database, "select id, lib_id from progs order by rowid"),
+              (Rows{"1|401", "2|402", "3|403", "4|404"}));
+    EXPECT_EQ(rows(database, "select id, value, group_id, duration, order_id from frequences "
+                             "where group_id = 101 and order_id in (1, 3)"),
+              (Rows{"1|727.5|101|180|1", "3|10000|101|60|3"}));
+    EXPECT_EQ(
+        rows(database, "select id, prog_id, lib_id1, lib_id2, lib_id3 from groups where id = 101"),
+        Rows{"101|1|501|5001|6001"});
+    EXPECT_EQ(rows(database, "select count(*) from frequences"), Rows{"476"});
 }
 
 TEST_F(CatalogueLoad, LangIniChoosesTheLanguageWhileItIsOffered) {

@@ -238,15 +238,26 @@ protected:
     std::unique_ptr<Service> service;
 };
 
+// A node as the reference reads it: kinds, keys in order, texts and number tokens as written.
+std::string written(const zorvane::JsonNode& node) {
+    std::string out = std::to_string(int(node.kind)) + ':' + node.text;
+    if (!node.members.empty()) {
+        out += '{';
+        for (const auto& [key, member] : node.members)
+            out += key + '=' + written(member) + ',';
+        out += '}';
+    }
+    return out;
+}
+
 TEST_F(CatalogueService, ServesEachDataSetFromItsFile) {
     for (const auto& set : kDataSets) {
         SCOPED_TRACE(set.path);
         const JsonNode served = data(set.path);
         const JsonNode file = zorvane::parseJson(readFile(folder.path() / set.file));
-        EXPECT_EQ(served.keys(), file.keys());
         ASSERT_FALSE(served.members.empty());
-        // Texts and number tokens come through as written.
-        EXPECT_EQ(served.members.front().second.keys(), file.members.front().second.keys());
+        // Keys, texts and number tokens come through as written, in their order.
+        EXPECT_EQ(written(served), written(file));
     }
     EXPECT_EQ(data("/zorvane/getlibraries").find("1")->find("326")->text, "Выбор программ");
     EXPECT_EQ(data("/zorvane/getfrequencesordergroup").find("101")->find("7")->find("value")->text,

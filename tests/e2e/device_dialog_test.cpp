@@ -70,10 +70,11 @@ private:
     void addComplex(const QString& name, const char* ids, const char* pauses, const char* div);
     // Clicks the button and runs the dialog it opens until its sequence has ended; `during` is
     // called from the dialog's waits, `after` once it ended. Returns what the labels showed.
+    // The test fails when no dialog opens or its sequence does not end.
     template <typename Dialog>
     Seen run(ui::ImageButton* button, Dialog* dialog, std::function<void(Dialog*)> during = {},
              std::function<void(Dialog*)> after = {});
-    QString t(const char* id) const { return window_->uiText(QLatin1String(id)); }
+    static QString t(const char* id) { return ru(id); }
 
     std::unique_ptr<Workspace> ws_;
     std::unique_ptr<Answers> answers_;
@@ -183,11 +184,15 @@ Seen DeviceDialogTest::run(ui::ImageButton* button, Dialog* dialog,
     });
     // The dialog runs in its own modal loop, as in the program; once its sequence has ended
     // the outcome is looked at and the button pressed, which closes it.
+    bool opened = false;
+    bool ended = false;
     ui::setModalHook([&](QDialog*) {
         ++modalRuns_;
-        const auto ended = QObject::connect(
+        opened = true;
+        const auto endedConnection = QObject::connect(
             dialog, &Dialog::sequenceEnded, dialog,
             [&] {
+                ended = true;
                 watch.stop();
                 seen.note(seen.label2, dialog->progressLabel->text());
                 seen.note(seen.label3, dialog->outcomeLabel->text());
@@ -206,11 +211,15 @@ Seen DeviceDialogTest::run(ui::ImageButton* button, Dialog* dialog,
         stuck.start(120000);
         watch.start();
         const int result = dialog->exec();
-        QObject::disconnect(ended);
+        QObject::disconnect(endedConnection);
         return result;
     });
     click(button);
     ui::setModalHook({});
+    if (!opened)
+        QTest::qFail("the button opened no dialog", __FILE__, __LINE__);
+    else if (!ended)
+        QTest::qFail("the dialog's sequence did not run to its end", __FILE__, __LINE__);
     return seen;
 }
 
@@ -282,16 +291,19 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
         });
     const ComplexList& list = window_->complexEditor().list();
     QCOMPARE(list.rowCount(), 3);
+    // Running times from the local catalogue: Aqua 300 s, the user's programs 200, 181 and
+    // 185 s, divided by each complex's divisor, pauses added whole.
+    const QString times[] = {"13 " + min() + ". 20 " + sec() + ".", // 300 + 200 + 5 min
+                             "1 " + min() + ". ",                   // 181 / 3
+                             "7 " + min() + ". 42 " + sec() + "."}; // 150 + 92 + 2 min + 100
     for (int r = 0; r < 3; ++r) {
         ComplexRow expected = written[r];
         expected.name.prepend(QChar(0x11));
-        expected.time =
-            durationText(window_->catalogue(), complexSeconds(window_->catalogue(), expected));
+        expected.time = times[r];
         QCOMPARE(list.row(r), expected);
         QCOMPARE(list.cell(0, r), QString::number(r + 1));
     }
-    QCOMPARE(window_->totalTimeLabel->text(),
-             durationText(window_->catalogue(), list.totalDuration()));
+    QCOMPARE(window_->totalTimeLabel->text(), "22 " + min() + ". 2 " + sec() + ".");
     QVERIFY(answers_->messages.isEmpty());
 }
 
@@ -366,7 +378,7 @@ void DeviceDialogTest::failuresShowTheirText() {
     addComplex(QStringLiteral("Kept"), "10001", "0", "1");
     const ComplexRow before = window_->complexEditor().list().row(0);
     const auto outcome = [&](auto* d) {
-        QCOMPARE(d->outcomeLabel->text(), window_->uiText(code));
+        QCOMPARE(d->outcomeLabel->text(), shippedText(QStringLiteral("1"), code));
         QCOMPARE(d->closeButton->text(), t("8919"));
         QVERIFY(d->isVisible());
     };
@@ -477,7 +489,7 @@ void DeviceDialogTest::gatewayKilledWhileWaiting() {
 
 void DeviceDialogTest::emptyListDoesNothing() {
     openMain();
-    run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog());
+    click(window_->writeDeviceButton);
     QCOMPARE(modalRuns_, 0);
     QVERIFY(answers_->messages.isEmpty());
 }
@@ -486,7 +498,7 @@ void DeviceDialogTest::refusedRowsAreNamedAndSkipped() {
     openMain();
     addComplex(QStringLiteral("Bad divisor"), "10001", "0", "0");
     addComplex(QStringLiteral("Unknown"), "4321", "0", "1");
-    run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog());
+    click(window_->writeDeviceButton);
     // Nothing is left to write: the user is told which complexes stay behind, no dialog opens.
     QCOMPARE(modalRuns_, 0);
     QCOMPARE(answers_->messages.size(), 1);

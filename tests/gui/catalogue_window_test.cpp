@@ -7,6 +7,7 @@
 #include "app/ui/image_button.h"
 #include "app/ui/messages.h"
 #include "link/workspace.h"
+#include "support/shipped_texts.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -28,23 +29,12 @@
 #include <memory>
 
 using namespace zorvane;
+using namespace test_support;
 
 namespace {
 
 const QString kBuild = QStringLiteral(ZORVANE_BINARY_DIR);
 const QString kSource = QStringLiteral(ZORVANE_SOURCE_DIR);
-
-QJsonObject sourceFile(const char* name) {
-    QFile file(kSource + QStringLiteral("/catalogue/") + QLatin1String(name));
-    file.open(QIODevice::ReadOnly);
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-// A text of the shipped catalogue in Russian, the language a first start shows.
-QString ru(const char* id) {
-    static const QJsonObject texts = sourceFile("libraries.json");
-    return texts.value(QStringLiteral("1")).toObject().value(QLatin1String(id)).toString();
-}
 
 QString u(const char* text) {
     return QString::fromUtf8(text);
@@ -52,7 +42,7 @@ QString u(const char* text) {
 
 // A catalogue program's frequencies as written in the shipped catalogue.
 QString shippedValues(const char* programId) {
-    static const QJsonObject steps = sourceFile("frequences.json");
+    static const QJsonObject steps = shippedCatalogueFile("frequences.json");
     QStringList values;
     const QJsonObject program = steps.value(QLatin1String(programId)).toObject();
     for (auto it = program.begin(); it != program.end(); ++it)

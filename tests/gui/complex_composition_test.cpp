@@ -12,18 +12,15 @@ class CompositionTest : public QObject {
     MainWindow* w_ = nullptr;
     QString p_, q_, r_; // 105: 240 s, 103: 900 s, 101: 1620 s, all in the first category
 
-    QString min() { return unit(*w_, "8895"); }
-    QString hours() { return unit(*w_, "8924"); }
-
 private Q_SLOTS:
     void init() {
         cleanup(); // what a failed start left behind
         session_ = std::make_unique<Session>();
         w_ = session_->window.get();
         QVERIFY(w_);
-        p_ = w_->uiText(QStringLiteral("5005"));
-        q_ = w_->uiText(QStringLiteral("5003"));
-        r_ = w_->uiText(QStringLiteral("5001"));
+        p_ = ru("5005");
+        q_ = ru("5003");
+        r_ = ru("5001");
     }
     void cleanup() {
         w_ = nullptr;
@@ -152,8 +149,7 @@ private Q_SLOTS:
         QVERIFY(addProgram(*w_, 3, QString::fromUtf8(kMine.name)));
         QCOMPARE(column(w_->compositionView, 4), (QStringList{"105", "105", "10001"}));
         QCOMPARE(column(w_->compositionView, 1).last(), QString::fromUtf8(kMine.name));
-        QCOMPARE(w_->compositionTimeLabel->text(),
-                 "11 " + min() + ". 20 " + unit(*w_, "8894") + ".");
+        QCOMPARE(w_->compositionTimeLabel->text(), "11 " + min() + ". 20 " + sec() + ".");
     }
 
     void the202ndProgramIsRefused() {
@@ -164,7 +160,7 @@ private Q_SLOTS:
         QVERIFY(session_->answers.messages.isEmpty());
         click(w_->addProgramButton);
         QCOMPARE(w_->compositionView->model()->rowCount(), 201);
-        QCOMPARE(session_->answers.messages, QStringList{w_->uiText(QStringLiteral("40001"))});
+        QCOMPARE(session_->answers.messages, QStringList{ru("40001")});
         QCOMPARE(cell(w_->compositionView, 200, 0), QStringLiteral("201"));
         QCOMPARE(w_->compositionTimeLabel->text(), "13 " + hours() + ". 24 " + min() + ". ");
     }
@@ -181,8 +177,7 @@ private Q_SLOTS:
         click(w_->openListButton);
         QVERIFY(addProgram(*w_, 0, p_));
         click(w_->editComplexButton);
-        QCOMPARE(session_->answers.messages,
-                 QStringList{w_->uiText(QStringLiteral("40010")).arg(QStringLiteral("Long"))});
+        QCOMPARE(session_->answers.messages, QStringList{ru("40010").arg(QStringLiteral("Long"))});
         QCOMPARE(w_->complexListView->model()->rowCount(), 1);
         QCOMPARE(column(w_->compositionView, 4), QStringList{"105"});
     }

@@ -37,8 +37,6 @@ class ComplexFilesTest : public QObject {
     MainWindow* w_ = nullptr;
     QString p_; // program 105, 240 s
 
-    QString min() { return unit(*w_, "8895"); }
-
     // Every cell of the list, row by row.
     QStringList listRows() {
         QStringList rows;
@@ -95,7 +93,7 @@ private Q_SLOTS:
         w_ = session_->window.get();
         QVERIFY(w_);
         w_->complexEditor().setClock([] { return QDateTime(QDate(2026, 3, 5), QTime(9, 7)); });
-        p_ = w_->uiText(QStringLiteral("5005"));
+        p_ = ru("5005");
     }
     void cleanup() {
         w_ = nullptr;
@@ -117,14 +115,13 @@ private Q_SLOTS:
         QCOMPARE(session_->answers.dialogs.size(), 3);
         const ui::FileDialogRequest& request = session_->answers.dialogs.first();
         QCOMPARE(request.kind, ui::FileDialogRequest::Save);
-        QCOMPARE(request.suggestedName,
-                 w_->uiText(QStringLiteral("8916")) + QStringLiteral(" 05.03.2026  09.07.csv"));
+        QCOMPARE(request.suggestedName, ru("8916") + QStringLiteral(" 05.03.2026  09.07.csv"));
         QCOMPARE(request.filter, QStringLiteral("complexes (*.csv)"));
         QCOMPARE(session_->answers.dialogs.last().kind, ui::FileDialogRequest::Open);
         QCOMPARE(session_->answers.dialogs.last().filter, QString());
         // 240 + 120 + 200 s
-        QCOMPARE(lines, QList<QByteArray>{("\"Утро\";\"2\";\"9 " + min() + ". 20 " +
-                                           unit(*w_, "8894") + ".\";\"1\";\"105;2\";\"10001;0\"")
+        QCOMPARE(lines, QList<QByteArray>{("\"Утро\";\"2\";\"9 " + min() + ". 20 " + sec() +
+                                           ".\";\"1\";\"105;2\";\"10001;0\"")
                                               .toUtf8()});
         QCOMPARE(session_->answers.messages.size(), 1); // the missing file only
         QVERIFY(session_->answers.messages.first().contains(QStringLiteral("missing.csv")));
@@ -134,7 +131,7 @@ private Q_SLOTS:
         QVERIFY(addComplex(*w_, QStringLiteral("Один"), {{0, p_}}));
         QVERIFY(
             addComplex(*w_, QStringLiteral("Два"), {{0, p_}, {3, QString::fromUtf8(kMine.name)}}));
-        QVERIFY(addComplex(*w_, QStringLiteral("Три"), {{0, w_->uiText(QStringLiteral("5999"))}}));
+        QVERIFY(addComplex(*w_, QStringLiteral("Три"), {{0, kAquaName}}));
         QVERIFY(menuOnRow(*w_, 1, w_->divideByTwoAction));
         const QList<QByteArray> lines = roundTrip(QStringLiteral("three.csv"));
         QCOMPARE(lines.size(), 3);
@@ -180,11 +177,10 @@ private Q_SLOTS:
                   "\xEF\xBB\xBF\"Два\";\"1\";\"x\";\"2\";\"101;0\"\r\n"
                   "\"Три\";\"2\";\"x\";\"3\";\"101;1\";\"103;0\"\r\n");
         open(session_->workspace.path(QStringLiteral("divisors.csv")));
-        const QString sec = unit(*w_, "8894");
         // 1620 / 2; 1620 / 3 + 60 + 900 / 3
         QCOMPARE(column(w_->complexListView, 3),
-                 (QStringList{"13 " + min() + ". 30 " + sec + ".", "15 " + min() + ". "}));
-        QCOMPARE(w_->totalTimeLabel->text(), "28 " + min() + ". 30 " + sec + ".");
+                 (QStringList{"13 " + min() + ". 30 " + sec() + ".", "15 " + min() + ". "}));
+        QCOMPARE(w_->totalTimeLabel->text(), "28 " + min() + ". 30 " + sec() + ".");
         QVERIFY(session_->answers.messages.isEmpty());
     }
 
@@ -232,11 +228,8 @@ private Q_SLOTS:
                  (QStringList{"4 " + min() + ". ", "5 " + min() + ". ", "4 " + min() + ". "}));
         QCOMPARE(session_->answers.messages.size(), 1);
         const QString expected =
-            w_->uiText(QStringLiteral("40004"))
-                .arg(QStringLiteral("Чужой"), QStringLiteral("2"), QStringLiteral("9999")) +
-            QLatin1Char('\n') +
-            w_->uiText(QStringLiteral("40005"))
-                .arg(QStringLiteral("Делитель"), QStringLiteral("0"));
+            ru("40004").arg(QStringLiteral("Чужой"), QStringLiteral("2"), QStringLiteral("9999")) +
+            QLatin1Char('\n') + ru("40005").arg(QStringLiteral("Делитель"), QStringLiteral("0"));
         QCOMPARE(session_->answers.messages.first(), expected);
         const ComplexList& list = w_->complexEditor().list();
         QVERIFY(list.writable(0));
@@ -257,10 +250,8 @@ private Q_SLOTS:
         save(path);
         QVERIFY(session_->answers.dialogs.isEmpty());
         QCOMPARE(readFile(path), QByteArray("kept"));
-        QCOMPARE(
-            session_->answers.messages,
-            QStringList{
-                w_->uiText(QStringLiteral("40007")).arg(QStringLiteral("Имя \"в кавычках\""))});
+        QCOMPARE(session_->answers.messages,
+                 QStringList{ru("40007").arg(QStringLiteral("Имя \"в кавычках\""))});
     }
 
     void cancelledDialogsChangeNothing() {

@@ -12,6 +12,7 @@
 #include "app/ui/messages.h"
 #include "link/presence.h"
 #include "link/workspace.h"
+#include "support/shipped_texts.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -41,7 +42,8 @@ struct TestProgram {
     const char* name; // user programs only
     int seconds;      // one step of this length
 };
-inline const TestProgram kAqua{"1220", nullptr, 300}; // named by text 5999, category 501
+inline const TestProgram kAqua{"1220", nullptr, 300};    // named by text 5999, category 501
+inline const QString kAquaName = QStringLiteral("Аква"); // text 5999 in Russian
 inline const TestProgram kMine{"10001", "Мой тест", 200};
 inline const TestProgram kShort1{"10002", "Короткая один", 181};
 inline const TestProgram kShort2{"10003", "Короткая два", 185};
@@ -63,7 +65,8 @@ inline void addTestPrograms(const QString& file) {
     };
     sql(db, QStringLiteral("insert into libraries (id, value, lang_id) values (5999, '%1', 1), "
                            "(5999, '%2', 2), (5999, '%3', 3)")
-                .arg(text("Аква"), text("Aqua"), text("Aqua")));
+                .arg(QString::fromLatin1(encodeStoredTextBytes(kAquaName)), text("Aqua"),
+                     text("Aqua")));
     sql(db, QStringLiteral("insert into groups (prog_id, id, lib_id1, lib_id2, lib_id3) values "
                            "(1, 1220, 501, 5999, 6001)"));
     sql(db, QStringLiteral("insert into frequences (id, value, group_id, duration, order_id) "
@@ -249,8 +252,18 @@ inline bool menuOnRow(MainWindow& w, int row, QAction* item) {
     return QTest::qWaitFor([&] { return !w.complexMenu->isVisible(); }, 3000);
 }
 
-inline QString unit(MainWindow& w, const char* id) {
-    return w.uiText(QLatin1String(id));
+using test_support::ru;
+using test_support::shippedText;
+
+// The units of the running times in Russian, the language of a first start.
+inline QString hours() {
+    return ru("8924");
+}
+inline QString min() {
+    return ru("8895");
+}
+inline QString sec() {
+    return ru("8894");
 }
 
 } // namespace complex_test

@@ -13,10 +13,6 @@ class ComplexListTest : public QObject {
     std::unique_ptr<QAbstractItemModelTester> tester_;
     QString p_; // program 105, 240 s
 
-    QString min() { return unit(*w_, "8895"); }
-    QString sec() { return unit(*w_, "8894"); }
-    QString hours() { return unit(*w_, "8924"); }
-
 private Q_SLOTS:
     void init() {
         cleanup(); // what a failed start left behind
@@ -25,7 +21,7 @@ private Q_SLOTS:
         QVERIFY(w_);
         tester_ = std::make_unique<QAbstractItemModelTester>(
             w_->complexListView->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        p_ = w_->uiText(QStringLiteral("5005"));
+        p_ = ru("5005");
     }
     void cleanup() {
         tester_.reset();
@@ -60,7 +56,7 @@ private Q_SLOTS:
 
     void aComplexKeepsItsProgramsAndPauses() {
         QVERIFY(addProgram(*w_, 0, p_));
-        QVERIFY(addProgram(*w_, 0, w_->uiText(QStringLiteral("5999"))));
+        QVERIFY(addProgram(*w_, 0, kAquaName));
         QVERIFY(addProgram(*w_, 3, QString::fromUtf8(kMine.name)));
         QVERIFY(choosePause(*w_, 0, QStringLiteral("5")));
         QVERIFY(choosePause(*w_, 2, QStringLiteral("0")));
@@ -86,7 +82,7 @@ private Q_SLOTS:
     }
 
     void editingTheSecondOfThree() {
-        const QString aqua = w_->uiText(QStringLiteral("5999"));
+        const QString aqua = kAquaName;
         const QString mine = QString::fromUtf8(kMine.name);
         QVERIFY(addComplex(*w_, QStringLiteral("Первый"), {{0, p_}}));
         QVERIFY(addComplex(*w_, QStringLiteral("Второй"), {{0, aqua}, {3, mine}}));
@@ -167,7 +163,7 @@ private Q_SLOTS:
                  (QList<QAction*>{w_->editComplexAction, w_->removeComplexAction,
                                   w_->divideByTwoAction, w_->divideByThreeAction,
                                   w_->moveComplexUpAction, w_->moveComplexDownAction}));
-        QCOMPARE(w_->divideByTwoAction->text(), w_->uiText(QStringLiteral("30476")));
+        QCOMPARE(w_->divideByTwoAction->text(), ru("30476"));
         w_->complexMenu->hide();
     }
 

@@ -32,7 +32,7 @@ private Q_SLOTS:
         QVERIFY(w);
         const QString russianLibraryCaption = w->libraryLabel->text();
 
-        QVERIFY(addProgram(*w, 0, QStringLiteral("Аква")));
+        QVERIFY(addProgram(*w, 0, kAquaName));
         QVERIFY(addProgram(*w, 3, QString::fromUtf8(kMine.name)));
         typeName(*w, QStringLiteral("Утро"));
         click(w->addComplexButton);
@@ -47,30 +47,25 @@ private Q_SLOTS:
         QCOMPARE(langIni(), QStringLiteral("2\r\n"));
         QCOMPARE(w->catalogue().languageId, QStringLiteral("2"));
         QVERIFY(w->libraryLabel->text() != russianLibraryCaption);
-        QCOMPARE(w->libraryLabel->text(), w->uiText(QStringLiteral("326")));
+        QCOMPARE(w->libraryLabel->text(), shippedText("2", "326"));
         // The composition: names in the new language (a user program keeps its own name),
-        // times with the new units.
+        // times with the new units: Aqua 300 s, the user's program 200 s.
         QCOMPARE(column(w->compositionView, 1),
                  (QStringList{QStringLiteral("Aqua"), QString::fromUtf8(kMine.name)}));
-        const QString minutes = unit(*w, "8895");
-        QVERIFY(minutes != QStringLiteral("мин"));
-        QVERIFY2(cell(w->compositionView, 0, 2).contains(minutes),
-                 qPrintable(cell(w->compositionView, 0, 2)));
-        QVERIFY2(w->compositionTimeLabel->text().contains(minutes),
-                 qPrintable(w->compositionTimeLabel->text()));
+        QCOMPARE(column(w->compositionView, 2),
+                 (QStringList{QStringLiteral("5 min. "), QStringLiteral("3 min. 20 sec.")}));
+        QCOMPARE(w->compositionTimeLabel->text(), QStringLiteral("8 min. 20 sec."));
         // The list: running time and total with the new units.
-        QVERIFY2(cell(w->complexListView, 0, 3).contains(minutes),
-                 qPrintable(cell(w->complexListView, 0, 3)));
-        QVERIFY2(w->totalTimeLabel->text().contains(minutes),
-                 qPrintable(w->totalTimeLabel->text()));
+        QCOMPARE(cell(w->complexListView, 0, 3), QStringLiteral("8 min. 20 sec."));
+        QCOMPARE(w->totalTimeLabel->text(), QStringLiteral("8 min. 20 sec."));
         // The search is left and the first library shown; the name boxes hold their defaults.
         QVERIFY(w->searchEdit->text().isEmpty());
         QCOMPARE(w->libraryBox->count(), 4);
         QCOMPARE(w->libraryBox->currentIndex(), 0);
         QVERIFY(w->catalogueTree->topLevelItemCount() > 0);
-        QCOMPARE(w->complexNameEdit->text(), w->uiText(QStringLiteral("8886")));
-        QCOMPARE(w->programNameEdit->text(), w->uiText(QStringLiteral("8887")));
-        QCOMPARE(w->shortNameEdit->text(), w->uiText(QStringLiteral("8888")));
+        QCOMPARE(w->complexNameEdit->text(), QStringLiteral("New complex"));
+        QCOMPARE(w->programNameEdit->text(), QStringLiteral("New program"));
+        QCOMPARE(w->shortNameEdit->text(), QStringLiteral("New"));
         QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(QLatin1Char('\n'))));
 
         // The next start comes up in the chosen language.
@@ -80,7 +75,7 @@ private Q_SLOTS:
         QVERIFY(again);
         QCOMPARE(again->catalogue().languageId, QStringLiteral("2"));
         QCOMPARE(again->languageBox->currentIndex(), 1);
-        QCOMPARE(again->libraryLabel->text(), again->uiText(QStringLiteral("326")));
+        QCOMPARE(again->libraryLabel->text(), QStringLiteral("Program library"));
     }
 
     void unwritableLanguageFileKeepsTheLanguage() {
@@ -95,8 +90,7 @@ private Q_SLOTS:
         w->languageBox->setCurrentIndex(2);
 
         QCOMPARE(answers.messages.size(), 1);
-        const QString expected =
-            w->uiText(QStringLiteral("40008")).section(QStringLiteral("%1"), 0, 0);
+        const QString expected = ru("40008").section(QStringLiteral("%1"), 0, 0);
         QVERIFY2(answers.messages.first().startsWith(expected),
                  qPrintable(answers.messages.first()));
         QCOMPARE(w->catalogue().languageId, QStringLiteral("1"));

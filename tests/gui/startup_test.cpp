@@ -10,6 +10,7 @@
 #include "app/ui/messages.h"
 #include "link/presence.h"
 #include "link/workspace.h"
+#include "support/shipped_texts.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -40,6 +41,7 @@
 #include <memory>
 
 using namespace zorvane;
+using namespace test_support;
 
 namespace {
 
@@ -47,18 +49,6 @@ const QString kBuild = QStringLiteral(ZORVANE_BINARY_DIR);
 const QString kSource = QStringLiteral(ZORVANE_SOURCE_DIR);
 
 // The shipped catalogue's texts, straight from its source.
-QString shippedText(const QString& language, const QString& id) {
-    QFile file(kSource + QStringLiteral("/catalogue/libraries.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll())
-        .object()
-        .value(language)
-        .toObject()
-        .value(id)
-        .toString();
-}
-
 QStringList tableNames(const QString& dbFile) {
     sqlite3* db = nullptr;
     QStringList names;
@@ -426,7 +416,7 @@ private Q_SLOTS:
         MainWindow window(optionsFor(program));
         window.show();
         QTRY_VERIFY(window.formShown());
-        QCOMPARE(catcher.urls.size(), 1);
+        QCOMPARE(catcher.urls, QList<QUrl>{QUrl(QStringLiteral(ZORVANE_DOWNLOAD_URL))});
         QTRY_VERIFY(!window.isVisible());
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));

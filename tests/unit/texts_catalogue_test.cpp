@@ -64,7 +64,8 @@ TEST(uiText, TheTwoArgumentFormIgnoresTheCurrentLanguage) {
               QStringLiteral("Program library"));
     EXPECT_EQ(uiText(cat, QStringLiteral("2"), QStringLiteral("8889")), QStringLiteral("8889"));
     EXPECT_EQ(uiText(cat, QStringLiteral("5"), QStringLiteral("326")), QStringLiteral("326"));
-    EXPECT_EQ(cat.languageId, QStringLiteral("1"));
+    EXPECT_EQ(uiText(cat, QStringLiteral("326")), QString::fromUtf8("Выбор программ"))
+        << "the current language still answers";
 }
 
 TEST(LangFile, HoldsOneLineWithCrLfAndIsReadTrimmed) {
