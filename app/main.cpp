@@ -1,5 +1,7 @@
 #include "app/main_window.h"
+#include "app/single_instance.h"
 #include "link/termination_signals.h"
+#include "link/workspace.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -10,9 +12,21 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Zorvane"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zorvane")));
 
+    // A second start for the same workspace brings the running window to the front instead.
+    zorvane::SingleInstance instance(zorvane::link::workspaceFolder());
+    if (instance.raiseRunning())
+        return 0;
+
     zorvane::MainWindow window;
     if (!window.created())
         return 1;
+    instance.serve();
+    QObject::connect(&instance, &zorvane::SingleInstance::raiseRequested, &window, [&window] {
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
 
     // SIGTERM and SIGINT close the main window as the user would, which closes the gateway.
     zorvane::link::TerminationSignals signals;

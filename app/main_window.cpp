@@ -74,24 +74,40 @@ bool MainWindow::setUp() {
     setWindowTitle(windowTitle() + kApplicationVersion);
 
     const QString& workspace = options_.workspace;
+    // Start-up that ends here closes the gateway it started.
+    const auto fail = [this](const QString& message) {
+        gateway_->stopStarted();
+        ui::showMessage(this, message);
+        return false;
+    };
     bool ok = true;
-    if (!ensureWorkspaceFolder(workspace)) {
+    switch (link::prepareWorkspaceFolder(workspace, link::workspaceParentsMayBeCreated())) {
+    case link::WorkspaceStatus::Ready:
+        break;
+    case link::WorkspaceStatus::NotCreated:
         ui::showMessage(this, QStringLiteral("Could not create ") + workspace);
         ok = false;
+        break;
+    case link::WorkspaceStatus::OtherOwner:
+        // Nothing is read from or written to another user's folder.
+        return fail(catalogueText(catalogue_, QStringLiteral("40011"),
+                                  QStringLiteral("The folder %1 belongs to another user. Zorvane "
+                                                 "keeps its data only in a folder of its own "
+                                                 "user."))
+                        .arg(workspace));
     }
     if (!ensureDatabaseCopy(options_.programFolder + QLatin1Char('/') + kDatabaseFileName,
-                            workspace + kDatabaseFileName)) {
-        ui::showMessage(this, QStringLiteral("Could not create base"));
+                            workspace + kDatabaseFileName))
+        return fail(QStringLiteral("Could not create base"));
+    if (!ok) {
+        gateway_->stopStarted();
         return false;
     }
-    if (!ok)
-        return false;
     try {
         db_ = Database(workspace + kDatabaseFileName);
         createMissingTables(db_);
     } catch (const std::exception& e) {
-        ui::showMessage(this, QString::fromUtf8(e.what()));
-        return false;
+        return fail(QString::fromUtf8(e.what()));
     }
 
     service_ = std::make_unique<ServiceClient>();

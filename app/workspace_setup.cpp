@@ -1,16 +1,9 @@
 #include "app/workspace_setup.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace zorvane {
-
-bool ensureWorkspaceFolder(const QString& folder) {
-    if (QFileInfo(folder).isDir())
-        return true;
-    return QDir().mkdir(folder);
-}
 
 bool ensureDatabaseCopy(const QString& shippedFile, const QString& workspaceFile) {
     if (QFileInfo::exists(workspaceFile))

@@ -6,10 +6,6 @@ namespace zorvane {
 
 inline const QString kDatabaseFileName = QStringLiteral("system.dll");
 
-// Creates the workspace folder as one folder (its parent must exist). Returns false when it
-// neither exists nor can be created.
-bool ensureWorkspaceFolder(const QString& folder);
-
 // Copies the shipped database into the workspace unless a copy is already there; an existing
 // copy is never replaced. Returns false when there is no copy afterwards.
 bool ensureDatabaseCopy(const QString& shippedFile, const QString& workspaceFile);

@@ -5,10 +5,13 @@
 #include "gateway/hid_tracker.h"
 #include "gateway/link_server.h"
 #include "link/exchange_file.h"
+#include "link/gateway_log.h"
 #include "link/link_protocol.h"
 #include "link/presence.h"
 #include "link/workspace.h"
 
+#include <cstdio>
+#include <exception>
 #include <utility>
 
 namespace zorvane::gateway {
@@ -16,16 +19,54 @@ namespace zorvane::gateway {
 GatewayService::GatewayService(QString workspace, std::unique_ptr<DeviceController> controller,
                                QObject* parent)
     : QObject(parent), workspace_(std::move(workspace)),
-      udpLink_(
-          new LinkServer([this](const QByteArray& request) { return runRequest(request); }, this)),
+      queue_([this](const QByteArray& request) { return runRequest(request); }, kMaxWaiting),
+      udpLink_(new LinkServer(
+          [this](const QByteArray& request, const RequestQueue::Answer& answer) {
+              submit(request, answer, true);
+          },
+          this)),
       presence_(new link::PresenceServer(this)),
       tracker_(new HidTracker(controller ? std::move(controller) : createDeviceController(), this)),
       transfer_(std::make_unique<DeviceTransfer>(*tracker_, workspace_)) {
+    presence_->setRequestHandler(
+        [this](const QByteArray& request, const RequestQueue::Answer& answer) {
+            submit(request, answer, false);
+        });
     connect(presence_, &link::PresenceServer::closeRequested, this,
             &GatewayService::closeRequested);
+    connect(presence_, &link::PresenceServer::foreignPeerRefused, this,
+            [this] { noteForeign(QStringLiteral("a local connection of another user")); });
+    connect(udpLink_, &LinkServer::foreignDatagramDropped, this,
+            [this](const QHostAddress& address, quint16 port) {
+                noteForeign(QStringLiteral("a datagram from %1 port %2, not of this user")
+                                .arg(address.toString())
+                                .arg(port));
+            });
 }
 
 GatewayService::~GatewayService() = default;
+
+void GatewayService::log(const QString& line, bool problem) const {
+    std::fprintf(stderr, "Gateway: %s\n", qPrintable(line));
+    link::appendGatewayLog(workspace_, line, problem);
+}
+
+void GatewayService::noteForeign(const QString& what) {
+    ++foreignUnlogged_;
+    if (foreignLogged_.isValid() && foreignLogged_.elapsed() < 1000)
+        return;
+    log(foreignUnlogged_ == 1
+            ? QStringLiteral("dropped %1").arg(what)
+            : QStringLiteral("dropped %1 (and %2 more)").arg(what).arg(foreignUnlogged_ - 1));
+    foreignUnlogged_ = 0;
+    foreignLogged_.start();
+}
+
+void GatewayService::submit(const QByteArray& request, const RequestQueue::Answer& answer,
+                            bool udp) {
+    if (!queue_.submit(request, answer, udp))
+        log(QStringLiteral("dropped a UDP request: %1 are already waiting").arg(kMaxWaiting));
+}
 
 bool GatewayService::bindLink(quint16 port, QString* error) {
     QString reason;
@@ -39,6 +80,7 @@ bool GatewayService::bindLink(quint16 port, QString* error) {
         if (port < 1024)
             *error += QStringLiteral(" (a port below 1024 needs root or CAP_NET_BIND_SERVICE; "
                                      "ZORVANE_LINK_PORT selects another port)");
+        *error += QStringLiteral("; the gateway goes on without UDP, which Zorvane does not need");
     }
     return false;
 }
@@ -57,10 +99,18 @@ bool GatewayService::servePresence(QString* error) {
 }
 
 QByteArray GatewayService::runRequest(const QByteArray& name) {
-    if (name == link::kDeviceToFile)
-        return deviceToFile();
-    if (name == link::kFileToDevice)
-        return fileToDevice();
+    try {
+        if (name == link::kDeviceToFile)
+            return deviceToFile();
+        if (name == link::kFileToDevice)
+            return fileToDevice();
+    } catch (const std::exception& e) {
+        // A fault of ours: the caller still gets the failure code of what it asked for.
+        log(QStringLiteral("%1 failed: %2")
+                .arg(QString::fromLatin1(name), QString::fromLocal8Bit(e.what())),
+            true);
+        return name == link::kDeviceToFile ? link::kReplyReadFailed : link::kReplyWriteFailed;
+    }
     return link::kReplyNoDevice; // unknown operation
 }
 

@@ -1,17 +1,20 @@
 #include "gateway/link_server.h"
 
+#include "gateway/socket_owner.h"
+
 #include <QNetworkDatagram>
-#include <QScopedValueRollback>
+#include <QPointer>
 #include <QUdpSocket>
 
-#include <cstdio>
-#include <exception>
+#include <unistd.h>
+
 #include <utility>
 
 namespace zorvane::gateway {
 
-LinkServer::LinkServer(Handler handler, QObject* parent)
-    : QObject(parent), handler_(std::move(handler)), socket_(new QUdpSocket(this)) {
+LinkServer::LinkServer(Submit submit, QObject* parent)
+    : QObject(parent), submit_(std::move(submit)), ownerOf_(udpSocketOwner),
+      socket_(new QUdpSocket(this)) {
     connect(socket_, &QUdpSocket::readyRead, this, &LinkServer::onReadyRead);
 }
 
@@ -32,27 +35,23 @@ quint16 LinkServer::localPort() const {
 }
 
 void LinkServer::onReadyRead() {
-    // A handler that waits for the device pumps events; a datagram arriving meanwhile must
-    // wait in the socket for the loop below instead of starting a second request.
-    if (serving_)
-        return;
-    const QScopedValueRollback guard(serving_, true);
     while (socket_->hasPendingDatagrams()) {
         const QNetworkDatagram request = socket_->receiveDatagram(kMaxDatagram);
-        if (request.senderAddress().isNull())
+        const QHostAddress sender = request.senderAddress();
+        if (sender.isNull())
             break; // a receive error, not a datagram: nobody to answer
-        QByteArray reply;
-        try {
-            reply = handler_(request.data());
-        } catch (const std::exception& e) {
-            // Failures are reply codes; an exception here is a fault of ours. It must not
-            // cross the event loop, and the link keeps serving.
-            std::fprintf(stderr, "Gateway: request failed: %s\n", e.what());
+        const auto senderPort = static_cast<quint16>(request.senderPort());
+        // Only this user's processes may drive this user's device and exchange file.
+        if (ownerOf_(sender, senderPort) != ::getuid()) {
+            Q_EMIT foreignDatagramDropped(sender, senderPort);
             continue;
         }
+        const QPointer<QUdpSocket> socket(socket_);
         // A reply that cannot be sent is dropped: the sender has no other channel anyway.
-        socket_->writeDatagram(reply, request.senderAddress(),
-                               static_cast<quint16>(request.senderPort()));
+        submit_(request.data(), [socket, sender, senderPort](const QByteArray& reply) {
+            if (socket)
+                socket->writeDatagram(reply, sender, senderPort);
+        });
     }
 }
 

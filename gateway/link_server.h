@@ -11,20 +11,25 @@ class QUdpSocket;
 
 namespace zorvane::gateway {
 
-// The gateway's end of the request/reply link: one UDP socket; every datagram that arrives
-// is handed to the handler and its result goes back to the sender as one datagram.
-// Requests are handled one at a time in arrival order, also when the handler pumps events
-// while it waits for a device.
+// The gateway's UDP end of the link, for callers other than the main program: every datagram
+// whose sending socket belongs to this user is handed on as a request, and its reply goes back
+// to the sender as one datagram. Datagrams from other users' sockets are dropped unanswered.
 class LinkServer : public QObject {
     Q_OBJECT
 public:
-    using Handler = std::function<QByteArray(const QByteArray& request)>;
+    using Answer = std::function<void(const QByteArray& reply)>;
+    // Takes a request; calls the answer once its reply is known (possibly later).
+    using Submit = std::function<void(const QByteArray& request, Answer answer)>;
+    // Who owns the socket a datagram came from; the kernel's tables by default.
+    using OwnerOf = std::function<std::optional<uint>(const QHostAddress&, quint16)>;
 
     // Longer datagrams are cut to this size, as the receive buffer of the link always was.
     static constexpr qint64 kMaxDatagram = 8192;
 
-    explicit LinkServer(Handler handler, QObject* parent = nullptr);
+    explicit LinkServer(Submit submit, QObject* parent = nullptr);
     ~LinkServer() override;
+
+    void setOwnerLookup(OwnerOf ownerOf) { ownerOf_ = std::move(ownerOf); }
 
     // Binds exclusively: a port that another socket holds, even one that allows sharing,
     // is an error (with the reason in *error), never a silently shared port.
@@ -32,12 +37,16 @@ public:
 
     quint16 localPort() const;
 
+Q_SIGNALS:
+    // A datagram whose sender is not this user's (or cannot be told) was dropped.
+    void foreignDatagramDropped(const QHostAddress& address, quint16 port);
+
 private:
     void onReadyRead();
 
-    Handler handler_;
+    Submit submit_;
+    OwnerOf ownerOf_;
     QUdpSocket* socket_;
-    bool serving_ = false;
 };
 
 } // namespace zorvane::gateway

@@ -1,13 +1,15 @@
 #include "gateway/gateway_service.h"
+#include "link/gateway_log.h"
 #include "link/link_protocol.h"
 #include "link/termination_signals.h"
 #include "link/workspace.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include <cstdio>
 #include <exception>
+
+#include <unistd.h>
 
 namespace {
 
@@ -27,20 +29,33 @@ int main(int argc, char* argv[]) {
         QObject::connect(&termination, &link::TerminationSignals::terminationRequested, &app,
                          [] { QCoreApplication::exit(0); });
 
-        // The main program starts the gateway before it creates the workspace folder.
+        // The main program starts the gateway before it prepares the workspace folder.
         const QString workspace = link::workspaceFolder();
-        if (!QDir().mkpath(workspace))
+        switch (link::prepareWorkspaceFolder(workspace, link::workspaceParentsMayBeCreated())) {
+        case link::WorkspaceStatus::Ready:
+            break;
+        case link::WorkspaceStatus::NotCreated:
             return fail(QStringLiteral("cannot create the workspace folder %1").arg(workspace));
+        case link::WorkspaceStatus::OtherOwner:
+            return fail(QStringLiteral("the workspace folder %1 belongs to another user")
+                            .arg(workspace));
+        }
 
-        gateway::GatewayService hidGateway(workspace);
+        gateway::GatewayService service(workspace);
+        // The UDP link first: once the local channel answers, whatever could be served is.
+        QString udpError;
+        const bool udp = service.bindLink(link::linkPort(), &udpError);
         QString error;
-        if (!hidGateway.bindLink(link::linkPort(), &error))
+        if (!service.servePresence(&error))
             return fail(error);
-        if (!hidGateway.servePresence(&error))
-            return fail(error);
-        QObject::connect(&hidGateway, &gateway::GatewayService::closeRequested, &app,
+        service.log(link::kGatewayStartedLine + QStringLiteral(", process %1").arg(::getpid()));
+        if (!udp)
+            service.log(udpError);
+        QObject::connect(&service, &gateway::GatewayService::closeRequested, &app,
                          [] { QCoreApplication::exit(0); });
-        return QCoreApplication::exec();
+        const int code = QCoreApplication::exec();
+        service.log(QStringLiteral("stopped"));
+        return code;
     } catch (const std::exception& e) {
         return fail(QString::fromLocal8Bit(e.what()));
     }

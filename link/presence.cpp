@@ -1,11 +1,12 @@
 #include "link/presence.h"
 
+#include "link/peer.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 
-#include <sys/socket.h>
-
-#include <cerrno>
+#include <memory>
 
 namespace zorvane::link {
 
@@ -13,6 +14,16 @@ namespace {
 constexpr char kCloseRequest[] = "close\n";
 constexpr char kCloseAnswer[] = "closed\n";
 constexpr int kConnectTimeoutMs = 1000;
+
+// A connected socket to the channel whose other end runs as this user; null otherwise.
+std::unique_ptr<QLocalSocket> connectToGateway(const QString& workspace) {
+    auto socket = std::make_unique<QLocalSocket>();
+    socket->connectToServer(presencePath(workspace));
+    if (!socket->waitForConnected(kConnectTimeoutMs) ||
+        !peerIsThisUser(int(socket->socketDescriptor())))
+        return nullptr;
+    return socket;
+}
 } // namespace
 
 QString presencePath(const QString& workspace) {
@@ -45,69 +56,58 @@ bool PresenceServer::listen(const QString& workspace, QString* error) {
 void PresenceServer::onNewConnection() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!peerIsThisUser(int(socket->socketDescriptor()))) {
+            socket->abort();
+            socket->deleteLater();
+            Q_EMIT foreignPeerRefused();
+            continue;
+        }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             while (socket->canReadLine()) {
-                if (socket->readLine() != kCloseRequest)
+                const QByteArray line = socket->readLine();
+                if (line == kCloseRequest) {
+                    socket->write(kCloseAnswer);
+                    socket->flush();
+                    socket->waitForBytesWritten(kConnectTimeoutMs);
+                    Q_EMIT closeRequested();
+                    return;
+                }
+                if (!handler_)
                     continue;
-                socket->write(kCloseAnswer);
-                socket->flush();
-                socket->waitForBytesWritten(kConnectTimeoutMs);
-                Q_EMIT closeRequested();
-                return;
+                const QPointer<QLocalSocket> client(socket);
+                // The name is compared byte for byte: only the line end goes.
+                handler_(line.chopped(1), [client](const QByteArray& reply) {
+                    if (!client || client->state() != QLocalSocket::ConnectedState)
+                        return;
+                    client->write(reply + '\n');
+                    client->flush();
+                });
             }
+            if (socket->bytesAvailable() > kMaxLine)
+                socket->abort();
         });
     }
 }
 
 bool gatewayPresent(const QString& workspace) {
-    QLocalSocket socket;
-    socket.connectToServer(presencePath(workspace));
-    const bool present = socket.waitForConnected(kConnectTimeoutMs);
-    socket.abort();
-    return present;
-}
-
-PresenceWatch::PresenceWatch(const QString& workspace) : socket_(std::make_unique<QLocalSocket>()) {
-    socket_->connectToServer(presencePath(workspace));
-    if (socket_->waitForConnected(kConnectTimeoutMs))
-        descriptor_ = int(socket_->socketDescriptor());
-}
-
-PresenceWatch::~PresenceWatch() {
-    socket_->abort();
-}
-
-bool PresenceWatch::gone() {
-    if (descriptor_ < 0)
-        return false;
-    // The channel carries nothing unasked, so readable means end of file or an error; a stray
-    // byte is taken out so that the descriptor does not stay readable.
-    char byte;
-    for (;;) {
-        const ssize_t n = ::recv(descriptor_, &byte, 1, MSG_DONTWAIT);
-        if (n == 0)
-            return true;
-        if (n > 0)
-            continue;
-        if (errno == EINTR)
-            continue;
-        return errno != EAGAIN && errno != EWOULDBLOCK;
-    }
+    const auto socket = connectToGateway(workspace);
+    if (socket)
+        socket->abort();
+    return socket != nullptr;
 }
 
 bool closeGateway(const QString& workspace, int timeoutMs) {
-    QLocalSocket socket;
-    socket.connectToServer(presencePath(workspace));
-    if (!socket.waitForConnected(kConnectTimeoutMs))
+    const auto socket = connectToGateway(workspace);
+    if (!socket)
         return false;
-    socket.write(kCloseRequest);
-    if (!socket.waitForBytesWritten(timeoutMs))
+    socket->write(kCloseRequest);
+    if (!socket->waitForBytesWritten(timeoutMs))
         return false;
     QByteArray answer;
     while (!answer.contains('\n')) {
-        if (!socket.waitForReadyRead(timeoutMs))
+        if (!socket->waitForReadyRead(timeoutMs))
             return false;
-        answer += socket.readAll();
+        answer += socket->readAll();
     }
     return answer.startsWith(kCloseAnswer);
 }

@@ -1,26 +1,37 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
-#include <memory>
+#include <functional>
 
 class QLocalServer;
-class QLocalSocket;
 
 namespace zorvane::link {
 
-// The gateway's presence channel: a user-only local socket "gateway.socket" in the workspace
-// folder. A successful connect means "the gateway runs"; the request "close" is answered with
-// "closed" before the gateway quits.
+// The gateway's local channel: a user-only local socket "gateway.socket" in the workspace
+// folder, used only between processes of one user (both ends check the peer's credentials).
+// A successful connect means "the gateway runs". A line holding an operation name is answered
+// with a line holding its reply code; the line "close" is answered with "closed" before the
+// gateway quits.
 QString presencePath(const QString& workspace);
 
 // Gateway side.
 class PresenceServer : public QObject {
     Q_OBJECT
 public:
+    // Sends the reply code of one request back; a reply for a client that has gone is dropped.
+    using Answer = std::function<void(const QByteArray& reply)>;
+    using RequestHandler = std::function<void(const QByteArray& operation, const Answer& answer)>;
+
+    // Longer request lines end the connection.
+    static constexpr qsizetype kMaxLine = 8192;
+
     explicit PresenceServer(QObject* parent = nullptr);
     ~PresenceServer() override;
+
+    void setRequestHandler(RequestHandler handler) { handler_ = std::move(handler); }
 
     // Serves the channel. A socket file left behind by a gateway that was killed is replaced;
     // a channel that answers belongs to another gateway, and then this fails.
@@ -29,35 +40,17 @@ public:
 Q_SIGNALS:
     // A client asked the gateway to close; the answer has already been sent.
     void closeRequested();
+    // A process of another user connected; it was cut off unanswered.
+    void foreignPeerRefused();
 
 private:
     void onNewConnection();
     QLocalServer* server_;
+    RequestHandler handler_;
 };
 
-// Main program side.
+// Main program side: a gateway of this user serves the workspace.
 bool gatewayPresent(const QString& workspace);
-
-// A connection to the presence channel held open while the main program waits on the gateway:
-// its descriptor turns readable when the gateway goes away, killed or not.
-class PresenceWatch {
-public:
-    explicit PresenceWatch(const QString& workspace);
-    ~PresenceWatch();
-    PresenceWatch(const PresenceWatch&) = delete;
-    PresenceWatch& operator=(const PresenceWatch&) = delete;
-
-    // False when no gateway answered the channel; then there is nothing to watch.
-    bool watching() const { return descriptor_ >= 0; }
-    // The descriptor to wait on, -1 when not watching.
-    int descriptor() const { return descriptor_; }
-    // After the descriptor turned readable: true when the gateway has gone.
-    bool gone();
-
-private:
-    std::unique_ptr<QLocalSocket> socket_;
-    int descriptor_ = -1;
-};
 
 // Asks a running gateway to close and waits until it has answered. Returns false when no
 // gateway answered.

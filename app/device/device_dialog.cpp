@@ -1,9 +1,11 @@
 #include "app/device/device_dialog.h"
 
 #include "app/device/device_wait.h"
+#include "app/device/gateway_client.h"
 #include "app/texts/text_catalogue.h"
 #include "app/ui/messages.h"
 #include "app/ui/widgets.h"
+#include "link/link_protocol.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -20,6 +22,7 @@ DeviceDialog::DeviceDialog(const Catalogue& catalogue, GatewayClient& gateway, Q
     stageLabel = ui::place<QLabel>(this, "stageLabel", 0, 0, 0, 0);
     progressLabel = ui::place<QLabel>(this, "progressLabel", 0, 0, 0, 0);
     outcomeLabel = ui::place<QLabel>(this, "outcomeLabel", 0, 0, 0, 0);
+    outcomeLabel->setWordWrap(true);
     closeButton = ui::place<QPushButton>(this, "closeButton", 0, 0, 0, 0);
     progressBar = ui::place<QProgressBar>(this, "progressBar", 0, 0, 0, 0);
     progressBar->setOrientation(Qt::Horizontal);
@@ -43,7 +46,12 @@ void DeviceDialog::showConnecting() {
 }
 
 void DeviceDialog::endWithReply(const QString& reply) {
-    outcomeLabel->setText(uiText(cat_, reply));
+    QString outcome = uiText(cat_, reply);
+    // Without its gateway the user also sees why, when the gateway's log tells.
+    if (reply == QLatin1String(link::kReplyLinkFailed))
+        if (const QString why = gateway_.lastDiagnostic(); !why.isEmpty())
+            outcome += QLatin1Char('\n') + why;
+    outcomeLabel->setText(outcome);
     closeButton->setText(t("8919"));
 }
 

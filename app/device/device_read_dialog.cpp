@@ -21,8 +21,9 @@ DeviceReadDialog::DeviceReadDialog(const Catalogue& catalogue, GatewayClient& ga
     setFixedSize(428, 130);
     stageLabel->setGeometry(24, 16, 300, 17);
     progressLabel->setGeometry(24, 32, 300, 17);
-    // The outcome line may be longer than the dialog is wide.
-    outcomeLabel->setGeometry(24, 48, 420, 17);
+    // The outcome may take two lines: a failure and its reason.
+    outcomeLabel->setGeometry(24, 48, 385, 36);
+    outcomeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     closeButton->setGeometry(312, 16, 96, 25);
     progressBar->setGeometry(24, 88, 385, 20);
 }

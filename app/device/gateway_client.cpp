@@ -1,27 +1,66 @@
 #include "app/device/gateway_client.h"
 
+#include "link/gateway_log.h"
 #include "link/link_client.h"
 #include "link/presence.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QThread>
+
+#include <csignal>
 
 namespace zorvane {
+
+namespace {
+// How long a request waits for a gateway it had to start again.
+constexpr int kRestartWaitMs = 5000;
+} // namespace
 
 GatewayClient::GatewayClient(QString programFolder, QString workspace)
     : programFolder_(std::move(programFolder)), workspace_(std::move(workspace)) {}
 
-void GatewayClient::startIfAbsent() {
-    // The gateway is found through its presence channel and started from our own folder.
-    if (!link::gatewayPresent(workspace_))
-        QProcess::startDetached(programFolder_ + QStringLiteral("/Gateway"), {});
+bool GatewayClient::start() {
+    const QString program = programFolder_ + QStringLiteral("/Gateway");
+    qint64 pid = 0;
+    if (QProcess::startDetached(program, {}, QString(), &pid)) {
+        startedPid_ = pid;
+        startFailure_.clear();
+        return true;
+    }
+    startFailure_ = QStringLiteral("Gateway could not be started: %1").arg(program);
+    link::appendGatewayLog(workspace_, startFailure_, true);
+    return false;
 }
 
-QString GatewayClient::request(const QString& operation) const {
+void GatewayClient::startIfAbsent() {
+    // The gateway is found through its local channel and started from our own folder.
+    if (!link::gatewayPresent(workspace_))
+        start();
+}
+
+void GatewayClient::stopStarted() {
+    if (startedPid_ > 0)
+        ::kill(pid_t(startedPid_), SIGTERM);
+    startedPid_ = 0;
+}
+
+QString GatewayClient::request(const QString& operation) {
+    // A gateway that went away (killed, crashed) is started again, as at start-up.
+    if (!link::gatewayPresent(workspace_) && start()) {
+        const QDeadlineTimer deadline(kRestartWaitMs);
+        while (!link::gatewayPresent(workspace_) && !deadline.hasExpired())
+            QThread::msleep(20);
+    }
     return link::requestGateway(workspace_, operation);
 }
 
 void GatewayClient::close() {
     link::closeGateway(workspace_);
+}
+
+QString GatewayClient::lastDiagnostic() const {
+    return startFailure_.isEmpty() ? link::lastGatewayProblem(workspace_) : startFailure_;
 }
 
 } // namespace zorvane

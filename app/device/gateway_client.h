@@ -5,23 +5,34 @@
 namespace zorvane {
 
 // The main program's side of its gateway: started from the program's own folder when none
-// runs for the workspace, asked one request at a time, and closed with the main window.
+// runs for the workspace (also again, before a request, when it has gone away), asked one
+// request at a time over the user's local channel, and closed with the main window.
 class GatewayClient {
 public:
     GatewayClient(QString programFolder, QString workspace);
 
     // Starts the gateway unless one already serves the workspace.
     void startIfAbsent();
+    // Ends the gateway this client started, if it still runs: start-up ended on an error.
+    void stopStarted();
     // Sends one operation and waits for its reply code; "35887" when there is no answer.
-    QString request(const QString& operation) const;
+    QString request(const QString& operation);
     // Asks a running gateway to close, whether or not this run started it.
     void close();
+
+    // Why the gateway may be unreachable: the last line of its log, or why it could not be
+    // started; empty when nothing is known.
+    QString lastDiagnostic() const;
 
     const QString& workspace() const { return workspace_; }
 
 private:
+    bool start();
+
     QString programFolder_;
     QString workspace_;
+    qint64 startedPid_ = 0;
+    QString startFailure_;
 };
 
 } // namespace zorvane

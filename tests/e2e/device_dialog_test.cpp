@@ -377,8 +377,14 @@ void DeviceDialogTest::failuresShowTheirText() {
     openMain();
     addComplex(QStringLiteral("Kept"), "10001", "0", "1");
     const ComplexRow before = window_->complexEditor().list().row(0);
+    // Without a gateway the user also reads why: the program folder here has none to start.
+    const QString expected =
+        shippedText(QStringLiteral("1"), code) +
+        (fault == "no gateway" ? QStringLiteral("\nGateway could not be started: ") +
+                                     ws_->programFolder() + QStringLiteral("/Gateway")
+                               : QString());
     const auto outcome = [&](auto* d) {
-        QCOMPARE(d->outcomeLabel->text(), shippedText(QStringLiteral("1"), code));
+        QCOMPARE(d->outcomeLabel->text(), expected);
         QCOMPARE(d->closeButton->text(), t("8919"));
         QVERIFY(d->isVisible());
     };
@@ -511,7 +517,10 @@ void DeviceDialogTest::refusedRowsAreNamedAndSkipped() {
         window_->writeDeviceButton, &window_->writeDialog(), {}, [&](DeviceWriteDialog* d) {
             QCOMPARE(d->deviceTexts.size(), 2); // only the good one
             QCOMPARE(d->complexNames, QStringList{QStringLiteral("Good")});
-            QCOMPARE(d->outcomeLabel->text(), t("35887")); // no gateway runs here
+            // No gateway runs here, and none can be started.
+            QCOMPARE(d->outcomeLabel->text(), t("35887") +
+                                                  QStringLiteral("\nGateway could not be started: ") +
+                                                  ws_->programFolder() + QStringLiteral("/Gateway"));
         });
     QCOMPARE(modalRuns_, 1);
     QCOMPARE(answers_->messages.size(), 1);

@@ -1,5 +1,7 @@
 // The real Gateway process on loopback: requests and replies, the presence channel, and how
 // it starts, refuses to start and stops.
+#include "link/gateway_log.h"
+#include "link/link_client.h"
 #include "link/link_protocol.h"
 #include "link/presence.h"
 
@@ -58,7 +60,7 @@ private Q_SLOTS:
     void createsWorkspaceAndClosesOnRequest();
     void killedGatewayLeavesStaleSocketThatNextOneReplaces();
     void secondGatewayOnSameWorkspaceIsRefused();
-    void portHeldByAnotherSocketStopsTheStart();
+    void portHeldByAnotherSocketLeavesTheLocalChannel();
     void terminationSignalQuitsCleanly_data();
     void terminationSignalQuitsCleanly();
 
@@ -131,7 +133,9 @@ void GatewayProcessTest::repliesToEveryRequest() {
     QFETCH(QByteArray, reply);
     const quint16 port = freeUdpPort();
     QVERIFY(waitUntilServing(startGateway(port)));
+    // The same over the UDP link and over the local channel the main program uses.
     QCOMPARE(request(port, name), reply);
+    QCOMPARE(zl::requestGateway(workspace(), QString::fromLatin1(name)), QString::fromLatin1(reply));
 }
 
 void GatewayProcessTest::answersRequestsSentBackToBack() {
@@ -207,21 +211,21 @@ void GatewayProcessTest::secondGatewayOnSameWorkspaceIsRefused() {
     QCOMPARE(request(firstPort, zl::kDeviceToFile), QByteArray(zl::kReplyNoDevice));
 }
 
-void GatewayProcessTest::portHeldByAnotherSocketStopsTheStart() {
+void GatewayProcessTest::portHeldByAnotherSocketLeavesTheLocalChannel() {
     // The holder allows sharing, so only an exclusive bind of the gateway is refused.
     QUdpSocket holder;
     QVERIFY(holder.bind(QHostAddress::LocalHost, 0,
                         QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
     const quint16 port = holder.localPort();
 
-    QProcess& gateway = startGateway(port);
-    QVERIFY(gateway.waitForFinished(5000));
-    QCOMPARE(gateway.exitStatus(), QProcess::NormalExit);
-    QVERIFY(gateway.exitCode() != 0);
-    const QByteArray message = gateway.readAllStandardError();
-    QVERIFY2(message.contains("127.0.0.1") && message.contains(QByteArray::number(port)),
-             message.constData());
-    QVERIFY(!zl::gatewayPresent(workspace()));
+    // The gateway goes on without UDP and says why in its log.
+    QVERIFY(waitUntilServing(startGateway(port)));
+    const QString logged = zl::lastGatewayLogLine(workspace());
+    QVERIFY2(logged.contains(QStringLiteral("127.0.0.1")) &&
+                 logged.contains(QString::number(port)),
+             qPrintable(logged));
+    QCOMPARE(zl::requestGateway(workspace(), QLatin1String(zl::kDeviceToFile)),
+             QLatin1String(zl::kReplyNoDevice));
 }
 
 void GatewayProcessTest::terminationSignalQuitsCleanly_data() {

@@ -254,16 +254,6 @@ TEST(Database, ATransactionIsUndoneUnlessCommitted) {
     EXPECT_EQ(count(), QStringLiteral("2"));
 }
 
-TEST(WorkspaceSetup, CreatesTheFolderWhenItsParentExists) {
-    const TempDir dir;
-    const QString folder = dir.workspace() + QStringLiteral("zorvane5");
-    EXPECT_TRUE(ensureWorkspaceFolder(folder));
-    EXPECT_TRUE(fs::is_directory(dir.path() / "zorvane5"));
-    EXPECT_TRUE(ensureWorkspaceFolder(folder)) << "an existing folder is fine";
-    EXPECT_FALSE(ensureWorkspaceFolder(dir.workspace() + QStringLiteral("absent/zorvane5")));
-    EXPECT_FALSE(fs::exists(dir.path() / "absent"));
-}
-
 TEST(WorkspaceSetup, CopiesTheShippedDatabaseOnceAndNeverOverwritesIt) {
     const TempDir dir;
     const fs::path shipped = dir.path() / "shipped.dll";

@@ -1,12 +1,18 @@
 #include "gateway/link_server.h"
+#include "gateway/request_queue.h"
+#include "gateway/socket_owner.h"
 
 #include <QCoreApplication>
 #include <QNetworkDatagram>
 #include <QTest>
 #include <QThread>
+#include <QSignalSpy>
 #include <QUdpSocket>
 
+#include <unistd.h>
+
 using zorvane::gateway::LinkServer;
+using zorvane::gateway::RequestQueue;
 
 namespace {
 
@@ -37,14 +43,28 @@ class LinkServerTest : public QObject {
 private Q_SLOTS:
     void answersEveryDatagramToItsSenderInOrder();
     void handlerThatPumpsEventsIsNeverReentered();
+    void datagramsOfOtherUsersAreDropped();
+    void aFullQueueDropsTheRequest();
+    void kernelTablesNameTheSocketsOwner();
+};
+
+// The server as the gateway wires it: requests through one queue.
+struct QueuedServer {
+    explicit QueuedServer(RequestQueue::Handler handler)
+        : queue(std::move(handler), 64),
+          server([this](const QByteArray& request,
+                        const RequestQueue::Answer& answer) { queue.submit(request, answer); }) {}
+    RequestQueue queue;
+    LinkServer server;
 };
 
 void LinkServerTest::answersEveryDatagramToItsSenderInOrder() {
     QList<QByteArray> seen;
-    LinkServer server([&](const QByteArray& request) {
+    QueuedServer queued([&](const QByteArray& request) {
         seen << request;
         return "re:" + request;
     });
+    LinkServer& server = queued.server;
     QVERIFY(server.bind(QHostAddress::LocalHost, 0));
     const quint16 port = server.localPort();
     const QByteArray oversized(10000, 'x');
@@ -73,7 +93,7 @@ void LinkServerTest::handlerThatPumpsEventsIsNeverReentered() {
     int maxDepth = 0;
     QList<QByteArray> seen;
     quint16 port = 0;
-    LinkServer server([&](const QByteArray& request) {
+    QueuedServer queued([&](const QByteArray& request) {
         maxDepth = std::max(maxDepth, ++depth);
         seen << request;
         if (request == "slow") {
@@ -86,6 +106,7 @@ void LinkServerTest::handlerThatPumpsEventsIsNeverReentered() {
         --depth;
         return request.toUpper();
     });
+    LinkServer& server = queued.server;
     QVERIFY(server.bind(QHostAddress::LocalHost, 0));
     port = server.localPort();
 
@@ -95,6 +116,99 @@ void LinkServerTest::handlerThatPumpsEventsIsNeverReentered() {
     QCOMPARE(maxDepth, 1);
     QCOMPARE(seen, (QList<QByteArray>{"slow", "a", "b", "late"}));
     QCOMPARE(replies(client, port, 4), (QList<QByteArray>{"SLOW", "A", "B", "LATE"}));
+}
+
+void LinkServerTest::datagramsOfOtherUsersAreDropped() {
+    QList<QByteArray> seen;
+    QueuedServer queued([&](const QByteArray& request) {
+        seen << request;
+        return request;
+    });
+    LinkServer& server = queued.server;
+    // The kernel's tables stand in here: every sending socket belongs to another user, or to
+    // several at once.
+    std::optional<uint> owner = ::getuid() + 1;
+    server.setOwnerLookup([&](const QHostAddress&, quint16) { return owner; });
+    QSignalSpy dropped(&server, &LinkServer::foreignDatagramDropped);
+    QVERIFY(server.bind(QHostAddress::LocalHost, 0));
+    QUdpSocket client;
+    boundClient(client);
+    client.writeDatagram("FileToDevice", QHostAddress::LocalHost, server.localPort());
+    QTRY_COMPARE(dropped.size(), 1);
+    QCOMPARE(dropped.first().at(1).value<quint16>(), client.localPort());
+    owner.reset();
+    client.writeDatagram("DeviceToFile", QHostAddress::LocalHost, server.localPort());
+    QTRY_COMPARE(dropped.size(), 2);
+    QVERIFY(!client.waitForReadyRead(200)); // nothing is answered
+    QVERIFY(seen.isEmpty());
+
+    // The same datagram from this user's socket is served.
+    owner = ::getuid();
+    client.writeDatagram("FileToDevice", QHostAddress::LocalHost, server.localPort());
+    QTRY_COMPARE(seen.size(), 1);
+    QCOMPARE(replies(client, server.localPort(), 1), QList<QByteArray>{"FileToDevice"});
+}
+
+void LinkServerTest::aFullQueueDropsTheRequest() {
+    QList<QByteArray> answered;
+    RequestQueue* queue = nullptr;
+    RequestQueue q(
+        [&](const QByteArray& request) {
+            // While the first runs, three more arrive; the queue holds two of them, and one that
+            // must not be dropped besides.
+            if (request == "first") {
+                for (const char* next : {"a", "b", "c"})
+                    answered << (queue->submit(next, [&](const QByteArray& r) { answered << r; })
+                                     ? QByteArray("queued ") + next
+                                     : QByteArray("dropped ") + next);
+                queue->submit("local", [&](const QByteArray& r) { answered << r; }, false);
+            }
+            return request.toUpper();
+        },
+        2);
+    queue = &q;
+    QVERIFY(q.submit("first", [&](const QByteArray& r) { answered << r; }));
+    QCOMPARE(answered, (QList<QByteArray>{"queued a", "queued b", "dropped c", "FIRST", "A", "B",
+                                          "LOCAL"}));
+    QCOMPARE(q.waiting(), 0);
+}
+
+void LinkServerTest::kernelTablesNameTheSocketsOwner() {
+    using zorvane::gateway::parseUdpTable;
+    // As /proc/net/udp and /proc/net/udp6 read on a little-endian machine.
+    const QByteArray v4 =
+        "   sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  "
+        "timeout inode ref pointer drops\n"
+        "  365: 0100007F:0007 00000000:0000 07 00000000:00000000 00:00000000 00000000     0  "
+        "      0 31337 2 0000000000000000 0\n"
+        "  400: 00000000:D431 00000000:0000 07 00000000:00000000 00:00000000 00000000  1000  "
+        "      0 31338 2 0000000000000000 0\n"
+        "  bad line\n";
+    const QByteArray v6 =
+        "  sl  local_address                         remote_address                        st "
+        "tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode ref pointer drops\n"
+        "   12: 0000000000000000FFFF00000100007F:C350 00000000000000000000000000000000:0000 07 "
+        "00000000:00000000 00:00000000 00000000  4242        0 31339 2 0000000000000000 0\n";
+    const auto rows4 = parseUdpTable(v4, false);
+    QCOMPARE(rows4.size(), size_t(2));
+    QCOMPARE(rows4[0].address, QHostAddress(QStringLiteral("127.0.0.1")));
+    QCOMPARE(rows4[0].port, quint16(7));
+    QCOMPARE(rows4[0].uid, 0u);
+    QCOMPARE(rows4[1].address, QHostAddress(QHostAddress::AnyIPv4));
+    QCOMPARE(rows4[1].port, quint16(0xD431));
+    QCOMPARE(rows4[1].uid, 1000u);
+    const auto rows6 = parseUdpTable(v6, true);
+    QCOMPARE(rows6.size(), size_t(1));
+    QVERIFY(rows6[0].address.isEqual(QHostAddress(QStringLiteral("127.0.0.1")),
+                                     QHostAddress::TolerantConversion));
+    QCOMPARE(rows6[0].port, quint16(50000));
+    QCOMPARE(rows6[0].uid, 4242u);
+
+    // And the live tables: a socket of this test is this user's.
+    QUdpSocket socket;
+    boundClient(socket);
+    QCOMPARE(zorvane::gateway::udpSocketOwner(QHostAddress::LocalHost, socket.localPort()),
+             std::optional<uint>(::getuid()));
 }
 
 QTEST_GUILESS_MAIN(LinkServerTest)

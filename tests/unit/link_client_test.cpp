@@ -1,19 +1,19 @@
-// Requests to the gateway against a scripted stand-in: no gateway at all, a reply that comes
-// after its request was given up, and a gateway that goes away while a request waits.
+// Requests to the gateway over its local channel, against a scripted stand-in: no gateway at
+// all, a reply taken whole, a gateway that goes away while a request waits, and one that
+// answers nonsense.
 #include "link/link_client.h"
 #include "link/link_protocol.h"
 #include "link/presence.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <future>
+#include <functional>
 #include <thread>
 
 namespace zl = zorvane::link;
@@ -34,36 +34,48 @@ struct Fd {
     }
 };
 
-sockaddr_in loopback(quint16 port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
+// The gateway's local channel as a listening socket; `serve` gets each connection in turn.
+class StandIn {
+public:
+    StandIn(const QString& workspace, std::function<void(int client)> serve, int connections = 1)
+        : listener_(listenAt(zl::presencePath(workspace))) {
+        thread_ = std::thread([this, serve, connections] {
+            for (int i = 0; i < connections; ++i) {
+                Fd client(::accept(listener_.fd, nullptr, nullptr));
+                serve(client.fd);
+            }
+        });
+    }
+    ~StandIn() { thread_.join(); }
 
-// A UDP socket on a free loopback port, standing in for the gateway's link.
-quint16 bindLink(Fd& udp) {
-    sockaddr_in a = loopback(0);
-    if (::bind(udp.fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
-        qFatal("bind");
-    socklen_t len = sizeof a;
-    ::getsockname(udp.fd, reinterpret_cast<sockaddr*>(&a), &len);
-    return ntohs(a.sin_port);
-}
+    // The request line the client sent, without its line end.
+    static QByteArray readLine(int fd) {
+        QByteArray line;
+        char c = 0;
+        while (::recv(fd, &c, 1, 0) == 1 && c != '\n')
+            line += c;
+        return line;
+    }
+    static void send(int fd, const QByteArray& bytes) {
+        ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
+    }
 
-// The presence channel as the gateway serves it: a listening local socket.
-int listenPresence(const QString& workspace) {
-    const QByteArray path = QFile::encodeName(zl::presencePath(workspace));
-    ::unlink(path.constData());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    qstrncpy(a.sun_path, path.constData(), sizeof a.sun_path);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0)
-        qFatal("presence");
-    return fd;
-}
+private:
+    static int listenAt(const QString& file) {
+        const QByteArray path = QFile::encodeName(file);
+        ::unlink(path.constData());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        qstrncpy(a.sun_path, path.constData(), sizeof a.sun_path);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0)
+            qFatal("stand-in");
+        return fd;
+    }
+
+    Fd listener_;
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -76,71 +88,62 @@ private Q_SLOTS:
     }
 
     void noGatewayIsRefusedAtOnce() {
-        Fd probe(::socket(AF_INET, SOCK_DGRAM, 0));
-        const quint16 port = bindLink(probe);
-        probe.reset(); // nothing listens there any more
-        qputenv("ZORVANE_LINK_PORT", QByteArray::number(port));
+        QCOMPARE(zl::requestGateway(workspace_, QLatin1String(zl::kFileToDevice)),
+                 QLatin1String(zl::kReplyLinkFailed));
+        // A channel left behind by a gateway that was killed is no gateway either.
+        { StandIn gone(workspace_, [](int) {}, 0); }
         QCOMPARE(zl::requestGateway(workspace_, QLatin1String(zl::kFileToDevice)),
                  QLatin1String(zl::kReplyLinkFailed));
     }
 
-    void lateReplyIsNeverReadByTheNextRequest() {
-        Fd udp(::socket(AF_INET, SOCK_DGRAM, 0));
-        const quint16 port = bindLink(udp);
-        qputenv("ZORVANE_LINK_PORT", QByteArray::number(port));
-        Fd presence(listenPresence(workspace_));
-
-        std::promise<void> lateSent;
-        std::future<void> lateSentDone = lateSent.get_future();
-        std::thread gateway([&] {
-            char buf[64];
-            sockaddr_in from{};
-            socklen_t len = sizeof from;
-            ssize_t n =
-                ::recvfrom(udp.fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
-            if (QByteArray(buf, int(n)) != zl::kFileToDevice)
-                qFatal("unexpected request");
-            // The gateway goes away without answering: its presence channel closes.
-            Fd watcher(::accept(presence.fd, nullptr, nullptr));
-            watcher.reset();
-            presence.reset();
-            // Its answer to the request that was given up arrives late.
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            ::sendto(udp.fd, zl::kReplyWriteFailed, qstrlen(zl::kReplyWriteFailed), 0,
-                     reinterpret_cast<sockaddr*>(&from), len);
-            lateSent.set_value();
-            // The next request gets its own answer.
-            len = sizeof from;
-            n = ::recvfrom(udp.fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
-            ::sendto(udp.fd, zl::kReplyDone, 1, 0, reinterpret_cast<sockaddr*>(&from), len);
-        });
-
-        const QString first = zl::requestGateway(workspace_, QLatin1String(zl::kFileToDevice));
-        lateSentDone.wait();
-        const QString second = zl::requestGateway(workspace_, QLatin1String(zl::kDeviceToFile));
-        gateway.join();
-        QCOMPARE(first, QLatin1String(zl::kReplyLinkFailed));
-        QCOMPARE(second, QLatin1String(zl::kReplyDone));
+    void replyIsTakenWhole() {
+        QByteArray asked;
+        {
+            StandIn gateway(workspace_, [&](int client) {
+                asked = StandIn::readLine(client);
+                // The reply comes in pieces, its line end last.
+                StandIn::send(client, "358");
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                StandIn::send(client, "85\n");
+            });
+            QCOMPARE(zl::requestGateway(workspace_, QLatin1String(zl::kDeviceToFile)),
+                     QStringLiteral("35885"));
+        }
+        QCOMPARE(asked, QByteArray(zl::kDeviceToFile)); // the bare name, byte for byte
     }
 
-    void replyIsTakenWhole() {
-        Fd udp(::socket(AF_INET, SOCK_DGRAM, 0));
-        const quint16 port = bindLink(udp);
-        qputenv("ZORVANE_LINK_PORT", QByteArray::number(port));
-        std::thread gateway([&] {
-            char buf[64];
-            sockaddr_in from{};
-            socklen_t len = sizeof from;
-            const ssize_t n =
-                ::recvfrom(udp.fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
-            // The request travels as the bare name; the reply as the bare code.
-            const QByteArray reply = QByteArray(buf, int(n)) == "DeviceToFile" ? "35885" : "?";
-            ::sendto(udp.fd, reply.constData(), size_t(reply.size()), 0,
-                     reinterpret_cast<sockaddr*>(&from), len);
+    void gatewayGoingAwayEndsTheWait() {
+        StandIn gateway(workspace_, [](int client) {
+            StandIn::readLine(client);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            // Killed before it answered: the connection closes.
         });
-        const QString reply = zl::requestGateway(workspace_, QLatin1String(zl::kDeviceToFile));
-        gateway.join();
-        QCOMPARE(reply, QStringLiteral("35885"));
+        QCOMPARE(zl::requestGateway(workspace_, QLatin1String(zl::kFileToDevice)),
+                 QLatin1String(zl::kReplyLinkFailed));
+    }
+
+    void nonsenseIsNoReply() {
+        StandIn gateway(workspace_, [](int client) {
+            StandIn::readLine(client);
+            StandIn::send(client, QByteArray(9000, 'x')); // no line end in sight
+        });
+        QCOMPARE(zl::requestGateway(workspace_, QLatin1String(zl::kFileToDevice)),
+                 QLatin1String(zl::kReplyLinkFailed));
+    }
+
+    void eachRequestHasItsOwnConnection() {
+        // A late answer to a request that was given up can never be read by the next one.
+        StandIn gateway(
+            workspace_,
+            [](int client) {
+                const QByteArray name = StandIn::readLine(client);
+                StandIn::send(client, name == zl::kFileToDevice ? "8906\n" : "1\n");
+            },
+            2);
+        QCOMPARE(zl::requestGateway(workspace_, QLatin1String(zl::kFileToDevice)),
+                 QStringLiteral("8906"));
+        QCOMPARE(zl::requestGateway(workspace_, QLatin1String(zl::kDeviceToFile)),
+                 QStringLiteral("1"));
     }
 
 private:

@@ -4,12 +4,17 @@
 #include "link/workspace.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +75,50 @@ TEST(LinkPort, SevenUnlessTheEnvironmentNamesAValidPort) {
         ScopedEnv port("ZORVANE_LINK_PORT", value);
         EXPECT_EQ(zorvane::link::linkPort(), expected) << value.value_or("(unset)");
     }
+}
+
+TEST(Workspace, IsCreatedForThisUserOnly) {
+    QTemporaryDir temp;
+    const QString base = temp.path() + QStringLiteral("/");
+    using zorvane::link::prepareWorkspaceFolder;
+    using zorvane::link::WorkspaceStatus;
+
+    // The folder named by `temp` must exist; the data folder's parents are made as needed.
+    EXPECT_EQ(prepareWorkspaceFolder(base + QStringLiteral("absent/zorvane5/"), false),
+              WorkspaceStatus::NotCreated);
+    EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("absent")));
+    const QString deep = base + QStringLiteral("home/.local/share/zorvane5/");
+    EXPECT_EQ(prepareWorkspaceFolder(deep, true), WorkspaceStatus::Ready);
+    // Owner bits 0x7000, group 0x0070, others 0x0007: 0700.
+    EXPECT_EQ(int(QFileInfo(deep).permissions()) & 0x7077, 0x7000);
+    EXPECT_EQ(prepareWorkspaceFolder(deep, true), WorkspaceStatus::Ready) << "once more";
+
+    // A folder of this user left open by an older version is closed to others.
+    const QString open = base + QStringLiteral("open/");
+    ASSERT_TRUE(QDir().mkpath(open));
+    QFile::setPermissions(open, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                    QFileDevice::ExeOther);
+    EXPECT_EQ(prepareWorkspaceFolder(open, false), WorkspaceStatus::Ready);
+    EXPECT_EQ(int(QFileInfo(open).permissions()) & 0x7077, 0x7000);
+
+    // A file where the folder should be is no workspace.
+    QFile file(base + QStringLiteral("file"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_EQ(prepareWorkspaceFolder(base + QStringLiteral("file/"), false),
+              WorkspaceStatus::NotCreated);
+}
+
+TEST(Workspace, OfAnotherUserIsRefused) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    QTemporaryDir temp;
+    const QString foreign = temp.path() + QStringLiteral("/foreign/");
+    ASSERT_TRUE(QDir().mkpath(foreign));
+    ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 4242, 4242), 0);
+    EXPECT_EQ(zorvane::link::prepareWorkspaceFolder(foreign, false),
+              zorvane::link::WorkspaceStatus::OtherOwner);
+    EXPECT_EQ(QFileInfo(foreign).ownerId(), 4242u) << "left as it was";
 }
 
 } // namespace
