@@ -35,10 +35,10 @@ GatewayService::GatewayService(QString workspace, std::unique_ptr<DeviceControll
     connect(presence_, &link::PresenceServer::closeRequested, this,
             &GatewayService::closeRequested);
     connect(presence_, &link::PresenceServer::foreignPeerRefused, this,
-            [this] { noteForeign(QStringLiteral("a local connection of another user")); });
+            [this] { noteDropped(QStringLiteral("a local connection of another user")); });
     connect(udpLink_, &LinkServer::foreignDatagramDropped, this,
             [this](const QHostAddress& address, quint16 port) {
-                noteForeign(QStringLiteral("a datagram from %1 port %2, not of this user")
+                noteDropped(QStringLiteral("a datagram from %1 port %2, not of this user")
                                 .arg(address.toString())
                                 .arg(port));
             });
@@ -51,21 +51,21 @@ void GatewayService::log(const QString& line, bool problem) const {
     link::appendGatewayLog(workspace_, line, problem);
 }
 
-void GatewayService::noteForeign(const QString& what) {
-    ++foreignUnlogged_;
-    if (foreignLogged_.isValid() && foreignLogged_.elapsed() < 1000)
+void GatewayService::noteDropped(const QString& what) {
+    ++droppedUnlogged_;
+    if (droppedLogged_.isValid() && droppedLogged_.elapsed() < 1000)
         return;
-    log(foreignUnlogged_ == 1
+    log(droppedUnlogged_ == 1
             ? QStringLiteral("dropped %1").arg(what)
-            : QStringLiteral("dropped %1 (and %2 more)").arg(what).arg(foreignUnlogged_ - 1));
-    foreignUnlogged_ = 0;
-    foreignLogged_.start();
+            : QStringLiteral("dropped %1 (and %2 more)").arg(what).arg(droppedUnlogged_ - 1));
+    droppedUnlogged_ = 0;
+    droppedLogged_.start();
 }
 
 void GatewayService::submit(const QByteArray& request, const RequestQueue::Answer& answer,
                             bool udp) {
     if (!queue_.submit(request, answer, udp))
-        log(QStringLiteral("dropped a UDP request: %1 are already waiting").arg(kMaxWaiting));
+        noteDropped(QStringLiteral("a UDP request: %1 are already waiting").arg(kMaxWaiting));
 }
 
 bool GatewayService::bindLink(quint16 port, QString* error) {

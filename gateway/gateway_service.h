@@ -62,7 +62,8 @@ Q_SIGNALS:
 
 private:
     void submit(const QByteArray& request, const RequestQueue::Answer& answer, bool udp);
-    void noteForeign(const QString& what);
+    // Logs what was dropped, at most once a second, with how many more there were.
+    void noteDropped(const QString& what);
     QByteArray deviceToFile();
     QByteArray fileToDevice();
 
@@ -72,9 +73,8 @@ private:
     link::PresenceServer* presence_;
     HidTracker* tracker_;
     std::unique_ptr<DeviceTransfer> transfer_;
-    // Foreign callers are logged at most once a second, with how many there were.
-    QElapsedTimer foreignLogged_;
-    int foreignUnlogged_ = 0;
+    QElapsedTimer droppedLogged_;
+    int droppedUnlogged_ = 0;
 };
 
 } // namespace zorvane::gateway

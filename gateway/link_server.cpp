@@ -16,6 +16,7 @@ LinkServer::LinkServer(Submit submit, QObject* parent)
     : QObject(parent), submit_(std::move(submit)), ownerOf_(udpSocketOwner),
       socket_(new QUdpSocket(this)) {
     connect(socket_, &QUdpSocket::readyRead, this, &LinkServer::onReadyRead);
+    clock_.start();
 }
 
 LinkServer::~LinkServer() = default;
@@ -34,15 +35,29 @@ quint16 LinkServer::localPort() const {
     return socket_->localPort();
 }
 
+bool LinkServer::fromThisUser(const QHostAddress& address, quint16 port) {
+    const QPair<QString, quint16> sender{address.toString(), port};
+    const qint64 now = clock_.elapsed();
+    if (const auto it = foreign_.constFind(sender);
+        it != foreign_.cend() && now - *it < kForeignMemoryMs)
+        return false;
+    // Only this user's processes may drive this user's device and exchange file.
+    if (ownerOf_(address, port) == ::getuid())
+        return true;
+    if (foreign_.size() > 1024)
+        foreign_.clear();
+    foreign_.insert(sender, now);
+    return false;
+}
+
 void LinkServer::onReadyRead() {
-    while (socket_->hasPendingDatagrams()) {
+    for (int taken = 0; taken < kDatagramsPerTurn && socket_->hasPendingDatagrams(); ++taken) {
         const QNetworkDatagram request = socket_->receiveDatagram(kMaxDatagram);
         const QHostAddress sender = request.senderAddress();
         if (sender.isNull())
             break; // a receive error, not a datagram: nobody to answer
         const auto senderPort = static_cast<quint16>(request.senderPort());
-        // Only this user's processes may drive this user's device and exchange file.
-        if (ownerOf_(sender, senderPort) != ::getuid()) {
+        if (!fromThisUser(sender, senderPort)) {
             Q_EMIT foreignDatagramDropped(sender, senderPort);
             continue;
         }
@@ -53,6 +68,8 @@ void LinkServer::onReadyRead() {
                 socket->writeDatagram(reply, sender, senderPort);
         });
     }
+    // The rest waits for the next turn of the event loop.
+    if (socket_->hasPendingDatagrams())
+        QMetaObject::invokeMethod(this, &LinkServer::onReadyRead, Qt::QueuedConnection);
 }
-
 } // namespace zorvane::gateway

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -25,6 +27,10 @@ public:
 
     // Longer datagrams are cut to this size, as the receive buffer of the link always was.
     static constexpr qint64 kMaxDatagram = 8192;
+    // Datagrams taken per turn of the event loop: a flood must not starve the device.
+    static constexpr int kDatagramsPerTurn = 32;
+    // How long a sender found foreign stays known as such without another look at the tables.
+    static constexpr int kForeignMemoryMs = 1000;
 
     explicit LinkServer(Submit submit, QObject* parent = nullptr);
     ~LinkServer() override;
@@ -43,10 +49,13 @@ Q_SIGNALS:
 
 private:
     void onReadyRead();
+    bool fromThisUser(const QHostAddress& address, quint16 port);
 
     Submit submit_;
     OwnerOf ownerOf_;
     QUdpSocket* socket_;
+    QHash<QPair<QString, quint16>, qint64> foreign_; // sender -> when it was found foreign
+    QElapsedTimer clock_;
 };
 
 } // namespace zorvane::gateway

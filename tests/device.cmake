@@ -13,3 +13,9 @@ zorvane_add_test(device_dialog_test LABEL e2e TIMEOUT 300
     SOURCES e2e/device_dialog_test.cpp gui/complex_fixture.h
     LIBS zorvane_forms zorvane_resources SQLite::SQLite3)
 add_dependencies(device_dialog_test Gateway device-emulator shipped_database)
+
+# Two users at once, the second started under another uid: needs root, skipped otherwise.
+zorvane_add_test(link_users_test LABEL e2e TIMEOUT 180
+    SOURCES e2e/link_users_test.cpp
+    LIBS zorvane_link zorvane_device_emulator Qt6::Network)
+add_dependencies(link_users_test Gateway)

@@ -142,11 +142,14 @@ void LinkServerTest::datagramsOfOtherUsersAreDropped() {
     QVERIFY(!client.waitForReadyRead(200)); // nothing is answered
     QVERIFY(seen.isEmpty());
 
-    // The same datagram from this user's socket is served.
+    // The same datagram from a socket of this user is served. (A sender found foreign is
+    // remembered as such for a moment, so this one is a new socket.)
     owner = ::getuid();
-    client.writeDatagram("FileToDevice", QHostAddress::LocalHost, server.localPort());
+    QUdpSocket own;
+    boundClient(own);
+    own.writeDatagram("FileToDevice", QHostAddress::LocalHost, server.localPort());
     QTRY_COMPARE(seen.size(), 1);
-    QCOMPARE(replies(client, server.localPort(), 1), QList<QByteArray>{"FileToDevice"});
+    QCOMPARE(replies(own, server.localPort(), 1), QList<QByteArray>{"FileToDevice"});
 }
 
 void LinkServerTest::aFullQueueDropsTheRequest() {
