@@ -37,8 +37,8 @@ int main(int argc, char* argv[]) {
         case link::WorkspaceStatus::NotCreated:
             return fail(QStringLiteral("cannot create the workspace folder %1").arg(workspace));
         case link::WorkspaceStatus::OtherOwner:
-            return fail(QStringLiteral("the workspace folder %1 belongs to another user")
-                            .arg(workspace));
+            return fail(
+                QStringLiteral("the workspace folder %1 belongs to another user").arg(workspace));
         }
 
         gateway::GatewayService service(workspace);

@@ -46,8 +46,9 @@ void appendGatewayLog(const QString& workspace, const QString& line, bool proble
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     QString text = problem ? kProblemMark + line : line;
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    file.write(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")).toUtf8() +
-               text.toUtf8() + '\n');
+    file.write(
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")).toUtf8() +
+        text.toUtf8() + '\n');
 }
 
 QString lastGatewayLogLine(const QString& workspace) {

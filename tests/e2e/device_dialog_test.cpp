@@ -518,9 +518,9 @@ void DeviceDialogTest::refusedRowsAreNamedAndSkipped() {
             QCOMPARE(d->deviceTexts.size(), 2); // only the good one
             QCOMPARE(d->complexNames, QStringList{QStringLiteral("Good")});
             // No gateway runs here, and none can be started.
-            QCOMPARE(d->outcomeLabel->text(), t("35887") +
-                                                  QStringLiteral("\nGateway could not be started: ") +
-                                                  ws_->programFolder() + QStringLiteral("/Gateway"));
+            QCOMPARE(d->outcomeLabel->text(),
+                     t("35887") + QStringLiteral("\nGateway could not be started: ") +
+                         ws_->programFolder() + QStringLiteral("/Gateway"));
         });
     QCOMPARE(modalRuns_, 1);
     QCOMPARE(answers_->messages.size(), 1);

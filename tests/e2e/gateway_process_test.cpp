@@ -135,7 +135,8 @@ void GatewayProcessTest::repliesToEveryRequest() {
     QVERIFY(waitUntilServing(startGateway(port)));
     // The same over the UDP link and over the local channel the main program uses.
     QCOMPARE(request(port, name), reply);
-    QCOMPARE(zl::requestGateway(workspace(), QString::fromLatin1(name)), QString::fromLatin1(reply));
+    QCOMPARE(zl::requestGateway(workspace(), QString::fromLatin1(name)),
+             QString::fromLatin1(reply));
 }
 
 void GatewayProcessTest::answersRequestsSentBackToBack() {
@@ -221,8 +222,7 @@ void GatewayProcessTest::portHeldByAnotherSocketLeavesTheLocalChannel() {
     // The gateway goes on without UDP and says why in its log.
     QVERIFY(waitUntilServing(startGateway(port)));
     const QString logged = zl::lastGatewayLogLine(workspace());
-    QVERIFY2(logged.contains(QStringLiteral("127.0.0.1")) &&
-                 logged.contains(QString::number(port)),
+    QVERIFY2(logged.contains(QStringLiteral("127.0.0.1")) && logged.contains(QString::number(port)),
              qPrintable(logged));
     QCOMPARE(zl::requestGateway(workspace(), QLatin1String(zl::kDeviceToFile)),
              QLatin1String(zl::kReplyNoDevice));

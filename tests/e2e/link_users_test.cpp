@@ -38,7 +38,11 @@ constexpr uint kOtherUser = 4242;
 // Two complexes as the main program writes them for the device, and as the gateway writes
 // them back (the block marks and field ends as U+0012, the names UTF-8).
 QByteArray exchangeFile(const QByteArray& name) {
-    return "\xEF\xBB\xBF\x11" + name + "\x12" "1\x12" "1\x12\x11L\x12" "10001;0\x12T20/60;\x12\r\n" +
+    return "\xEF\xBB\xBF\x11" + name +
+           "\x12"
+           "1\x12"
+           "1\x12\x11L\x12"
+           "10001;0\x12T20/60;\x12\r\n" +
            "\x11" + name + "\x12T20/60\x12\r\n";
 }
 QByteArray contents(const QString& path) {
@@ -47,7 +51,11 @@ QByteArray contents(const QString& path) {
 }
 
 QByteArray readBack(const QByteArray& name) {
-    return "\x11" + name + "\x12" "1\x12" "1\x12\x11L\x12" "10001;0\x12T20/60;\x12\r\n";
+    return "\x11" + name +
+           "\x12"
+           "1\x12"
+           "1\x12\x11L\x12"
+           "10001;0\x12T20/60;\x12\r\n";
 }
 
 // One user's side: a workspace of its own, an emulated device, and its gateway.
@@ -84,8 +92,8 @@ private:
     QProcess* helper(uint uid, const QStringList& arguments, const QString& temp);
     QByteArray finish(QProcess* process, int timeoutMs = 60000);
     QByteArray request(UserSide& side, const char* operation) {
-        return finish(helper(side.uid, {QStringLiteral("--request"), QLatin1String(operation)},
-                             side.temp));
+        return finish(
+            helper(side.uid, {QStringLiteral("--request"), QLatin1String(operation)}, side.temp));
     }
     void writeExchange(UserSide& side, const QByteArray& bytes);
 
@@ -163,11 +171,10 @@ void LinkUsersTest::startGateway(UserSide& side, const QString& linkPort) {
     if (side.uid == 0)
         side.gateway->start(QStringLiteral(ZORVANE_BINARY_DIR "/Gateway"), {});
     else
-        side.gateway->start(QStringLiteral("setpriv"),
-                            {QStringLiteral("--reuid=%1").arg(side.uid),
-                             QStringLiteral("--regid=%1").arg(side.uid),
-                             QStringLiteral("--clear-groups"),
-                             QStringLiteral(ZORVANE_BINARY_DIR "/Gateway")});
+        side.gateway->start(
+            QStringLiteral("setpriv"),
+            {QStringLiteral("--reuid=%1").arg(side.uid), QStringLiteral("--regid=%1").arg(side.uid),
+             QStringLiteral("--clear-groups"), QStringLiteral(ZORVANE_BINARY_DIR "/Gateway")});
     QVERIFY(side.gateway->waitForStarted(5000));
     // Its device list comes from the emulator served here, so the loop must run meanwhile.
     QTRY_VERIFY_WITH_TIMEOUT(side.emulator.isOpen(side.device), 10000);
@@ -237,8 +244,8 @@ void LinkUsersTest::datagramsOfAnotherUserChangeNothing() {
     const qsizetype commands = owner.emulator.commandLog(owner.device).size();
     writeExchange(owner, "kept as it is\r\n");
     for (const char* operation : {zl::kFileToDevice, zl::kDeviceToFile})
-        QCOMPARE(finish(helper(kOtherUser, {QStringLiteral("--datagram"), port,
-                                            QLatin1String(operation)},
+        QCOMPARE(finish(helper(kOtherUser,
+                               {QStringLiteral("--datagram"), port, QLatin1String(operation)},
                                owner.temp)),
                  QByteArray("<no reply>"));
     QCOMPARE(owner.emulator.model(owner.device).memory(), memory);
@@ -247,10 +254,10 @@ void LinkUsersTest::datagramsOfAnotherUserChangeNothing() {
     QVERIFY(zl::lastGatewayLogLine(owner.workspace).contains(QStringLiteral("dropped")));
 
     // The owner's own datagram is served.
-    QCOMPARE(finish(helper(0, {QStringLiteral("--datagram"), port,
-                               QLatin1String(zl::kDeviceToFile)},
-                           owner.temp)),
-             QByteArray(zl::kReplyDone));
+    QCOMPARE(
+        finish(helper(0, {QStringLiteral("--datagram"), port, QLatin1String(zl::kDeviceToFile)},
+                      owner.temp)),
+        QByteArray(zl::kReplyDone));
     QCOMPARE(contents(owner.exchange()), readBack("Mine"));
 }
 
@@ -269,11 +276,10 @@ void LinkUsersTest::twoUsersAtOnce() {
     writeExchange(first, exchangeFile("First"));
     writeExchange(second, exchangeFile("Second"));
 
-    QProcess* a = helper(0, {QStringLiteral("--request"), QLatin1String(zl::kFileToDevice)},
-                         first.temp);
-    QProcess* b = helper(kOtherUser,
-                         {QStringLiteral("--request"), QLatin1String(zl::kFileToDevice)},
-                         second.temp);
+    QProcess* a =
+        helper(0, {QStringLiteral("--request"), QLatin1String(zl::kFileToDevice)}, first.temp);
+    QProcess* b = helper(
+        kOtherUser, {QStringLiteral("--request"), QLatin1String(zl::kFileToDevice)}, second.temp);
     QCOMPARE(finish(a), QByteArray(zl::kReplyDone));
     QCOMPARE(finish(b), QByteArray(zl::kReplyDone));
     for (UserSide* side : {&first, &second}) {
@@ -296,8 +302,8 @@ void LinkUsersTest::aUdpFloodDoesNotKeepTheReplyAway() {
     writeExchange(user, exchangeFile(QByteArray(200, 'x')));
 
     // Datagrams of another user and junk of this user's own, as fast as they go.
-    QProcess* foreign = helper(kOtherUser, {QStringLiteral("--flood"), QString::number(port)},
-                               user.temp);
+    QProcess* foreign =
+        helper(kOtherUser, {QStringLiteral("--flood"), QString::number(port)}, user.temp);
     std::atomic<bool> flooding{true};
     std::thread own([&] {
         QUdpSocket socket;
@@ -320,8 +326,8 @@ int main(int argc, char* argv[]) {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (mode == "--request" && argc == 3) {
         QCoreApplication app(argc, argv);
-        std::printf("%s\n",
-                    qPrintable(zl::requestGateway(zl::workspaceFolder(), QString::fromLatin1(argv[2]))));
+        std::printf("%s\n", qPrintable(zl::requestGateway(zl::workspaceFolder(),
+                                                          QString::fromLatin1(argv[2]))));
         return 0;
     }
     if (mode == "--datagram" && argc == 4) {
@@ -329,15 +335,17 @@ int main(int argc, char* argv[]) {
         QUdpSocket socket;
         socket.bind(QHostAddress::LocalHost, 0);
         socket.writeDatagram(argv[3], QHostAddress::LocalHost, quint16(atoi(argv[2])));
-        std::printf("%s\n", socket.waitForReadyRead(2000) ? socket.receiveDatagram().data().constData()
-                                                          : "<no reply>");
+        std::printf("%s\n", socket.waitForReadyRead(2000)
+                                ? socket.receiveDatagram().data().constData()
+                                : "<no reply>");
         return 0;
     }
     if (mode == "--flood" && argc == 3) {
         QCoreApplication app(argc, argv);
         QUdpSocket socket;
         for (;;)
-            socket.writeDatagram(zl::kFileToDevice, QHostAddress::LocalHost, quint16(atoi(argv[2])));
+            socket.writeDatagram(zl::kFileToDevice, QHostAddress::LocalHost,
+                                 quint16(atoi(argv[2])));
     }
     QCoreApplication app(argc, argv);
     LinkUsersTest test;

@@ -4,6 +4,7 @@
 #include "link/presence.h"
 #include "link/workspace.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@ class ZorvaneProcessTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void secondStartBringsTheFirstToTheFront();
     void signalClosesWindowAndGateway_data() {
         QTest::addColumn<int>("signal");
         QTest::addColumn<bool>("serviceHangs");
@@ -63,6 +65,36 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(zorvane::link::presencePath(workspace)));
     }
 };
+
+void ZorvaneProcessTest::secondStartBringsTheFirstToTheFront() {
+    QTemporaryDir temp;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("temp"), temp.path());
+    env.insert(QStringLiteral("ZORVANE_SERVICE_URL"), QStringLiteral("http://127.0.0.1:9"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    qputenv("temp", temp.path().toUtf8());
+    const QString workspace = zorvane::link::workspaceFolder();
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(QStringLiteral(ZORVANE_BINARY_DIR "/Zorvane"), {});
+    QVERIFY(first.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(workspace + QStringLiteral("zorvane.socket")),
+                             10000);
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(ZORVANE_BINARY_DIR "/Zorvane"), {});
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(first.state(), QProcess::Running);
+
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    QVERIFY(first.waitForFinished(10000));
+    QCOMPARE(first.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!zorvane::link::gatewayPresent(workspace), 10000);
+}
 
 QTEST_GUILESS_MAIN(ZorvaneProcessTest)
 #include "zorvane_process_test.moc"

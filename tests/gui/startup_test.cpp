@@ -38,7 +38,9 @@
 #include <sqlite3.h>
 
 #include <csignal>
+
 #include <memory>
+#include <unistd.h>
 
 using namespace zorvane;
 using namespace test_support;
@@ -250,12 +252,35 @@ private Q_SLOTS:
                                          QStringLiteral("Could not create base")}));
     }
 
-    void missingShippedDatabaseEndsTheStart() {
-        ProgramFolder program;
+    void missingShippedDatabaseEndsTheStartAndItsGateway() {
+        ProgramFolder program(true);
         QFile::remove(program.path() + QStringLiteral("/system.dll"));
         MainWindow window(optionsFor(program));
         QVERIFY(!window.created());
         QCOMPARE(messages_, QStringList{QStringLiteral("Could not create base")});
+        // The gateway this start launched does not stay behind (left alone, it would serve its
+        // channel within a fraction of that second).
+        QTest::qWait(1000);
+        QVERIFY(!link::gatewayPresent(link::workspaceFolder()));
+        for (const QString& pid : program.starts())
+            QVERIFY(::kill(pid.toInt(), 0) != 0);
+    }
+
+    void workspaceOfAnotherUserIsRefused() {
+        if (::getuid() != 0)
+            QSKIP("only root can give a folder to another user");
+        const QString workspace = link::workspaceFolder();
+        QVERIFY(QDir().mkpath(workspace));
+        QVERIFY(::chown(QFile::encodeName(workspace).constData(), 4242, 4242) == 0);
+        ProgramFolder program;
+        MainWindow window(optionsFor(program));
+        QVERIFY(!window.created());
+        // The catalogue is not read yet, so the message is the English one.
+        QCOMPARE(messages_, QStringList{QStringLiteral("The folder %1 belongs to another user. "
+                                                       "Zorvane keeps its data only in a folder "
+                                                       "of its own user.")
+                                            .arg(workspace)});
+        QVERIFY(!QFileInfo::exists(workspace + QStringLiteral("system.dll")));
     }
 
     void offlineStartShowsTheShippedCatalogue_data() {

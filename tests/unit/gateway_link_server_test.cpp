@@ -4,9 +4,9 @@
 
 #include <QCoreApplication>
 #include <QNetworkDatagram>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
-#include <QSignalSpy>
 #include <QUdpSocket>
 
 #include <unistd.h>
@@ -52,8 +52,9 @@ private Q_SLOTS:
 struct QueuedServer {
     explicit QueuedServer(RequestQueue::Handler handler)
         : queue(std::move(handler), 64),
-          server([this](const QByteArray& request,
-                        const RequestQueue::Answer& answer) { queue.submit(request, answer); }) {}
+          server([this](const QByteArray& request, const RequestQueue::Answer& answer) {
+              queue.submit(request, answer);
+          }) {}
     RequestQueue queue;
     LinkServer server;
 };
@@ -164,15 +165,16 @@ void LinkServerTest::aFullQueueDropsTheRequest() {
                     answered << (queue->submit(next, [&](const QByteArray& r) { answered << r; })
                                      ? QByteArray("queued ") + next
                                      : QByteArray("dropped ") + next);
-                queue->submit("local", [&](const QByteArray& r) { answered << r; }, false);
+                queue->submit(
+                    "local", [&](const QByteArray& r) { answered << r; }, false);
             }
             return request.toUpper();
         },
         2);
     queue = &q;
     QVERIFY(q.submit("first", [&](const QByteArray& r) { answered << r; }));
-    QCOMPARE(answered, (QList<QByteArray>{"queued a", "queued b", "dropped c", "FIRST", "A", "B",
-                                          "LOCAL"}));
+    QCOMPARE(answered,
+             (QList<QByteArray>{"queued a", "queued b", "dropped c", "FIRST", "A", "B", "LOCAL"}));
     QCOMPARE(q.waiting(), 0);
 }
 

@@ -91,7 +91,10 @@ private Q_SLOTS:
         QCOMPARE(zl::requestGateway(workspace_, QLatin1String(zl::kFileToDevice)),
                  QLatin1String(zl::kReplyLinkFailed));
         // A channel left behind by a gateway that was killed is no gateway either.
-        { StandIn gone(workspace_, [](int) {}, 0); }
+        {
+            StandIn gone(
+                workspace_, [](int) {}, 0);
+        }
         QCOMPARE(zl::requestGateway(workspace_, QLatin1String(zl::kFileToDevice)),
                  QLatin1String(zl::kReplyLinkFailed));
     }

@@ -131,8 +131,11 @@ constexpr UiText kUiTexts[] = {
      "from the file."},
     {"40010", "Комплекс «%1» содержит больше 201 программы, и его нельзя изменить.",
      "The complex \"%1\" has more than 201 programs and cannot be edited."},
-    {"40011", "Папка %1 принадлежит другому пользователю. Zorvane хранит свои данные только в папке своего пользователя.",
-     "The folder %1 belongs to another user. Zorvane keeps its data only in a folder of its own user."},
+    {"40011",
+     "Папка %1 принадлежит другому пользователю. Zorvane хранит свои данные только в папке своего "
+     "пользователя.",
+     "The folder %1 belongs to another user. Zorvane keeps its data only in a folder of its own "
+     "user."},
     {"401", "Основная библиотека", "Basic library"},
     {"402", "Расширенная библиотека", "Extended library"},
     {"403", "Особые программы", "Special programs"},
