@@ -47,7 +47,8 @@ GatewayService::GatewayService(QString workspace, std::unique_ptr<DeviceControll
 GatewayService::~GatewayService() = default;
 
 void GatewayService::log(const QString& line, bool problem) const {
-    std::fprintf(stderr, "Gateway: %s\n", qPrintable(line));
+    if (problem)
+        std::fprintf(stderr, "Gateway: %s\n", qPrintable(line));
     link::appendGatewayLog(workspace_, line, problem);
 }
 

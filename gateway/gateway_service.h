@@ -49,8 +49,8 @@ public:
     // byte for byte. A request that fails unexpectedly is answered with its failure code.
     QByteArray runRequest(const QByteArray& name);
 
-    // Writes one line to the gateway log (and to the standard error); a problem is marked for
-    // the main program to show.
+    // Writes one line to the gateway log; a problem is marked for the main program to show,
+    // and also goes to the standard error.
     void log(const QString& line, bool problem = false) const;
 
     const QString& workspace() const { return workspace_; }

@@ -18,3 +18,8 @@ zorvane_add_test(language_switch_test LABEL gui TIMEOUT 120
     SOURCES gui/language_switch_test.cpp
     LIBS zorvane_forms zorvane_resources SQLite::SQLite3)
 add_dependencies(language_switch_test shipped_database)
+
+# The install a user makes into a prefix of their own, and a first start from it.
+add_test(NAME install_test COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/install_test.sh
+         ${CMAKE_BINARY_DIR})
+set_tests_properties(install_test PROPERTIES LABELS e2e TIMEOUT 120)
