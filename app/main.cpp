@@ -12,6 +12,10 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Zorvane"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zorvane")));
 
+    // From here on SIGTERM and SIGINT wait for the event loop, which closes the main window as
+    // the user would (and with it the gateway).
+    zorvane::link::TerminationSignals signals;
+
     // A second start for the same workspace brings the running window to the front instead.
     zorvane::SingleInstance instance(zorvane::link::workspaceFolder());
     if (instance.raiseRunning())
@@ -28,8 +32,6 @@ int main(int argc, char* argv[]) {
         window.activateWindow();
     });
 
-    // SIGTERM and SIGINT close the main window as the user would, which closes the gateway.
-    zorvane::link::TerminationSignals signals;
     QObject::connect(&signals, &zorvane::link::TerminationSignals::terminationRequested, &window,
                      &QWidget::close);
 

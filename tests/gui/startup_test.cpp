@@ -51,6 +51,16 @@ const QString kBuild = QStringLiteral(ZORVANE_BINARY_DIR);
 const QString kSource = QStringLiteral(ZORVANE_SOURCE_DIR);
 
 // The shipped catalogue's texts, straight from its source.
+// A process that has not ended; one that ended but that nobody has reaped yet counts as ended.
+bool running(const QString& pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray fields = stat.readAll();
+    const qsizetype afterName = fields.lastIndexOf(')');
+    return afterName >= 0 && fields.mid(afterName + 2, 1) != "Z";
+}
+
 QStringList tableNames(const QString& dbFile) {
     sqlite3* db = nullptr;
     QStringList names;
@@ -263,7 +273,7 @@ private Q_SLOTS:
         QTest::qWait(1000);
         QVERIFY(!link::gatewayPresent(link::workspaceFolder()));
         for (const QString& pid : program.starts())
-            QVERIFY(::kill(pid.toInt(), 0) != 0);
+            QVERIFY2(!running(pid), qPrintable(pid));
     }
 
     void workspaceOfAnotherUserIsRefused() {
