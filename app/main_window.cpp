@@ -204,6 +204,7 @@ void MainWindow::loadCatalogue(int languageIndex, bool languageSwitch) {
     catalogueController_->catalogueReloaded();
     libraryBox->setCurrentIndex(0); // its change handler builds the tree of the first library
     relabel();
+    deviceTransfer_->refreshGauge();
 }
 
 void MainWindow::changeLanguage() {

@@ -1,5 +1,6 @@
 #include "app/main_window_ui.h"
 
+#include "app/device/device_gauge.h"
 #include "app/ui/image_button.h"
 #include "app/ui/widgets.h"
 
@@ -81,6 +82,7 @@ void MainWindowUi::setupUi(QWidget* window) {
     complexListView = place<QTableView>(window, "complexListView", 704, 112, 256, 345);
     totalTimeLabel = place<QLabel>(window, "totalTimeLabel", 832, 460, 128, 17);
     totalTimeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    deviceGauge = place<DeviceGauge>(window, "deviceGauge", 704, 461, 124, 16);
 
     complexMenu = new QMenu(window);
     complexMenu->setObjectName(QStringLiteral("complexMenu"));

@@ -1,6 +1,6 @@
 // Any exchange file: its lines hold no line ends and no NUL, and every line becomes a record
 // whose header states its length and whose size is even.
-#include "gateway/records.h"
+#include "link/device_records.h"
 #include "link/exchange_file.h"
 
 #include <cstddef>
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (line.contains('\r') || line.contains('\n') || line.contains('\0'))
             std::abort();
         total += line.size();
-        const QByteArray record = gateway::encodeRecord(line);
+        const QByteArray record = link::encodeRecord(line);
         const auto length =
             static_cast<unsigned char>(record[1]) | (static_cast<unsigned char>(record[2]) << 8);
         const qsizetype pad = record.size() - 4 - length;

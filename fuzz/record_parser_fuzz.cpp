@@ -1,12 +1,13 @@
 // Device memory as read block by block: whatever it holds, the parser keeps its counts
 // straight and every text it gives encodes back to the record it came from.
-#include "gateway/records.h"
+#include "link/device_records.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 using namespace zorvane::gateway;
+using namespace zorvane::link;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto* bytes = reinterpret_cast<const char*>(data);

@@ -2,7 +2,8 @@
 
 #include "gateway/device_wait.h"
 #include "gateway/hid_tracker.h"
-#include "gateway/records.h"
+#include "link/device_records.h"
+#include "link/gateway_log.h"
 #include "link/link_protocol.h"
 
 namespace zorvane::gateway {
@@ -14,8 +15,8 @@ quint16 wordAt(const QByteArray& record, qsizetype i) {
 }
 } // namespace
 
-DeviceTransfer::DeviceTransfer(HidTracker& tracker, QString workspace)
-    : tracker_(tracker), serial_(std::move(workspace)) {}
+DeviceTransfer::DeviceTransfer(HidTracker& tracker, QString workspace, Log log)
+    : tracker_(tracker), log_(std::move(log)), serial_(std::move(workspace)) {}
 
 bool DeviceTransfer::repeat(const std::function<bool()>& attempt) {
     for (int attempts = kAttempts; attempts > 0; --attempts) {
@@ -117,16 +118,18 @@ QByteArray DeviceTransfer::loadDevice(const QList<QByteArray>& lines) {
     QList<QByteArray> records;
     qsizetype total = 0;
     for (qsizetype i = useHid_ ? 0 : 1; i < lines.size(); i += 2) {
-        records.append(encodeRecord(lines[i]));
+        records.append(link::encodeRecord(lines[i]));
         total += records.last().size();
     }
-    // Addresses are 16 bits wide: a load that does not fit is refused while the device still
-    // holds its previous content.
-    if (total > kDeviceMemorySize)
+    // Addresses are 16 bits wide and the count is one byte: a load that does not fit is refused
+    // while the device still holds its previous content.
+    if (total > link::kDeviceMemorySize || records.size() > link::kDeviceMaxRecords)
         return link::kReplyWriteFailed;
 
     if (!repeat([this] { return clear(); }))
         return link::kReplyWriteFailed;
+    if (log_)
+        log_(link::kLoadClearedLine + QStringLiteral(", %1 records to write").arg(records.size()));
 
     auto eachWord = [&](const std::function<bool(quint16, quint16)>& step) {
         quint32 address = 0;
@@ -154,12 +157,12 @@ QByteArray DeviceTransfer::readDevice(QList<QByteArray>* texts) {
         return link::kReplyNoDevice;
     const int count = hidCount();
 
-    RecordParser parser;
+    link::RecordParser parser;
     QByteArray reply = link::kReplyNoDevice;
     for (quint32 address = 0; parser.completed() < count; address += kBlockSize) {
         QByteArray block;
         // The last block ends at the top of memory; records claiming more cannot be there.
-        if (address >= kDeviceMemorySize ||
+        if (address >= link::kDeviceMemorySize ||
             !repeat([&] { return hidReadBlock(static_cast<quint16>(address), &block); })) {
             reply = link::kReplyReadFailed;
             break;

@@ -21,7 +21,9 @@ public:
     static constexpr int kAttempts = 10;
     static constexpr int kBlockSize = 32;
 
-    DeviceTransfer(HidTracker& tracker, QString workspace);
+    using Log = std::function<void(const QString& line)>;
+
+    DeviceTransfer(HidTracker& tracker, QString workspace, Log log = {});
 
     // Loads `lines` (the exchange file's lines: complex texts at even positions, frequency
     // texts at odd ones) and verifies every word. Returns "1", "8902", "8906" or "8922".
@@ -54,6 +56,7 @@ private:
     bool readWord(quint16 address, quint16 expected);
 
     HidTracker& tracker_;
+    Log log_;
     SerialLink serial_;
     OutputReport report_;
     bool useHid_ = false;

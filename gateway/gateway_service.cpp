@@ -27,7 +27,8 @@ GatewayService::GatewayService(QString workspace, std::unique_ptr<DeviceControll
           this)),
       presence_(new link::PresenceServer(this)),
       tracker_(new HidTracker(controller ? std::move(controller) : createDeviceController(), this)),
-      transfer_(std::make_unique<DeviceTransfer>(*tracker_, workspace_)) {
+      transfer_(std::make_unique<DeviceTransfer>(*tracker_, workspace_,
+                                                 [this](const QString& line) { log(line); })) {
     presence_->setRequestHandler(
         [this](const QByteArray& request, const RequestQueue::Answer& answer) {
             submit(request, answer, false);
@@ -130,7 +131,9 @@ QByteArray GatewayService::fileToDevice() {
         link::readExchangeLines(link::exchangeFilePath(workspace_));
     if (!lines)
         return link::kReplyFileReadFailed;
-    return transfer_->loadDevice(*lines);
+    const QByteArray reply = transfer_->loadDevice(*lines);
+    log(link::kLoadEndedLine + QString::fromLatin1(reply));
+    return reply;
 }
 
 } // namespace zorvane::gateway

@@ -66,4 +66,14 @@ QString lastGatewayProblem(const QString& workspace) {
     return {};
 }
 
+bool loadLeftUnfinished(const QString& workspace) {
+    for (const QString& line : recentLines(workspace)) {
+        if (line.startsWith(kLoadEndedLine) || line.startsWith(kGatewayStartedLine))
+            return false;
+        if (line.startsWith(kLoadClearedLine))
+            return true;
+    }
+    return false;
+}
+
 } // namespace zorvane::link

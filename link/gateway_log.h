@@ -25,5 +25,12 @@ QString lastGatewayProblem(const QString& workspace);
 
 // The line a gateway writes when it starts.
 inline const QString kGatewayStartedLine = QStringLiteral("started");
+// The lines a load writes once it has cleared the device, and when it ends.
+inline const QString kLoadClearedLine = QStringLiteral("FileToDevice: the device was cleared");
+inline const QString kLoadEndedLine = QStringLiteral("FileToDevice: ended with ");
+
+// True when the last load the log tells of cleared the device and never ended: the gateway
+// went away in the middle, and the device may hold only part of what it was given.
+bool loadLeftUnfinished(const QString& workspace);
 
 } // namespace zorvane::link

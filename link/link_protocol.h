@@ -18,6 +18,8 @@ inline constexpr char kReplyReadFailed[] = "9038";
 inline constexpr char kReplyFileWriteFailed[] = "35885";
 inline constexpr char kReplyFileReadFailed[] = "35886";
 inline constexpr char kReplyLinkFailed[] = "35887";
+// A device of ours is there, but this user may not open it (no device rule).
+inline constexpr char kReplyNotPermitted[] = "40016";
 
 inline const QHostAddress kLinkAddress{QHostAddress::LocalHost};
 inline constexpr quint16 kDefaultLinkPort = 7;

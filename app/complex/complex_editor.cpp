@@ -172,6 +172,7 @@ void ComplexEditor::listChanged() {
     listModel_->sync();
     if (list_.rowCount() > 0)
         selectRow(w_.complexListView, listRow());
+    Q_EMIT listEdited();
 }
 
 void ComplexEditor::compositionValue(int col, int row, QVariant& value) const {

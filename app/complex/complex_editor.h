@@ -118,6 +118,10 @@ public:
     // The clock that dates the suggested file name.
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
+Q_SIGNALS:
+    // The list's rows were added, removed or changed.
+    void listEdited();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

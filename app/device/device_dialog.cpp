@@ -45,12 +45,14 @@ void DeviceDialog::showConnecting() {
     waitProcessingEvents(1000);
 }
 
-void DeviceDialog::endWithReply(const QString& reply) {
+void DeviceDialog::endWithReply(const QString& reply, const QString& more) {
     QString outcome = uiText(cat_, reply);
     // Without its gateway the user also sees why, when the gateway's log tells.
     if (reply == QLatin1String(link::kReplyLinkFailed))
         if (const QString why = gateway_.lastDiagnostic(); !why.isEmpty())
             outcome += QLatin1Char('\n') + why;
+    if (!more.isEmpty())
+        outcome += QLatin1Char('\n') + more;
     outcomeLabel->setText(outcome);
     closeButton->setText(t("8919"));
 }

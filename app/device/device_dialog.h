@@ -46,8 +46,8 @@ protected:
     // The opening of every sequence: the button cancels, the stage line connects to the device
     // and then names it, a second each.
     void showConnecting();
-    // The sequence ended on a reply code: its text is the outcome.
-    void endWithReply(const QString& reply);
+    // The sequence ended on a reply code: its text is the outcome, with `more` below it.
+    void endWithReply(const QString& reply, const QString& more = {});
 
     const Catalogue& cat_;
     GatewayClient& gateway_;

@@ -1,13 +1,17 @@
 #include "app/device/device_list_transfer.h"
 
 #include "app/complex/complex_editor.h"
+#include "app/device/device_gauge.h"
 #include "app/device/device_read_dialog.h"
 #include "app/device/device_texts.h"
+#include "app/device/device_usage.h"
 #include "app/device/device_write_dialog.h"
 #include "app/texts/text_catalogue.h"
 #include "app/ui/image_button.h"
 #include "app/ui/messages.h"
 #include "link/code_page.h"
+
+#include <QLocale>
 
 namespace zorvane {
 
@@ -17,8 +21,11 @@ namespace {
 // read: the running time comes from the local catalogue.
 ComplexRow rowFromDevice(const Catalogue& cat, const QString& line) {
     ComplexRow row;
-    // The gateway's file was read one character per byte; the name's bytes are UTF-8.
+    // The gateway's file was read one character per byte; the name's bytes are UTF-8. The block
+    // mark in front is the device's, not the name's: kept, every round trip would add one.
     row.name = QString::fromUtf8(link::toAnsi(deviceField(line, 1)));
+    if (row.name.startsWith(kBlockMark))
+        row.name.remove(0, 1);
     row.count = deviceField(line, 2);
     row.divisor = deviceField(line, 3);
     QStringList ids;
@@ -44,43 +51,102 @@ ComplexRow rowFromDevice(const Catalogue& cat, const QString& line) {
 DeviceListTransfer::DeviceListTransfer(QWidget* window, const DeviceButtons& buttons,
                                        DeviceWriteDialog& writeDialog, DeviceReadDialog& readDialog,
                                        const Catalogue& catalogue, ComplexEditor& editor)
-    : QObject(window), window_(window), writeDialog_(writeDialog), readDialog_(readDialog),
-      cat_(catalogue), editor_(editor) {
+    : QObject(window), window_(window), gauge_(buttons.deviceGauge), writeDialog_(writeDialog),
+      readDialog_(readDialog), cat_(catalogue), editor_(editor) {
     connect(buttons.writeDeviceButton, &ui::ImageButton::clicked, this,
             &DeviceListTransfer::writeListToDevice);
     connect(buttons.readDeviceButton, &ui::ImageButton::clicked, this,
             &DeviceListTransfer::readListFromDevice);
+    connect(&editor_, &ComplexEditor::listEdited, this, &DeviceListTransfer::refreshGauge);
+}
+
+QStringList DeviceListTransfer::Load::complexTexts() const {
+    QStringList texts;
+    for (qsizetype i = 0; i < deviceTexts.size(); i += 2)
+        texts << deviceTexts[i];
+    return texts;
+}
+
+DeviceListTransfer::Load DeviceListTransfer::buildLoad(bool skipBroken) const {
+    const ComplexList& list = editor_.list();
+    const DeviceTexts texts(cat_);
+    Load load;
+    for (int r = 0; r < list.rowCount(); ++r) {
+        const QString& name = list.row(r).name;
+        if (!list.writable(r)) {
+            load.refused << QStringLiteral("%1 \"%2\"").arg(r + 1).arg(name);
+            continue;
+        }
+        try {
+            const QString complexText = texts.complexText(name, list, r);
+            const QString stepsText = texts.stepsText(name, list, r);
+            load.deviceTexts << complexText << stepsText;
+            load.names << name;
+        } catch (const ComplexError&) {
+            if (!skipBroken)
+                throw;
+        }
+    }
+    return load;
+}
+
+void DeviceListTransfer::refreshGauge() {
+    const DeviceUsage usage = deviceUsage(buildLoad(true).complexTexts());
+    const QLocale locale;
+    const auto kilobytes = [&](qsizetype bytes) {
+        return locale.toString(double(bytes) / 1024.0, 'f', bytes % 1024 == 0 ? 0 : 1);
+    };
+    gauge_->setUsage(
+        usage,
+        catalogueText(cat_, QStringLiteral("40015"), QStringLiteral("%1/%2 KB · %3/%4"))
+            .arg(kilobytes(usage.bytes), kilobytes(DeviceUsage::capacityBytes()),
+                 QString::number(usage.complexes),
+                 QString::number(DeviceUsage::capacityComplexes())),
+        catalogueText(cat_, QStringLiteral("40014"),
+                      QStringLiteral("Device memory: %1 of %2 bytes, %3 of %4 complexes"))
+            .arg(locale.toString(usage.bytes), locale.toString(DeviceUsage::capacityBytes()),
+                 QString::number(usage.complexes),
+                 QString::number(DeviceUsage::capacityComplexes())));
 }
 
 void DeviceListTransfer::writeListToDevice() {
     ui::guarded(window_, [this] {
-        const ComplexList& list = editor_.list();
-        if (list.rowCount() == 0)
+        if (editor_.list().rowCount() == 0)
             return;
         // Everything is built before the dialog's lists are touched, so a failure leaves them.
-        const DeviceTexts texts(cat_);
-        QStringList deviceTexts;
-        QStringList names;
-        QStringList refused;
-        for (int r = 0; r < list.rowCount(); ++r) {
-            const QString& name = list.row(r).name;
-            if (!list.writable(r)) {
-                refused << QStringLiteral("%1 \"%2\"").arg(r + 1).arg(name);
-                continue;
-            }
-            deviceTexts << texts.complexText(name, list, r) << texts.stepsText(name, list, r);
-            names << name;
-        }
-        if (!refused.isEmpty())
+        Load load = buildLoad(false);
+        if (!load.refused.isEmpty())
             ui::showMessage(window_,
                             catalogueText(cat_, QStringLiteral("40006"),
                                           QStringLiteral("These complexes are not written to the "
                                                          "device: %1"))
-                                .arg(refused.join(QStringLiteral(", "))));
-        if (names.isEmpty())
+                                .arg(load.refused.join(QStringLiteral(", "))));
+        if (load.names.isEmpty())
             return;
-        writeDialog_.deviceTexts = std::move(deviceTexts);
-        writeDialog_.complexNames = std::move(names);
+        // What the device cannot hold is refused before anything of it is touched.
+        const DeviceUsage usage = deviceUsage(load.complexTexts());
+        if (usage.complexes > DeviceUsage::capacityComplexes()) {
+            ui::showMessage(window_,
+                            catalogueText(cat_, QStringLiteral("40012"),
+                                          QStringLiteral("The device holds at most %1 complexes; "
+                                                         "the list has %2. Remove some and "
+                                                         "write again."))
+                                .arg(DeviceUsage::capacityComplexes())
+                                .arg(usage.complexes));
+            return;
+        }
+        if (usage.bytes > DeviceUsage::capacityBytes()) {
+            ui::showMessage(window_,
+                            catalogueText(cat_, QStringLiteral("40013"),
+                                          QStringLiteral("The list needs %1 bytes; the device "
+                                                         "holds %2. Remove some complexes and "
+                                                         "write again."))
+                                .arg(usage.bytes)
+                                .arg(DeviceUsage::capacityBytes()));
+            return;
+        }
+        writeDialog_.deviceTexts = std::move(load.deviceTexts);
+        writeDialog_.complexNames = std::move(load.names);
         ui::runModal(&writeDialog_);
     });
 }

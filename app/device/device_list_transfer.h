@@ -8,6 +8,7 @@ namespace zorvane {
 
 struct Catalogue;
 class ComplexEditor;
+class DeviceGauge;
 class DeviceReadDialog;
 class DeviceWriteDialog;
 
@@ -15,10 +16,12 @@ namespace ui {
 class ImageButton;
 }
 
-// The buttons under the complex list that write it to the device and read it back.
+// The controls under the complex list that write it to the device and read it back, and the
+// gauge of how much of the device it would fill.
 struct DeviceButtons {
     ui::ImageButton* writeDeviceButton;
     ui::ImageButton* readDeviceButton;
+    DeviceGauge* deviceGauge;
 };
 
 // The device buttons' work: the list's device texts go to the write dialog, and what the read
@@ -33,9 +36,23 @@ public:
 
     void writeListToDevice();
     void readListFromDevice();
+    // Shows again how much of the device the list would fill (after any change of the list or
+    // of the language, which words the programs' labels).
+    void refreshGauge();
 
 private:
+    // The device texts of the complexes that can go to the device, two per complex (complex
+    // text, frequency text), and their names; the others are named in `refused`.
+    struct Load {
+        QStringList deviceTexts;
+        QStringList names;
+        QStringList refused;
+        QStringList complexTexts() const;
+    };
+    Load buildLoad(bool skipBroken) const;
+
     QWidget* window_;
+    DeviceGauge* gauge_;
     DeviceWriteDialog& writeDialog_;
     DeviceReadDialog& readDialog_;
     const Catalogue& cat_;

@@ -2,9 +2,11 @@
 
 #include "app/device/device_wait.h"
 #include "app/device/gateway_client.h"
+#include "app/texts/text_catalogue.h"
 #include "app/ui/widgets.h"
 #include "link/code_page.h"
 #include "link/exchange_file.h"
+#include "link/gateway_log.h"
 #include "link/link_protocol.h"
 #include "link/workspace.h"
 
@@ -66,7 +68,14 @@ void DeviceWriteDialog::runSequence() {
 
     const QString reply = gateway_.request(QLatin1String(link::kFileToDevice));
     if (reply != QLatin1String(link::kReplyDone)) {
-        endWithReply(reply);
+        // A gateway that went away after it had cleared the device left it half written.
+        const bool partial = reply == QLatin1String(link::kReplyLinkFailed) &&
+                             link::loadLeftUnfinished(gateway_.workspace());
+        endWithReply(reply, partial ? catalogueText(cat_, QStringLiteral("40017"),
+                                                    QStringLiteral("The device may now hold only "
+                                                                   "part of the list: write the "
+                                                                   "list again."))
+                                    : QString());
         return;
     }
 

@@ -55,7 +55,7 @@ private Q_SLOTS:
     void checkPassGivesUpAfterTenMismatches();
     void exchangeFileLines();
     void loadFailsBeforeAnyComplex();
-    void gatewayKilledWhileWaiting();
+    void gatewayKilledWhileWritingIsStartedAgain();
     void emptyListDoesNothing();
     void delayHandlesPendingEvents();
     void refusedRowsAreNamedAndSkipped();
@@ -298,12 +298,19 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
                              "7 " + min() + ". 42 " + sec() + "."}; // 150 + 92 + 2 min + 100
     for (int r = 0; r < 3; ++r) {
         ComplexRow expected = written[r];
-        expected.name.prepend(QChar(0x11));
         expected.time = times[r];
         QCOMPARE(list.row(r), expected);
         QCOMPARE(list.cell(0, r), QString::number(r + 1));
     }
     QCOMPARE(window_->totalTimeLabel->text(), "22 " + min() + ". 2 " + sec() + ".");
+
+    // A second round trip changes nothing: the same names, the same device memory.
+    const QString memory = console("records");
+    run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog());
+    QCOMPARE(console("records"), memory);
+    run<DeviceReadDialog>(window_->readDeviceButton, &window_->readDialog());
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(window_->complexEditor().list().row(r).name, written[r].name);
     QVERIFY(answers_->messages.isEmpty());
 }
 
@@ -472,25 +479,47 @@ void DeviceDialogTest::loadFailsBeforeAnyComplex() {
     QCOMPARE(window_->complexEditor().list().row(0).name, QStringLiteral("Edited"));
 }
 
-void DeviceDialogTest::gatewayKilledWhileWaiting() {
-    startEmulator({QStringLiteral("--mute")});
+void DeviceDialogTest::gatewayKilledWhileWritingIsStartedAgain() {
+    startEmulator({});
     startGateway();
+    // The window starts its gateway from its own folder, which here is the build's, and the
+    // new one takes the same emulated device.
+    QVERIFY(QFile::link(kBuild + QStringLiteral("/Gateway"),
+                        ws_->programFolder() + QStringLiteral("/Gateway")));
+    qputenv("ZORVANE_DEVICE_EMULATOR", ws_->path(QStringLiteral("emu")).toUtf8());
     openMain();
-    addComplex(QStringLiteral("Lost"), "10001", "0", "1");
-    // While the window waits on the gateway it handles nothing, so the kill comes from here.
+    addComplex(QStringLiteral("Lost"), "1220;10001", "5;0", "1");
+    console("late 20\nrecords"); // a write that lasts a while
+    // While the window waits on the gateway it handles nothing, so the kill comes from here,
+    // once the gateway has cleared the device.
     const qint64 pid = gateway_->processId();
-    const QString exchange = exchangePath();
-    QFile::remove(exchange);
-    std::thread killer([pid, exchange] {
-        while (!QFile::exists(exchange))
+    const QString log = workspace() + QStringLiteral("gateway.log");
+    std::thread killer([pid, log] {
+        for (;;) {
+            QFile file(log);
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains("the device was cleared"))
+                break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ::kill(pid_t(pid), SIGKILL);
     });
     run<DeviceWriteDialog>(
-        window_->writeDeviceButton, &window_->writeDialog(), {},
-        [&](DeviceWriteDialog* d) { QCOMPARE(d->outcomeLabel->text(), t("35887")); });
+        window_->writeDeviceButton, &window_->writeDialog(), {}, [&](DeviceWriteDialog* d) {
+            QCOMPARE(d->outcomeLabel->text(), t("35887") + QLatin1Char('\n') + t("40017"));
+        });
     killer.join();
+
+    // The next write starts the gateway again and goes through, the window never restarted.
+    console("late 0\nrecords");
+    run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), {},
+                           [&](DeviceWriteDialog* d) {
+                               QCOMPARE(d->outcomeLabel->text(), t("8923") + QLatin1Char('\n') +
+                                                                     t("8909") + QLatin1Char(':'));
+                           });
+    QVERIFY(console("records").contains(QStringLiteral("1 record(s)")));
+    link::closeGateway(workspace());
+    qunsetenv("ZORVANE_DEVICE_EMULATOR");
 }
 
 void DeviceDialogTest::emptyListDoesNothing() {

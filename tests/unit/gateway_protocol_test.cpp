@@ -1,7 +1,7 @@
 // The device's byte formats: records, HID output reports, serial frames and their CRC, the
 // receive buffer's rules, and the output report length taken from a report descriptor.
 #include "gateway/hid_report.h"
-#include "gateway/records.h"
+#include "link/device_records.h"
 #include "gateway/report_descriptor.h"
 #include "gateway/serial_frame.h"
 
@@ -10,6 +10,7 @@
 #include <QByteArray>
 
 using namespace zorvane::gateway;
+using namespace zorvane::link;
 
 namespace {
 

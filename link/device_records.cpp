@@ -1,15 +1,15 @@
-#include "gateway/records.h"
+#include "link/device_records.h"
 
 #include "link/code_page.h"
 
 #include <QString>
 
-namespace zorvane::gateway {
+namespace zorvane::link {
 
 QByteArray encodeRecord(const QByteArray& line) {
     QByteArray utf8 = line;
     utf8.replace('\x12', '\0');
-    QByteArray data = link::toAnsi(QString::fromUtf8(utf8));
+    QByteArray data = toAnsi(QString::fromUtf8(utf8));
     data.replace("?", "");
     const auto length = static_cast<quint32>(data.size());
     QByteArray record;
@@ -53,11 +53,11 @@ void RecordParser::feed(char byte) {
 void RecordParser::finish() {
     ++completed_;
     if (!text_.isEmpty())
-        texts_.append(link::fromAnsi(text_).toUtf8());
+        texts_.append(fromAnsi(text_).toUtf8());
     text_.clear();
     headerTaken_ = 0;
     length_ = 0;
     bodyLeft_ = 0;
 }
 
-} // namespace zorvane::gateway
+} // namespace zorvane::link

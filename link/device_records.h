@@ -3,12 +3,14 @@
 #include <QByteArray>
 #include <QList>
 
-namespace zorvane::gateway {
+namespace zorvane::link {
 
 // The device holds its texts as records stored back to back from address 0:
 // FE, length low, length high, FF, the text in the device code page (NUL ends a field), and one
 // FF pad byte when the record would otherwise have an odd length.
 inline constexpr int kDeviceMemorySize = 65536;
+// The device counts its records in one byte.
+inline constexpr int kDeviceMaxRecords = 255;
 
 // Encodes one line of the exchange file (UTF-8 bytes, U+0012 as field end). Characters the
 // code page lacks, a byte-order mark among them, and every '?' are left out.
@@ -38,4 +40,4 @@ private:
     QList<QByteArray> texts_;
 };
 
-} // namespace zorvane::gateway
+} // namespace zorvane::link

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringList>
+
+namespace zorvane {
+
+// How much of the device a load would fill: the records of its complex texts, encoded as the
+// gateway encodes them for a USB device, against the device's memory and record count.
+struct DeviceUsage {
+    qsizetype bytes = 0;
+    qsizetype complexes = 0;
+
+    static qsizetype capacityBytes();
+    static qsizetype capacityComplexes();
+    bool fits() const { return bytes <= capacityBytes() && complexes <= capacityComplexes(); }
+    // The larger of the two shares, 1.0 when full.
+    double share() const;
+};
+
+// `complexTexts`: one complex text per complex, as DeviceTexts builds it.
+DeviceUsage deviceUsage(const QStringList& complexTexts);
+
+} // namespace zorvane
