@@ -1,5 +1,6 @@
 // The write and load dialogs end to end: the main window, the real Gateway process and the
 // device emulator program, on loopback, with the dialogs' waits sped up.
+#include "app/device/device_gauge.h"
 #include "app/device/device_read_dialog.h"
 #include "app/device/device_wait.h"
 #include "app/device/device_write_dialog.h"
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void emptyListDoesNothing();
     void delayHandlesPendingEvents();
     void refusedRowsAreNamedAndSkipped();
+    void aListTheDeviceCannotHoldIsRefused_data();
+    void aListTheDeviceCannotHoldIsRefused();
 
 private:
     QString workspace() const { return link::workspaceFolder(); }
@@ -85,6 +88,7 @@ private:
 };
 
 void DeviceDialogTest::init() {
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); // as the program has it
     ws_ = std::make_unique<Workspace>();
     answers_ = std::make_unique<Answers>();
     setWaitSpeedUp(kSpeedUp);
@@ -553,6 +557,43 @@ void DeviceDialogTest::refusedRowsAreNamedAndSkipped() {
         });
     QCOMPARE(modalRuns_, 1);
     QCOMPARE(answers_->messages.size(), 1);
+}
+
+void DeviceDialogTest::aListTheDeviceCannotHoldIsRefused_data() {
+    QTest::addColumn<int>("complexes");
+    QTest::addColumn<int>("programs");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("gauge");
+    // A complex "Cn" of one user program "Мой тест" (one step of 10 Hz, 200 s) is the text
+    // B Cn 0 1 0 1 0 B Мой тест 0 10001;0 0 T10/200; 0 (B the block mark, 0 a field end): 33
+    // characters and the name, a byte each, plus a 4-byte head, padded to even. C0-C9: 40
+    // bytes, C10-C99: 40, C100-C255: 42; 10,552 bytes in all (10.3 KB).
+    QTest::newRow("256 complexes") << 256 << 1 << ru("40012").arg(255).arg(256)
+                                   << QStringLiteral("10,3/64 КБ · 256/255");
+    // With 201 programs: 27 bytes each, the count "201", the head: 5,442 bytes a complex
+    // (C0-C12 alike), 70,746 in all (69.1 KB).
+    QTest::newRow("70 KB") << 13 << 201 << ru("40013").arg(70746).arg(65536)
+                           << QStringLiteral("69,1/64 КБ · 13/255");
+}
+
+void DeviceDialogTest::aListTheDeviceCannotHoldIsRefused() {
+    QFETCH(int, complexes);
+    QFETCH(int, programs);
+    QFETCH(QString, message);
+    QFETCH(QString, gauge);
+    openMain();
+    const QByteArray ids = QByteArray("10001;").repeated(programs).chopped(1);
+    const QByteArray pauses = QByteArray("0;").repeated(programs).chopped(1);
+    for (int i = 0; i < complexes; ++i)
+        addComplex(QStringLiteral("C%1").arg(i), ids.constData(), pauses.constData(), "1");
+    const auto* meter = window_->findChild<DeviceGauge*>(QStringLiteral("deviceGauge"));
+    QVERIFY(meter);
+    QCOMPARE(meter->text(), gauge);
+    QCOMPARE(meter->level(), DeviceGauge::Level::Over);
+
+    click(window_->writeDeviceButton);
+    QCOMPARE(modalRuns_, 0);
+    QCOMPARE(answers_->messages, QStringList{message});
 }
 
 void DeviceDialogTest::delayHandlesPendingEvents() {

@@ -104,6 +104,7 @@ private Q_SLOTS:
     void failingBlockRead();
     void droppedAndLateAnswersAreWaitedFor();
     void exchangeFileFailures();
+    void loadThatDoesNotFitIsRefusedBeforeClearing_data();
     void loadThatDoesNotFitIsRefusedBeforeClearing();
     void fullDeviceIsLoaded();
     void requestsBackToBackAreAnsweredInOrder();
@@ -327,11 +328,23 @@ void GatewayDeviceTest::exchangeFileFailures() {
     QCOMPARE(request(zl::kDeviceToFile), QByteArray(zl::kReplyFileWriteFailed));
 }
 
+void GatewayDeviceTest::loadThatDoesNotFitIsRefusedBeforeClearing_data() {
+    QTest::addColumn<QByteArray>("exchange");
+    // Records of 32,768 and 32,770 bytes: one word more than the memory holds.
+    QTest::newRow("64 KiB and a word")
+        << QByteArray(QByteArray(32764, 'x') + "\r\n-\r\n" + QByteArray(32766, 'y') + "\r\n");
+    // 256 small records: the device counts to 255.
+    QByteArray many;
+    for (int i = 0; i < 256; ++i)
+        many += "c" + QByteArray::number(i) + "\r\nf\r\n";
+    QTest::newRow("256 complexes") << many;
+}
+
 void GatewayDeviceTest::loadThatDoesNotFitIsRefusedBeforeClearing() {
+    QFETCH(QByteArray, exchange);
     const QByteArray before = record("kept");
     hid_->model(device_).setMemory(0, before);
-    // Records of 32,768 and 32,770 bytes: one word more than the memory holds.
-    writeExchange(QByteArray(32764, 'x') + "\r\n-\r\n" + QByteArray(32766, 'y') + "\r\n");
+    writeExchange(exchange);
     startGateway();
     QCOMPARE(request(zl::kFileToDevice), QByteArray(zl::kReplyWriteFailed));
     QVERIFY(hid_->commandLog(device_).isEmpty());
