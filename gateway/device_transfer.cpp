@@ -6,6 +6,8 @@
 #include "link/gateway_log.h"
 #include "link/link_protocol.h"
 
+#include <QScopeGuard>
+
 namespace zorvane::gateway {
 
 namespace {
@@ -114,6 +116,10 @@ QByteArray DeviceTransfer::loadDevice(const QList<QByteArray>& lines) {
     serial_.reset();
     if (!searchForLoading())
         return link::kReplyNoDevice;
+    // A serial port stays open for the whole load, its control lines still.
+    if (!useHid_ && !serial_.openPort())
+        return link::kReplyNoDevice;
+    const auto closePort = qScopeGuard([this] { serial_.closePort(); });
 
     QList<QByteArray> records;
     qsizetype total = 0;

@@ -7,6 +7,8 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
+#include <termios.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -55,10 +57,22 @@ bool SerialLink::open() {
         port_->clearError();
     if (!port_->setRequestToSend(false))
         port_->clearError();
+    // Closing the port must not drop the lines again either: no hang-up on close.
+    termios settings{};
+    if (::tcgetattr(int(port_->handle()), &settings) == 0) {
+        settings.c_cflag &= ~tcflag_t(HUPCL);
+        ::tcsetattr(int(port_->handle()), TCSANOW, &settings);
+    }
     return true;
 }
 
-void SerialLink::close() {
+bool SerialLink::openPort() {
+    if (port_->isOpen())
+        return true;
+    return !port_->portName().isEmpty() && open();
+}
+
+void SerialLink::closePort() {
     if (port_->isOpen())
         port_->close();
 }
@@ -96,12 +110,9 @@ std::optional<SerialAnswer> SerialLink::exchange(quint8 cmd, QByteArrayView payl
 
 bool SerialLink::command(quint8 cmd, QByteArrayView payload,
                          const std::function<bool(const SerialAnswer&)>& judge) {
-    if (!port_->portName().isEmpty() && !port_->isOpen())
-        open();
     if (!port_->isOpen())
         return false;
     const std::optional<SerialAnswer> answer = exchange(cmd, payload);
-    close();
     return answer && answer->command == cmd && judge(*answer);
 }
 
@@ -126,14 +137,10 @@ bool SerialLink::readWord(quint16 address, quint16 expected) {
 bool SerialLink::scan(QString* product, QString* serial) {
     const QStringList system = systemPorts();
     for (int n = 1; n <= kLastPort; ++n) {
-        close();
+        closePort();
         processPendingEvents();
-        if (!port_->isOpen()) {
-            port_->setPortName(resolvePort(workspace_, n, system));
-            if (!port_->portName().isEmpty())
-                open();
-        }
-        if (!port_->isOpen())
+        port_->setPortName(resolvePort(workspace_, n, system));
+        if (port_->portName().isEmpty() || !open())
             continue;
         bool found = false;
         if (const auto answer = exchange(Product, {}); answer && answer->command == Product) {
@@ -142,7 +149,7 @@ bool SerialLink::scan(QString* product, QString* serial) {
         }
         if (const auto answer = exchange(Serial, {}); answer && answer->command == Serial)
             *serial = link::fromAnsi(answer->payload);
-        close();
+        closePort();
         if (found)
             return true;
     }

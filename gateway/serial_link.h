@@ -14,7 +14,9 @@ class QSerialPort;
 namespace zorvane::gateway {
 
 // The device on a serial port, for loading only: 9600 8N1, no flow control, one frame out and
-// one frame back per command, the port opened and closed around every command.
+// one frame back per command. A port is opened once per operation (the scan of that port, or a
+// whole load) with DTR and RTS low and without hang-up on close, so the control lines stay
+// still while the device works.
 class SerialLink {
 public:
     static constexpr int kLastPort = 100;
@@ -37,6 +39,10 @@ public:
     // Tries COM1 to COM100 in order and keeps the name of the first port whose device answers.
     bool scan(QString* product, QString* serial);
 
+    // Opens the port the scan found for a load; commands need it open. closePort() ends it.
+    bool openPort();
+    void closePort();
+
     bool clear();
     bool writeWord(quint16 address, quint16 word);
     bool readWord(quint16 address, quint16 expected);
@@ -51,7 +57,6 @@ public:
 
 private:
     bool open();
-    void close();
     bool command(quint8 cmd, QByteArrayView payload,
                  const std::function<bool(const SerialAnswer&)>& judge);
     std::optional<SerialAnswer> exchange(quint8 cmd, QByteArrayView payload);

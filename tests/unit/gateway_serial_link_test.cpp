@@ -1,6 +1,10 @@
-// The serial link against emulated devices on pseudo-terminals: the port names, the scan, and
-// the commands with their answers.
+// The serial link against emulated devices on pseudo-terminals: the port names, the scan, the
+// commands with their answers, and how often a whole load opens the port.
+#include "gateway/device_controller.h"
+#include "gateway/device_transfer.h"
+#include "gateway/hid_tracker.h"
 #include "gateway/serial_link.h"
+#include "link/link_protocol.h"
 #include "tools/device-emulator/serial_emulator.h"
 
 #include <QDir>
@@ -8,11 +12,51 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <memory>
 #include <optional>
 
 using zorvane::emulator::SerialEmulator;
 using zorvane::gateway::SerialLink;
+using namespace zorvane::gateway;
+
+namespace {
+
+// Counts the opens of a device node as the kernel reports them.
+class OpenCounter {
+public:
+    explicit OpenCounter(const QString& node) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        // Closes are watched too: identical events in a row would be merged into one.
+        ::inotify_add_watch(fd_, QFile::encodeName(node).constData(), IN_OPEN | IN_CLOSE);
+    }
+    ~OpenCounter() { ::close(fd_); }
+    int opens() {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(fd_, buffer, sizeof buffer)) > 0)
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                opens_ += (event->mask & IN_OPEN) ? 1 : 0;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        return opens_;
+    }
+
+private:
+    int fd_;
+    int opens_ = 0;
+};
+
+// A machine without a USB device of ours.
+class NoHidDevices : public DeviceController {
+public:
+    QList<HidDeviceInfo> devices() const override { return {}; }
+    std::unique_ptr<HidDevice> checkOut(const HidDeviceInfo&) override { return nullptr; }
+};
+
+} // namespace
 
 class SerialLinkTest : public QObject {
     Q_OBJECT
@@ -25,6 +69,7 @@ private Q_SLOTS:
     void commandsChangeTheDeviceMemory();
     void brokenAnswerFailsTheCommandOnly();
     void noAnsweringPort();
+    void aWholeLoadOpensThePortTwice();
 
 private:
     QString workspace() const { return temp_->path() + QStringLiteral("/"); }
@@ -99,6 +144,8 @@ void SerialLinkTest::commandsChangeTheDeviceMemory() {
     QString product;
     QString serialText;
     QVERIFY(serial.scan(&product, &serialText));
+    QVERIFY(!serial.clear()); // commands need the port opened for them
+    QVERIFY(serial.openPort());
     QVERIFY(serial.clear());
     QCOMPARE(device.model().memory(0, 8), QByteArray(8, '\xFF'));
     QVERIFY(serial.writeWord(0, 0x05FE));
@@ -117,6 +164,7 @@ void SerialLinkTest::brokenAnswerFailsTheCommandOnly() {
     QString product;
     QString serialText;
     QVERIFY(serial.scan(&product, &serialText));
+    QVERIFY(serial.openPort());
 
     device.faults().crcErrors = 1;
     QVERIFY(!serial.writeWord(0, 0x1234)); // stored, but the answer does not check
@@ -134,7 +182,25 @@ void SerialLinkTest::noAnsweringPort() {
     QString serialText;
     QVERIFY(!serial.scan(&product, &serialText));
     QCOMPARE(mute.commandLog(), (QList<quint8>{0, 1})); // asked, then left
-    QVERIFY(!serial.clear());                           // no port found: no command gets through
+    QVERIFY(!serial.openPort());                        // no port found: no command gets through
+    QVERIFY(!serial.clear());
+}
+
+void SerialLinkTest::aWholeLoadOpensThePortTwice() {
+    shadowAllPorts();
+    SerialEmulator device;
+    link(4, device);
+    OpenCounter counter(device.slavePath());
+    HidTracker tracker(std::make_unique<NoHidDevices>());
+    DeviceTransfer transfer(tracker, workspace());
+    // Over serial the frequency texts (the odd lines) go in: 2 records, 20 words written and
+    // read back, each its own command.
+    const QList<QByteArray> lines{"\x11One\x12...", "\x11One\x12T10/60\x12", "\x11Two\x12...",
+                                  "\x11Two\x12T20/60;30\x12"};
+    QCOMPARE(transfer.loadDevice(lines), QByteArray(zorvane::link::kReplyDone));
+    QCOMPARE(device.model().records().size(), 2);
+    // Once for the scan of this port, once for the load.
+    QCOMPARE(counter.opens(), 2);
 }
 
 QTEST_GUILESS_MAIN(SerialLinkTest)
