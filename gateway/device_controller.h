@@ -37,8 +37,19 @@ public:
     virtual QString serialString() const = 0;
 
 Q_SIGNALS:
-    // `data` is the report after its id.
+    // `data` is the report after its id. Only the answer to the latest output report comes
+    // through; one that belongs to an earlier report, arriving late, is dropped.
     void inputReport(quint8 reportId, const QByteArray& data);
+    // The device stopped working (gone, or reading from it failed); it is as good as removed.
+    void failed();
+};
+
+// Why a device could not be checked out.
+enum class CheckOutFailure {
+    None,
+    Busy,   // another program (another gateway) uses it
+    Denied, // this user may not open it: the system's device rule is missing
+    Gone,
 };
 
 // Lists the plugged-in HID devices and tells when one arrives or is removed. Every device
@@ -51,9 +62,11 @@ public:
     // The plugged-in devices, in the controller's order.
     virtual QList<HidDeviceInfo> devices() const = 0;
 
-    // Exclusive use of a plugged-in device; null when it is gone or already in use. The device
-    // returns to the controller when the object is destroyed.
-    virtual std::unique_ptr<HidDevice> checkOut(const HidDeviceInfo& device) = 0;
+    // Exclusive use of a plugged-in device; null when it is gone, already in use or may not be
+    // opened, with the reason in *why. The device returns to the controller when the object is
+    // destroyed.
+    virtual std::unique_ptr<HidDevice> checkOut(const HidDeviceInfo& device,
+                                                CheckOutFailure* why = nullptr) = 0;
 
 Q_SIGNALS:
     void arrival(const HidDeviceInfo& device);

@@ -82,7 +82,13 @@ bool DeviceTransfer::readWord(quint16 address, quint16 expected) {
     return useHid_ ? hidReadWord(address, expected) : serial_.readWord(address, expected);
 }
 
+QByteArray DeviceTransfer::notFound() const {
+    // A device that is there but may not be used tells the user what to do about it.
+    return tracker_.deniedDevice() ? link::kReplyNotPermitted : link::kReplyNoDevice;
+}
+
 bool DeviceTransfer::searchForLoading() {
+    tracker_.retake();
     for (int attempts = kAttempts; attempts > 0; --attempts) {
         bool found = false;
         if (HidDevice* device = tracker_.current()) {
@@ -102,6 +108,7 @@ bool DeviceTransfer::searchForLoading() {
 }
 
 bool DeviceTransfer::searchForReading() {
+    tracker_.retake();
     for (int attempts = kAttempts; attempts > 0; --attempts) {
         if (tracker_.current()) {
             useHid_ = true;
@@ -115,7 +122,7 @@ bool DeviceTransfer::searchForReading() {
 QByteArray DeviceTransfer::loadDevice(const QList<QByteArray>& lines) {
     serial_.reset();
     if (!searchForLoading())
-        return link::kReplyNoDevice;
+        return notFound();
     // A serial port stays open for the whole load, its control lines still.
     if (!useHid_ && !serial_.openPort())
         return link::kReplyNoDevice;
@@ -160,7 +167,7 @@ QByteArray DeviceTransfer::loadDevice(const QList<QByteArray>& lines) {
 QByteArray DeviceTransfer::readDevice(QList<QByteArray>* texts) {
     texts->clear();
     if (!searchForReading())
-        return link::kReplyNoDevice;
+        return notFound();
     const int count = hidCount();
 
     link::RecordParser parser;

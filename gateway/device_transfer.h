@@ -26,7 +26,8 @@ public:
     DeviceTransfer(HidTracker& tracker, QString workspace, Log log = {});
 
     // Loads `lines` (the exchange file's lines: complex texts at even positions, frequency
-    // texts at odd ones) and verifies every word. Returns "1", "8902", "8906" or "8922".
+    // texts at odd ones) and verifies every word. Returns "1", "8902", "8906" or "8922", or
+    // "40016" when a device of ours is there that this user may not open.
     QByteArray loadDevice(const QList<QByteArray>& lines);
 
     // Reads the device's texts (UTF-8, U+0012 for NUL) into `texts`. Returns "8902" when no
@@ -48,6 +49,7 @@ public:
 private:
     bool sendAndWait();
     bool searchForLoading();
+    QByteArray notFound() const;
     bool searchForReading();
     static bool repeat(const std::function<bool()>& attempt);
 

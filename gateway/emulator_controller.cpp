@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QMetaObject>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <algorithm>
@@ -34,7 +35,11 @@ public:
     QString serialString() const override { return serial_; }
 
     bool writeOutputReport(const QByteArray& report) override {
-        return owner_ && owner_->send(wire::encode(wire::Type::Output, id_, report));
+        if (!owner_)
+            return false;
+        // An answer that came after its wait had ended is no answer to this report.
+        owner_->dropWaitingInputs(id_);
+        return owner_->send(wire::encode(wire::Type::Output, id_, report));
     }
 
     void deliver(const QByteArray& report) {
@@ -105,13 +110,21 @@ QList<HidDeviceInfo> EmulatorController::devices() const {
     return list;
 }
 
-std::unique_ptr<HidDevice> EmulatorController::checkOut(const HidDeviceInfo& device) {
+std::unique_ptr<HidDevice> EmulatorController::checkOut(const HidDeviceInfo& device,
+                                                        CheckOutFailure* why) {
+    const auto fail = [why](CheckOutFailure failure) -> std::unique_ptr<HidDevice> {
+        if (why)
+            *why = failure;
+        return nullptr;
+    };
     const auto it = std::find_if(entries_.cbegin(), entries_.cend(),
                                  [&](const Entry& e) { return e.info == device; });
-    if (it == entries_.cend() || checkedOut_.contains(it->id))
-        return nullptr;
+    if (it == entries_.cend())
+        return fail(CheckOutFailure::Gone);
+    if (checkedOut_.contains(it->id))
+        return fail(CheckOutFailure::Busy);
     if (!send(wire::encode(wire::Type::Open, it->id)))
-        return nullptr;
+        return fail(CheckOutFailure::Gone);
     auto checkedOut = std::make_unique<EmulatedHidDevice>(
         this, it->id, it->info, it->outputReportLength, it->product, it->serial);
     checkedOut_.insert(it->id, checkedOut.get());
@@ -132,6 +145,15 @@ bool EmulatorController::send(const QByteArray& message) {
         return false;
     socket_->flush(); // the device is waited for right after: do not leave it in our buffer
     return true;
+}
+
+void EmulatorController::dropWaitingInputs(quint32 id) {
+    if (socket_->state() != QLocalSocket::ConnectedState)
+        return;
+    socket_->waitForReadyRead(0); // takes what has arrived, without waiting
+    buffer_ += socket_->readAll();
+    const QScopedValueRollback dropping(droppingInputsOf_, id);
+    handleBuffered(false);
 }
 
 void EmulatorController::onReadyRead() {
@@ -172,7 +194,8 @@ void EmulatorController::handleBuffered(bool announceLater) {
             ready_ = true;
             break;
         case wire::Type::Input:
-            if (EmulatedHidDevice* device = checkedOut_.value(m->id))
+            if (EmulatedHidDevice* device = checkedOut_.value(m->id);
+                device && m->id != droppingInputsOf_)
                 device->deliver(m->body);
             break;
         default:

@@ -27,7 +27,8 @@ public:
     ~EmulatorController() override;
 
     QList<HidDeviceInfo> devices() const override;
-    std::unique_ptr<HidDevice> checkOut(const HidDeviceInfo& device) override;
+    std::unique_ptr<HidDevice> checkOut(const HidDeviceInfo& device,
+                                        CheckOutFailure* why = nullptr) override;
 
 private:
     friend class EmulatedHidDevice;
@@ -47,12 +48,15 @@ private:
     void forget(quint32 id, bool announce);
     bool send(const QByteArray& message);
     void released(quint32 id);
+    // Takes in what the emulator has sent so far and drops the input reports of one device.
+    void dropWaitingInputs(quint32 id);
 
     QString path_;
     QLocalSocket* socket_;
     QTimer* reconnect_;
     QByteArray buffer_;
     bool ready_ = false;
+    quint32 droppingInputsOf_ = 0; // device ids start at 1
     QList<Entry> entries_;                          // plugged in, in arrival order
     QHash<quint32, EmulatedHidDevice*> checkedOut_; // devices in use, by emulator id
 };

@@ -18,8 +18,13 @@ HidTracker::~HidTracker() {
 }
 
 void HidTracker::onArrival(const HidDeviceInfo&) {
+    retake();
+}
+
+void HidTracker::retake() {
     if (current_)
         return;
+    denied_ = false;
     for (const HidDeviceInfo& device : controller_->devices())
         if (!takeIfOurs(device))
             break;
@@ -28,11 +33,20 @@ void HidTracker::onArrival(const HidDeviceInfo&) {
 bool HidTracker::takeIfOurs(const HidDeviceInfo& device) {
     if (device.vendorId != kDeviceVendorId || device.productId != kDeviceProductId)
         return true;
-    std::unique_ptr<HidDevice> taken = controller_->checkOut(device);
-    if (!taken)
-        return true; // in use elsewhere: perhaps another one of ours is free
+    CheckOutFailure why = CheckOutFailure::None;
+    std::unique_ptr<HidDevice> taken = controller_->checkOut(device, &why);
+    if (!taken) {
+        // In use elsewhere, or not ours to open: perhaps another one of ours will do.
+        denied_ = denied_ || why == CheckOutFailure::Denied;
+        return true;
+    }
     current_ = std::move(taken);
     connect(current_.get(), &HidDevice::inputReport, this, &HidTracker::onInputReport);
+    // A device that stops working is as good as unplugged; another one of ours may take over.
+    connect(current_.get(), &HidDevice::failed, this, [this] {
+        drop();
+        retake();
+    });
     Q_EMIT currentChanged();
     return false;
 }
@@ -40,7 +54,14 @@ bool HidTracker::takeIfOurs(const HidDeviceInfo& device) {
 void HidTracker::onRemoval(const HidDeviceInfo& device) {
     if (!current_ || current_->info() != device)
         return;
-    current_.reset();
+    drop();
+}
+
+void HidTracker::drop() {
+    if (!current_)
+        return;
+    // Deleted later: this may run inside one of the device's own signals.
+    current_.release()->deleteLater();
     Q_EMIT currentChanged();
 }
 

@@ -20,6 +20,11 @@ public:
     ~HidTracker() override;
 
     HidDevice* current() const { return current_.get(); }
+    // No device is current, but one of ours is plugged in that this user may not open.
+    bool deniedDevice() const { return !current_ && denied_; }
+    // Without a current device, tries the plugged-in devices again (a device rule may have
+    // been installed since).
+    void retake();
 
     // Set by every input report to its report id; the transfer clears it before each command.
     quint8 received = 0;
@@ -35,10 +40,12 @@ private:
     // Checks the device out when it is ours and free; false once one was taken.
     bool takeIfOurs(const HidDeviceInfo& device);
     void onRemoval(const HidDeviceInfo& device);
+    void drop();
     void onInputReport(quint8 reportId, const QByteArray& data);
 
     std::unique_ptr<DeviceController> controller_;
     std::unique_ptr<HidDevice> current_;
+    bool denied_ = false;
 };
 
 } // namespace zorvane::gateway

@@ -27,9 +27,13 @@ private:
 class FakeController : public DeviceController {
 public:
     QList<HidDeviceInfo> devices() const override { return plugged; }
-    std::unique_ptr<HidDevice> checkOut(const HidDeviceInfo& device) override {
-        if (!plugged.contains(device) || busy.contains(device.path))
+    std::unique_ptr<HidDevice> checkOut(const HidDeviceInfo& device,
+                                        CheckOutFailure* why) override {
+        if (!plugged.contains(device) || busy.contains(device.path)) {
+            if (why)
+                *why = CheckOutFailure::Busy;
             return nullptr;
+        }
         auto taken = std::make_unique<FakeDevice>(device);
         last = taken.get();
         return taken;

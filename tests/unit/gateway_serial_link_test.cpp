@@ -53,7 +53,9 @@ private:
 class NoHidDevices : public DeviceController {
 public:
     QList<HidDeviceInfo> devices() const override { return {}; }
-    std::unique_ptr<HidDevice> checkOut(const HidDeviceInfo&) override { return nullptr; }
+    std::unique_ptr<HidDevice> checkOut(const HidDeviceInfo&, CheckOutFailure*) override {
+        return nullptr;
+    }
 };
 
 } // namespace
