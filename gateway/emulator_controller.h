@@ -56,7 +56,7 @@ private:
     QTimer* reconnect_;
     QByteArray buffer_;
     bool ready_ = false;
-    quint32 droppingInputsOf_ = 0; // device ids start at 1
+    quint32 droppingInputsOf_ = 0;                  // device ids start at 1
     QList<Entry> entries_;                          // plugged in, in arrival order
     QHash<quint32, EmulatedHidDevice*> checkedOut_; // devices in use, by emulator id
 };

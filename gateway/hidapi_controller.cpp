@@ -230,12 +230,11 @@ std::unique_ptr<HidDevice> HidapiController::checkOut(const HidDeviceInfo& devic
     }
     checkedOut_.insert(device.path);
     const QPointer<HidapiController> self(this);
-    auto taken = std::make_unique<HidapiDevice>(device, handle, lockFd,
-                                                outputLengthOf(sysfs_, device.path),
-                                                [self, path = device.path] {
-                                                    if (self)
-                                                        self->checkedOut_.remove(path);
-                                                });
+    auto taken = std::make_unique<HidapiDevice>(
+        device, handle, lockFd, outputLengthOf(sysfs_, device.path), [self, path = device.path] {
+            if (self)
+                self->checkedOut_.remove(path);
+        });
     connect(taken.get(), &HidDevice::failed, this, [this, device] { deviceFailed(device); });
     return taken;
 }

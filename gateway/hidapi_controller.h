@@ -17,8 +17,7 @@ public:
     static constexpr int kScanIntervalMs = 250;
 
     // `sysfs` is where the devices' report descriptors are read (/sys on a real system).
-    explicit HidapiController(QObject* parent = nullptr,
-                              QString sysfs = QStringLiteral("/sys"));
+    explicit HidapiController(QObject* parent = nullptr, QString sysfs = QStringLiteral("/sys"));
     ~HidapiController() override;
 
     QList<HidDeviceInfo> devices() const override { return devices_; }

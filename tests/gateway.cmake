@@ -35,3 +35,11 @@ zorvane_add_test(gateway_device_test LABEL e2e
     LIBS zorvane_link zorvane_device_emulator Qt6::Network
     TIMEOUT 120)
 add_dependencies(gateway_device_test Gateway)
+
+# The hidapi backend against a stand-in of the hidapi library: the stand-in's functions, linked
+# into the test, take the place of the real library's.
+zorvane_add_test(gateway_hidapi_test LABEL unit
+    SOURCES unit/gateway_hidapi_test.cpp support/fake_hidapi.cpp support/fake_hidapi.h
+    LIBS zorvane_gateway zorvane_device_emulator
+    TIMEOUT 60)
+target_link_libraries(gateway_hidapi_test PRIVATE PkgConfig::HIDAPI)
