@@ -221,9 +221,10 @@ void GatewayProcessTest::portHeldByAnotherSocketLeavesTheLocalChannel() {
 
     // The gateway goes on without UDP and says why in its log.
     QVERIFY(waitUntilServing(startGateway(port)));
-    const QString logged = zl::lastGatewayLogLine(workspace());
-    QVERIFY2(logged.contains(QStringLiteral("127.0.0.1")) && logged.contains(QString::number(port)),
-             qPrintable(logged));
+    const auto logged = [&] { return zl::lastGatewayLogLine(workspace()); };
+    QTRY_VERIFY2(logged().contains(QStringLiteral("127.0.0.1")) &&
+                     logged().contains(QString::number(port)),
+                 qPrintable(logged()));
     QCOMPARE(zl::requestGateway(workspace(), QLatin1String(zl::kDeviceToFile)),
              QLatin1String(zl::kReplyNoDevice));
 }
