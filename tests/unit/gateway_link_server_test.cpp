@@ -1,10 +1,16 @@
+#include "gateway/gateway_service.h"
 #include "gateway/link_server.h"
 #include "gateway/request_queue.h"
 #include "gateway/socket_owner.h"
+#include "link/gateway_log.h"
+#include "link/link_protocol.h"
+#include "link/workspace.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QNetworkDatagram>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QUdpSocket>
@@ -46,6 +52,7 @@ private Q_SLOTS:
     void datagramsOfOtherUsersAreDropped();
     void aFullQueueDropsTheRequest();
     void kernelTablesNameTheSocketsOwner();
+    void aRequestThatFailsIsAnsweredAndLogged();
 };
 
 // The server as the gateway wires it: requests through one queue.
@@ -214,6 +221,35 @@ void LinkServerTest::kernelTablesNameTheSocketsOwner() {
     boundClient(socket);
     QCOMPARE(zorvane::gateway::udpSocketOwner(QHostAddress::LocalHost, socket.localPort()),
              std::optional<uint>(::getuid()));
+}
+
+// A controller that fails as a fault of ours would: by throwing.
+class BrokenController : public zorvane::gateway::DeviceController {
+public:
+    QList<zorvane::gateway::HidDeviceInfo> devices() const override {
+        throw std::runtime_error("the device list is broken");
+    }
+    std::unique_ptr<zorvane::gateway::HidDevice>
+    checkOut(const zorvane::gateway::HidDeviceInfo&, zorvane::gateway::CheckOutFailure*) override {
+        return nullptr;
+    }
+};
+
+void LinkServerTest::aRequestThatFailsIsAnsweredAndLogged() {
+    QTemporaryDir temp;
+    const QString workspace = temp.path() + QLatin1Char('/');
+    QFile exchange(zorvane::link::exchangeFilePath(workspace));
+    QVERIFY(exchange.open(QIODevice::WriteOnly));
+    exchange.write("\xEF\xBB\xBF\x11One\x12\r\n\x11One\x12\r\n");
+    exchange.close();
+    zorvane::gateway::GatewayService service(workspace, std::make_unique<BrokenController>());
+    // Each gets the failure code of what it asked for, never silence.
+    QCOMPARE(service.runRequest(zorvane::link::kFileToDevice),
+             QByteArray(zorvane::link::kReplyWriteFailed));
+    QCOMPARE(service.runRequest(zorvane::link::kDeviceToFile),
+             QByteArray(zorvane::link::kReplyReadFailed));
+    QCOMPARE(zorvane::link::lastGatewayProblem(workspace),
+             QStringLiteral("DeviceToFile failed: the device list is broken"));
 }
 
 QTEST_GUILESS_MAIN(LinkServerTest)
