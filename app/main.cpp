@@ -4,6 +4,7 @@
 #include "link/workspace.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QLocale>
 
 int main(int argc, char* argv[]) {
@@ -21,7 +22,18 @@ int main(int argc, char* argv[]) {
     if (instance.raiseRunning())
         return 0;
 
-    zorvane::MainWindow window;
+    QCommandLineParser arguments;
+    arguments.addHelpOption();
+    const QCommandLineOption demo(
+        QStringLiteral("demo-device"),
+        QStringLiteral("Use a built-in demo device instead of a real one; "
+                       "it keeps what is written to it between runs."));
+    arguments.addOption(demo);
+    arguments.process(app);
+
+    zorvane::MainWindow::Options options = zorvane::MainWindow::defaultOptions();
+    options.demoDevice = arguments.isSet(demo);
+    zorvane::MainWindow window(options);
     if (!window.created())
         return 1;
     instance.serve();

@@ -50,7 +50,8 @@ MainWindow::Options MainWindow::defaultOptions() {
 
 MainWindow::MainWindow(Options options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)),
-      gateway_(std::make_unique<GatewayClient>(options_.programFolder, options_.workspace)) {
+      gateway_(std::make_unique<GatewayClient>(options_.programFolder, options_.workspace,
+                                               options_.demoDevice)) {
     setupUi(this);
     created_ = setUp();
 
@@ -72,6 +73,9 @@ bool MainWindow::setUp() {
     gateway_->startIfAbsent();
 
     setWindowTitle(windowTitle() + kApplicationVersion);
+    // So that nobody takes the demo for a device.
+    if (options_.demoDevice)
+        setWindowTitle(windowTitle() + QStringLiteral(" — demo device"));
 
     const QString& workspace = options_.workspace;
     // Start-up that ends here closes the gateway it started.

@@ -28,6 +28,7 @@ public:
     struct Options {
         QString programFolder; // where Gateway and the shipped database sit
         QString workspace;     // the workspace folder, ending with "/"
+        bool demoDevice = false; // the gateway runs its built-in demo device
     };
     static Options defaultOptions();
 

@@ -1,11 +1,14 @@
 #include "gateway/device_controller.h"
 
+#include "gateway/demo_controller.h"
 #include "gateway/emulator_controller.h"
 #include "gateway/hidapi_controller.h"
 
 namespace zorvane::gateway {
 
-std::unique_ptr<DeviceController> createDeviceController() {
+std::unique_ptr<DeviceController> createDeviceController(const QString& workspace, bool demo) {
+    if (demo)
+        return std::make_unique<DemoController>(workspace);
     const QString emulator = qEnvironmentVariable("ZORVANE_DEVICE_EMULATOR");
     if (!emulator.isEmpty())
         return std::make_unique<EmulatorController>(emulator);

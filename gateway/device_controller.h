@@ -73,8 +73,10 @@ Q_SIGNALS:
     void removal(const HidDeviceInfo& device);
 };
 
-// The controller the gateway uses: the device emulator whose socket ZORVANE_DEVICE_EMULATOR
-// names, else the system's HID devices.
-std::unique_ptr<DeviceController> createDeviceController();
+// The controller the gateway uses: the demo device when asked for (its memory kept in
+// `workspace`), else the device emulator whose socket ZORVANE_DEVICE_EMULATOR names, else the
+// system's HID devices.
+std::unique_ptr<DeviceController> createDeviceController(const QString& workspace = {},
+                                                         bool demo = false);
 
 } // namespace zorvane::gateway

@@ -41,14 +41,20 @@ int main(int argc, char* argv[]) {
                 QStringLiteral("the workspace folder %1 belongs to another user").arg(workspace));
         }
 
-        gateway::GatewayService service(workspace);
+        // "--demo-device": the built-in demo device instead of real ones.
+        const bool demo = QCoreApplication::arguments().contains(QStringLiteral("--demo-device"));
+        gateway::GatewayService service(workspace,
+                                        gateway::createDeviceController(workspace, demo));
         // The UDP link first: once the local channel answers, whatever could be served is.
         QString udpError;
         const bool udp = service.bindLink(link::linkPort(), &udpError);
         QString error;
         if (!service.servePresence(&error))
             return fail(error);
-        service.log(link::kGatewayStartedLine + QStringLiteral(", process %1").arg(::getpid()));
+        service.log(link::kGatewayStartedLine +
+                    QStringLiteral(", process %1%2")
+                        .arg(::getpid())
+                        .arg(demo ? QStringLiteral(", demo device") : QString()));
         if (!udp)
             service.log(udpError);
         QObject::connect(&service, &gateway::GatewayService::closeRequested, &app,

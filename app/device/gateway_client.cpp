@@ -17,13 +17,16 @@ namespace {
 constexpr int kRestartWaitMs = 5000;
 } // namespace
 
-GatewayClient::GatewayClient(QString programFolder, QString workspace)
-    : programFolder_(std::move(programFolder)), workspace_(std::move(workspace)) {}
+GatewayClient::GatewayClient(QString programFolder, QString workspace, bool demoDevice)
+    : programFolder_(std::move(programFolder)), workspace_(std::move(workspace)),
+      demoDevice_(demoDevice) {}
 
 bool GatewayClient::start() {
     const QString program = programFolder_ + QStringLiteral("/Gateway");
     qint64 pid = 0;
-    if (QProcess::startDetached(program, {}, QString(), &pid)) {
+    const QStringList arguments =
+        demoDevice_ ? QStringList{QStringLiteral("--demo-device")} : QStringList{};
+    if (QProcess::startDetached(program, arguments, QString(), &pid)) {
         startedPid_ = pid;
         startFailure_.clear();
         return true;
@@ -34,7 +37,10 @@ bool GatewayClient::start() {
 }
 
 void GatewayClient::startIfAbsent() {
-    // The gateway is found through its local channel and started from our own folder.
+    // The gateway is found through its local channel and started from our own folder. The demo
+    // needs a gateway of its own kind: one that runs already is closed first.
+    if (demoDevice_ && link::gatewayPresent(workspace_))
+        link::closeGateway(workspace_);
     if (!link::gatewayPresent(workspace_))
         start();
 }

@@ -9,7 +9,8 @@ namespace zorvane {
 // request at a time over the user's local channel, and closed with the main window.
 class GatewayClient {
 public:
-    GatewayClient(QString programFolder, QString workspace);
+    // With `demoDevice`, the gateway runs the built-in demo device instead of real ones.
+    GatewayClient(QString programFolder, QString workspace, bool demoDevice = false);
 
     // Starts the gateway unless one already serves the workspace.
     void startIfAbsent();
@@ -33,6 +34,7 @@ private:
     QString workspace_;
     qint64 startedPid_ = 0;
     QString startFailure_;
+    bool demoDevice_ = false;
 };
 
 } // namespace zorvane

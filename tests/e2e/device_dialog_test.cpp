@@ -60,6 +60,7 @@ private Q_SLOTS:
     void emptyListDoesNothing();
     void delayHandlesPendingEvents();
     void refusedRowsAreNamedAndSkipped();
+    void theDemoDeviceKeepsWhatWasWrittenBetweenRuns();
     void aListTheDeviceCannotHoldIsRefused_data();
     void aListTheDeviceCannotHoldIsRefused();
 
@@ -557,6 +558,50 @@ void DeviceDialogTest::refusedRowsAreNamedAndSkipped() {
         });
     QCOMPARE(modalRuns_, 1);
     QCOMPARE(answers_->messages.size(), 1);
+}
+
+void DeviceDialogTest::theDemoDeviceKeepsWhatWasWrittenBetweenRuns() {
+    // The window starts the build's Gateway from its own folder, with its demo device.
+    QVERIFY(QFile::link(kBuild + QStringLiteral("/Gateway"),
+                        ws_->programFolder() + QStringLiteral("/Gateway")));
+    const MainWindow::Options demo{ws_->programFolder(), workspace(), true};
+    const auto open = [&] {
+        window_ = std::make_unique<MainWindow>(demo);
+        window_->show();
+        QTRY_VERIFY_WITH_TIMEOUT(window_->formShown(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(link::gatewayPresent(workspace()), 10000);
+    };
+    open();
+    QCOMPARE(window_->windowTitle(), QStringLiteral("ZORVANE v.5.7 — demo device"));
+    addComplex(QStringLiteral("Утро"), "1220;10001", "5;0", "1");
+    addComplex(QStringLiteral("Evening"), "10002", "0", "3");
+    const QList<ComplexRow> written{window_->complexEditor().list().row(0),
+                                    window_->complexEditor().list().row(1)};
+    run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), {},
+                           [&](DeviceWriteDialog* d) {
+                               QCOMPARE(d->outcomeLabel->text(), t("8923") + QLatin1Char('\n') +
+                                                                     t("8909") + QLatin1Char(':'));
+                           });
+
+    // Everything closed; the next start reads back what the demo device holds.
+    window_->close();
+    window_.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!link::gatewayPresent(workspace()), 10000);
+    QVERIFY(QFile::exists(workspace() + QStringLiteral("demo-device.bin")));
+    open();
+    run<DeviceReadDialog>(
+        window_->readDeviceButton, &window_->readDialog(), {},
+        [&](DeviceReadDialog* d) { QCOMPARE(d->outcomeLabel->text(), t("9037")); });
+    const ComplexList& list = window_->complexEditor().list();
+    QCOMPARE(list.rowCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+        QCOMPARE(list.row(r).name, written[r].name);
+        QCOMPARE(list.row(r).ids, written[r].ids);
+        QCOMPARE(list.row(r).pauses, written[r].pauses);
+        QCOMPARE(list.row(r).divisor, written[r].divisor);
+    }
+    window_->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!link::gatewayPresent(workspace()), 10000);
 }
 
 void DeviceDialogTest::aListTheDeviceCannotHoldIsRefused_data() {
