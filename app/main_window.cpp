@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -82,23 +84,52 @@ bool MainWindow::setUp() {
     if (!ensureDatabaseCopy(options_.programFolder + QLatin1Char('/') + kDatabaseFileName,
                             workspace + kDatabaseFileName)) {
         ui::showMessage(this, QStringLiteral("Could not create base"));
-        return false;
+        ok = false;
     }
-    if (!ok)
-        return false;
-    try {
-        db_ = Database(workspace + kDatabaseFileName);
-        createMissingTables(db_);
-    } catch (const std::exception& e) {
-        ui::showMessage(this, QString::fromUtf8(e.what()));
+    if (!ok || !openDatabase()) {
+        gateway_->stopStartedGateway();
         return false;
     }
 
     service_ = std::make_unique<ServiceClient>();
+    service_->setTimeouts(options_.serviceConnectTimeoutMs, options_.serviceTransferTimeoutMs);
+    catalogueUpdateLabel->setText(catalogueText(catalogue_, QStringLiteral("40100"),
+                                                QStringLiteral("Updating the catalogue from %1 …"))
+                                      .arg(service_->baseUrl()));
     sync_ = std::make_unique<CatalogueSync>(
-        db_, catalogue_, workspace, [this](const QString& path) { return service_->get(path); },
-        [this](const QString& message) { ui::showMessage(this, message); });
+        db_, catalogue_, workspace,
+        [this](const QString& path) {
+            showCatalogueUpdate(true);
+            const auto done = qScopeGuard([this] { showCatalogueUpdate(false); });
+            return service_->get(path);
+        },
+        [this](const UserMessage& message) { pendingMessages_.push_back(message); });
     return true;
+}
+
+bool MainWindow::openDatabase() {
+    const QString file = options_.workspace + kDatabaseFileName;
+    const QString shipped = options_.programFolder + QLatin1Char('/') + kDatabaseFileName;
+    try {
+        OpenedDatabase opened = openWorkspaceDatabase(file, shipped, QDate::currentDate());
+        db_ = std::move(opened.db);
+        recovery_ = std::move(opened.recovery);
+        return true;
+    } catch (const std::exception& e) {
+        ui::showMessage(this, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void MainWindow::showCatalogueUpdate(bool waiting) {
+    catalogueUpdateLabel->setVisible(waiting);
+    catalogueUpdateProgress->setVisible(waiting);
+}
+
+void MainWindow::showPendingMessages() {
+    const auto messages = std::exchange(pendingMessages_, {});
+    for (const UserMessage& message : messages)
+        ui::showMessage(this, message.text, message.details);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -127,6 +158,17 @@ void MainWindow::loadOnFirstShow() {
         }
         QGuiApplication::restoreOverrideCursor();
         loadCatalogue(0, false);
+        if (recovery_) {
+            ui::showMessage(
+                this, catalogueText(catalogue_, QStringLiteral("40106"),
+                                    QStringLiteral("The catalogue database was damaged (%1). It "
+                                                   "was set aside as \"%2\" and replaced by the "
+                                                   "catalogue that came with the program; %3 of "
+                                                   "your own programs were copied over."))
+                          .arg(recovery_->damage, recovery_->setAsideAs)
+                          .arg(recovery_->userPrograms));
+            recovery_.reset();
+        }
         offerNewVersion();
     });
     formShown_ = true;
@@ -164,6 +206,7 @@ void MainWindow::loadCatalogue(int languageIndex, bool languageSwitch) {
         outcome = sync_->load(languageIndex, languageSwitch);
     } catch (...) {
         QGuiApplication::restoreOverrideCursor();
+        showPendingMessages();
         throw;
     }
     QGuiApplication::restoreOverrideCursor();
@@ -188,6 +231,7 @@ void MainWindow::loadCatalogue(int languageIndex, bool languageSwitch) {
     catalogueController_->catalogueReloaded();
     libraryBox->setCurrentIndex(0); // its change handler builds the tree of the first library
     relabel();
+    showPendingMessages();
 }
 
 void MainWindow::changeLanguage() {
@@ -275,6 +319,9 @@ void MainWindow::relabel() {
     addStepDialog_->relabel();
     writeDialog_->setWindowTitle(t("25088"));
     readDialog_->setWindowTitle(t("25088"));
+    catalogueUpdateLabel->setText(catalogueText(catalogue_, QStringLiteral("40100"),
+                                                QStringLiteral("Updating the catalogue from %1 …"))
+                                      .arg(service_->baseUrl()));
 }
 
 } // namespace zorvane

@@ -5,6 +5,8 @@
 
 #include <QProcess>
 
+#include <csignal>
+
 namespace zorvane {
 
 GatewayClient::GatewayClient(QString programFolder, QString workspace)
@@ -13,7 +15,13 @@ GatewayClient::GatewayClient(QString programFolder, QString workspace)
 void GatewayClient::startIfAbsent() {
     // The gateway is found through its presence channel and started from our own folder.
     if (!link::gatewayPresent(workspace_))
-        QProcess::startDetached(programFolder_ + QStringLiteral("/Gateway"), {});
+        QProcess::startDetached(programFolder_ + QStringLiteral("/Gateway"), {}, {}, &startedPid_);
+}
+
+void GatewayClient::stopStartedGateway() {
+    if (startedPid_ > 0)
+        ::kill(pid_t(startedPid_), SIGTERM);
+    startedPid_ = 0;
 }
 
 QString GatewayClient::request(const QString& operation) const {

@@ -16,12 +16,16 @@ public:
     QString request(const QString& operation) const;
     // Asks a running gateway to close, whether or not this run started it.
     void close();
+    // Ends the gateway this run started, for a start-up that goes no further; it may not be
+    // listening yet, so it is told by signal.
+    void stopStartedGateway();
 
     const QString& workspace() const { return workspace_; }
 
 private:
     QString programFolder_;
     QString workspace_;
+    qint64 startedPid_ = 0;
 };
 
 } // namespace zorvane

@@ -1,6 +1,7 @@
 // The catalogue load as the program runs it at start-up: a database file in a workspace, the
 // client, and the reference catalogue service on a loopback port (or nothing listening).
 
+#include "app/catalogue/user_program.h"
 #include "app/database.h"
 #include "app/schema.h"
 #include "app/sync/catalogue_sync.h"
@@ -15,6 +16,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
+
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -130,13 +134,25 @@ std::map<std::string, Rows> snapshot(const Catalogue& c) {
 
 // One run of the program: the database opened and checked, the versions read; load() is the
 // catalogue load.
+struct ProgramOptions {
+    int connectMs = 5000;
+    int transferMs = 60000;
+    std::function<void(Database&)> prepare; // on the program's connection, before anything
+};
+
 class Program {
 public:
-    Program(const QString& workspace, const QString& serviceUrl)
+    Program(const QString& workspace, const QString& serviceUrl, const ProgramOptions& options = {})
         : db_(workspace + QStringLiteral("system.dll")), client_(serviceUrl),
           sync_(
               db_, catalogue, workspace, [this](const QString& path) { return client_.get(path); },
-              [this](const QString& message) { messages << message; }) {
+              [this](const UserMessage& message) {
+                  messages << message.text;
+                  details << message.details;
+              }) {
+        client_.setTimeouts(options.connectMs, options.transferMs);
+        if (options.prepare)
+            options.prepare(db_);
         createMissingTables(db_);
         sync_.readVersions();
     }
@@ -145,9 +161,11 @@ public:
         return sync_.load(languageIndex, changeLang);
     }
     bool newVersionAnnounced() const { return sync_.newVersionAnnounced(); }
+    Database& database() { return db_; }
 
     Catalogue catalogue;
     QStringList messages;
+    QStringList details; // of each message, empty for most
 
 private:
     Database db_;

@@ -131,6 +131,32 @@ constexpr UiText kUiTexts[] = {
      "from the file."},
     {"40010", "Комплекс «%1» содержит больше 201 программы, и его нельзя изменить.",
      "The complex \"%1\" has more than 201 programs and cannot be edited."},
+    {"40100", "Обновление каталога с %1 …", "Updating the catalogue from %1 …"},
+    {"40101",
+     "Каталог не может быть обновлён: в рабочую папку «%1» нельзя записать (%2). Программа "
+     "продолжает работу с имеющимся каталогом.",
+     "The catalogue cannot be updated: the workspace \"%1\" cannot be written (%2). The program "
+     "goes on with the catalogue it has."},
+    {"40102", "Обновление «%1» прервано (%2). Локальный каталог сохраняет прежнее содержимое.",
+     "The update of \"%1\" was broken off (%2). The local catalogue keeps its previous content."},
+    {"40103",
+     "%1 записей «%2» не удалось сохранить в локальном каталоге; остальные записи сохранены.",
+     "%1 entries of \"%2\" could not be stored in the local catalogue; the other entries were "
+     "stored."},
+    {"40104", "… и ещё %1; полный список — в подробностях.",
+     "… and %1 more; the details list them all."},
+    {"40105",
+     "Сервис каталога прислал %1 программ для библиотеки ваших собственных программ; они "
+     "пропущены.",
+     "The catalogue service sent %1 programs for the library of your own programs; they were "
+     "ignored."},
+    {"40106",
+     "База каталога была повреждена (%1). Она сохранена как «%2» и заменена каталогом, "
+     "поставляемым с программой; перенесено ваших программ: %3.",
+     "The catalogue database was damaged (%1). It was set aside as \"%2\" and replaced by the "
+     "catalogue that came with the program; %3 of your own programs were copied over."},
+    {"40107", "В списке %1 комплексов; в %3 из них найдено проблем: %2.",
+     "The list holds %1 complexes; %2 problems were found in %3 of them."},
     {"401", "Основная библиотека", "Basic library"},
     {"402", "Расширенная библиотека", "Extended library"},
     {"403", "Особые программы", "Special programs"},
