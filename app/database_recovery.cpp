@@ -73,7 +73,7 @@ void readRows(Database& db, const char* table, const QStringList& wanted,
 UserRows readUserRows(const QString& file) {
     UserRows rows;
     try {
-        Database db(file, true);
+        Database db(file);
         readRows(db, "my_groups", {"id", "prog_id", "name", "name1", "description"}, rows.programs);
         readRows(db, "my_frequences", {"my_group_id", "value", "duration", "order_id"}, rows.steps);
     } catch (const DatabaseError&) {
@@ -119,17 +119,16 @@ bool isDamagedDatabaseError(const DatabaseError& error) {
 DatabaseRecovery replaceDamagedDatabase(const QString& file, const QString& shipped,
                                         const QDate& today) {
     DatabaseRecovery out;
-    const UserRows user = readUserRows(file);
-
     out.setAsideAs =
         freeName(file + QStringLiteral(".damaged-") + today.toString(QStringLiteral("yyyy-MM-dd")));
     if (!QFile::rename(file, out.setAsideAs))
         throw DatabaseError("the damaged database could not be moved aside");
     // A journal left beside the file belongs to it; beside the new file it would be played
-    // back into it.
+    // back into it. Beside the file set aside, it is played back there when that is read.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         if (QFileInfo::exists(file + QLatin1String(suffix)))
             QFile::rename(file + QLatin1String(suffix), out.setAsideAs + QLatin1String(suffix));
+    const UserRows user = readUserRows(out.setAsideAs);
     if (!ensureDatabaseCopy(shipped, file))
         throw DatabaseError("the shipped database could not be copied");
 
