@@ -319,6 +319,18 @@ private Q_SLOTS:
         QCOMPARE(messages_, QStringList{QStringLiteral("Could not create base")});
     }
 
+    void aStartThatEndsStopsTheGatewayItStarted() {
+        ProgramFolder program(true);
+        QFile::remove(program.path() + QStringLiteral("/system.dll"));
+        {
+            MainWindow window(optionsFor(program));
+            QVERIFY(!window.created());
+        }
+        // Left running, it would be serving the workspace well within this time.
+        QTest::qWait(3000);
+        QVERIFY(!link::gatewayPresent(link::workspaceFolder()));
+    }
+
     void offlineStartShowsTheShippedCatalogue_data() {
         QTest::addColumn<QString>("langIni");
         QTest::addColumn<QString>("language");
