@@ -93,9 +93,7 @@ bool MainWindow::setUp() {
 
     service_ = std::make_unique<ServiceClient>();
     service_->setTimeouts(options_.serviceConnectTimeoutMs, options_.serviceTransferTimeoutMs);
-    catalogueUpdateLabel->setText(catalogueText(catalogue_, QStringLiteral("40100"),
-                                                QStringLiteral("Updating the catalogue from %1 …"))
-                                      .arg(service_->baseUrl()));
+    wordCatalogueUpdate();
     sync_ = std::make_unique<CatalogueSync>(
         db_, catalogue_, workspace,
         [this](const QString& path) {
@@ -119,6 +117,13 @@ bool MainWindow::openDatabase() {
         ui::showMessage(this, QString::fromUtf8(e.what()));
         return false;
     }
+}
+
+// Worded when the window is labelled, since a load begins by emptying the texts it shows in.
+void MainWindow::wordCatalogueUpdate() {
+    catalogueUpdateLabel->setText(catalogueText(catalogue_, QStringLiteral("40100"),
+                                                QStringLiteral("Updating the catalogue from %1 …"))
+                                      .arg(service_->baseUrl()));
 }
 
 void MainWindow::showCatalogueUpdate(bool waiting) {
@@ -146,7 +151,8 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::loadOnFirstShow() {
     if (!created_)
         return;
-    ui::guarded(this, [this] {
+    bool loaded = false;
+    ui::guarded(this, [this, &loaded] {
         loadIcons();
         catalogue_ = Catalogue{};
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
@@ -158,19 +164,23 @@ void MainWindow::loadOnFirstShow() {
         }
         QGuiApplication::restoreOverrideCursor();
         loadCatalogue(0, false);
-        if (recovery_) {
-            ui::showMessage(
-                this, catalogueText(catalogue_, QStringLiteral("40106"),
-                                    QStringLiteral("The catalogue database was damaged (%1). It "
-                                                   "was set aside as \"%2\" and replaced by the "
-                                                   "catalogue that came with the program; %3 of "
-                                                   "your own programs were copied over."))
-                          .arg(recovery_->damage, recovery_->setAsideAs)
-                          .arg(recovery_->userPrograms));
-            recovery_.reset();
-        }
-        offerNewVersion();
+        loaded = true;
     });
+    // Told once the window is labelled, and also when the load failed: the file was replaced.
+    if (recovery_) {
+        ui::showMessage(this,
+                        catalogueText(catalogue_, QStringLiteral("40106"),
+                                      QStringLiteral("The catalogue database was damaged (%1). "
+                                                     "It was set aside as \"%2\" and replaced "
+                                                     "by the catalogue that came with the "
+                                                     "program; %3 of your own programs were "
+                                                     "copied over."))
+                            .arg(recovery_->damage, recovery_->setAsideAs)
+                            .arg(recovery_->userPrograms));
+        recovery_.reset();
+    }
+    if (loaded)
+        ui::guarded(this, [this] { offerNewVersion(); });
     formShown_ = true;
     Q_EMIT shown();
 }
@@ -319,9 +329,7 @@ void MainWindow::relabel() {
     addStepDialog_->relabel();
     writeDialog_->setWindowTitle(t("25088"));
     readDialog_->setWindowTitle(t("25088"));
-    catalogueUpdateLabel->setText(catalogueText(catalogue_, QStringLiteral("40100"),
-                                                QStringLiteral("Updating the catalogue from %1 …"))
-                                      .arg(service_->baseUrl()));
+    wordCatalogueUpdate();
 }
 
 } // namespace zorvane

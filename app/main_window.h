@@ -70,6 +70,7 @@ private:
     bool setUp();
     bool openDatabase();
     void loadOnFirstShow();
+    void wordCatalogueUpdate();
     void showCatalogueUpdate(bool waiting);
     void showPendingMessages();
     void loadIcons();
