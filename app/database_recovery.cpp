@@ -93,15 +93,7 @@ QString freeName(const QString& base) {
 
 } // namespace
 
-QString databaseDamage(Database& db) {
-    {
-        Statement check = db.prepare(QStringLiteral("PRAGMA quick_check"));
-        QStringList problems;
-        while (check.step())
-            problems << check.text(0);
-        if (problems != QStringList{QStringLiteral("ok")})
-            return problems.join(QStringLiteral("; "));
-    }
+QString missingColumns(Database& db) {
     for (const TableColumns& t : kTables) {
         const QStringList present = columnsOf(db, t.table);
         for (const char* column : t.columns)
@@ -110,6 +102,20 @@ QString databaseDamage(Database& db) {
                     .arg(QLatin1String(t.table), QLatin1String(column));
     }
     return {};
+}
+
+QString integrityProblems(const QString& file) {
+    try {
+        Database db(file, true);
+        Statement check = db.prepare(QStringLiteral("PRAGMA quick_check"));
+        QStringList problems;
+        while (check.step())
+            problems << check.text(0);
+        return problems == QStringList{QStringLiteral("ok")} ? QString()
+                                                             : problems.join(QStringLiteral("; "));
+    } catch (const DatabaseError& e) {
+        return isDamagedDatabaseError(e) ? QString::fromUtf8(e.what()) : QString();
+    }
 }
 
 bool isDamagedDatabaseError(const DatabaseError& error) {
@@ -159,22 +165,25 @@ OpenedDatabase openWorkspaceDatabase(const QString& file, const QString& shipped
     try {
         out.db = Database(file);
         createMissingTables(out.db);
-        damage = databaseDamage(out.db);
+        damage = missingColumns(out.db);
     } catch (const DatabaseError& e) {
         if (!isDamagedDatabaseError(e))
             throw;
         damage = QString::fromUtf8(e.what());
     }
-    if (damage.isEmpty())
-        return out;
+    if (!damage.isEmpty())
+        out.recovery = reopenReplaced(out.db, file, shipped, today, damage);
+    return out;
+}
 
-    out.db = Database();
+DatabaseRecovery reopenReplaced(Database& db, const QString& file, const QString& shipped,
+                                const QDate& today, const QString& damage) {
+    db = Database();
     DatabaseRecovery recovery = replaceDamagedDatabase(file, shipped, today);
     recovery.damage = damage;
-    out.db = Database(file);
-    createMissingTables(out.db);
-    out.recovery = std::move(recovery);
-    return out;
+    db = Database(file);
+    createMissingTables(db);
+    return recovery;
 }
 
 } // namespace zorvane

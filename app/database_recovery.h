@@ -9,10 +9,13 @@
 
 namespace zorvane {
 
-// Why the database cannot serve the program: the quick integrity check fails, or a table lacks
-// a column the program reads. Empty when it is sound. Errors of the checks themselves (a file
-// that is no database at all) are thrown.
-QString databaseDamage(Database& db);
+// A table that lacks a column the program reads, as a sentence; empty when there is none.
+// A file that is no database at all throws.
+QString missingColumns(Database& db);
+
+// What SQLite's quick integrity check finds in a file, read on a connection of its own; empty
+// when the file is sound. It reads every page, so the program runs it beside other work.
+QString integrityProblems(const QString& file);
 
 // True for the errors of a file that is not a database or is damaged.
 bool isDamagedDatabaseError(const DatabaseError& error);
@@ -36,10 +39,16 @@ struct OpenedDatabase {
     std::optional<DatabaseRecovery> recovery; // set when a damaged file was replaced
 };
 
-// Opens the workspace's database, adds the tables it lacks and checks it; a damaged one is
-// replaced by the shipped copy with the user's programs kept. Errors that are not damage
-// (a file that cannot be opened at all) are thrown.
+// Opens the workspace's database and adds the tables it lacks. A file that is not a database,
+// or whose tables lack columns, is replaced by the shipped copy with the user's programs kept.
+// Errors that are not damage (a file that cannot be opened at all) are thrown. The quick
+// integrity check is left to the caller (integrityProblems, then reopenReplaced).
 OpenedDatabase openWorkspaceDatabase(const QString& file, const QString& shipped,
                                      const QDate& today);
+
+// Replaces a file the integrity check found damaged: `db` is closed, the file set aside and
+// replaced, and `db` opened on the new file.
+DatabaseRecovery reopenReplaced(Database& db, const QString& file, const QString& shipped,
+                                const QDate& today, const QString& damage);
 
 } // namespace zorvane

@@ -34,6 +34,8 @@
 #include <QTableWidget>
 #include <QUrl>
 
+#include <system_error>
+
 namespace zorvane {
 
 namespace {
@@ -112,11 +114,29 @@ bool MainWindow::openDatabase() {
         OpenedDatabase opened = openWorkspaceDatabase(file, shipped, QDate::currentDate());
         db_ = std::move(opened.db);
         recovery_ = std::move(opened.recovery);
-        return true;
     } catch (const std::exception& e) {
         ui::showMessage(this, QString::fromUtf8(e.what()));
         return false;
     }
+    if (!recovery_) {
+        try {
+            integrity_ = std::async(std::launch::async, integrityProblems, file);
+        } catch (const std::system_error&) {
+            integrity_ = std::async(std::launch::deferred, integrityProblems, file);
+        }
+    }
+    return true;
+}
+
+void MainWindow::takeIntegrityCheck() {
+    if (!integrity_.valid())
+        return;
+    const QString damage = integrity_.get();
+    if (damage.isEmpty())
+        return;
+    recovery_ = reopenReplaced(db_, options_.workspace + kDatabaseFileName,
+                               options_.programFolder + QLatin1Char('/') + kDatabaseFileName,
+                               QDate::currentDate(), damage);
 }
 
 // Worded when the window is labelled, since a load begins by emptying the texts it shows in.
@@ -154,6 +174,7 @@ void MainWindow::loadOnFirstShow() {
     bool loaded = false;
     ui::guarded(this, [this, &loaded] {
         loadIcons();
+        takeIntegrityCheck();
         catalogue_ = Catalogue{};
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
         try {

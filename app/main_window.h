@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -69,6 +70,7 @@ protected:
 private:
     bool setUp();
     bool openDatabase();
+    void takeIntegrityCheck();
     void loadOnFirstShow();
     void wordCatalogueUpdate();
     void showCatalogueUpdate(bool waiting);
@@ -92,6 +94,8 @@ private:
     // Told once the window is labelled, in its language.
     std::vector<UserMessage> pendingMessages_;
     std::optional<DatabaseRecovery> recovery_;
+    // The quick integrity check reads the whole file: it runs while the window comes up.
+    std::future<QString> integrity_;
 
     // Children of the window.
     DeviceWriteDialog* writeDialog_ = nullptr;

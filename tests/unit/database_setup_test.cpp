@@ -328,7 +328,8 @@ TEST(DatabaseRecovery, ADamagedFileGoesAsideWithItsJournalUnderAFreeName) {
     EXPECT_EQ(fresh.rows("select my_group_id, value, duration, order_id from my_frequences"),
               std::vector<std::string>{"10003|10|60|1"});
     Database reopened(filePath);
-    EXPECT_EQ(databaseDamage(reopened), QString());
+    EXPECT_EQ(missingColumns(reopened), QString());
+    EXPECT_EQ(integrityProblems(filePath), QString());
 }
 
 } // namespace
