@@ -20,10 +20,11 @@ Database::Database(const QString& path, bool readOnly) {
         const QString message =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
-        throw DatabaseError(message.toStdString());
+        throw DatabaseError(message.toStdString(), rc);
     }
     db_ = db;
     sqlite3_busy_timeout(db_, 5000);
+    sqlite3_extended_result_codes(db_, 1);
 }
 
 Database::~Database() {
@@ -45,7 +46,7 @@ void Database::exec(const QString& sql) {
     if (sqlite3_exec(db_, utf8(sql).constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : "database error";
         sqlite3_free(error);
-        throw DatabaseError(message);
+        throw DatabaseError(message, sqlite3_extended_errcode(db_));
     }
 }
 
@@ -86,7 +87,7 @@ Statement::Statement(Statement&& other) noexcept
     : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
 
 void Statement::fail() const {
-    throw DatabaseError(sqlite3_errmsg(db_));
+    throw DatabaseError(sqlite3_errmsg(db_), sqlite3_extended_errcode(db_));
 }
 
 void Statement::bindText(int position, const QString& value) {
@@ -113,7 +114,7 @@ bool Statement::step() {
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    const DatabaseError error(sqlite3_errmsg(db_));
+    const DatabaseError error(sqlite3_errmsg(db_), sqlite3_extended_errcode(db_));
     sqlite3_reset(stmt_);
     throw error;
 }

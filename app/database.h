@@ -15,7 +15,14 @@ namespace zorvane {
 
 class DatabaseError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DatabaseError(const std::string& message, int code = 0)
+        : std::runtime_error(message), code_(code) {}
+    // SQLite's extended result code; 0 when the error did not come from SQLite.
+    int code() const { return code_; }
+    int primaryCode() const { return code_ & 0xFF; }
+
+private:
+    int code_;
 };
 
 class Statement;

@@ -27,10 +27,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QUrl>
+
+#include <system_error>
 
 namespace zorvane {
 
@@ -103,22 +107,73 @@ bool MainWindow::setUp() {
     if (!ensureDatabaseCopy(options_.programFolder + QLatin1Char('/') + kDatabaseFileName,
                             workspace + kDatabaseFileName))
         return fail(QStringLiteral("Could not create base"));
-    if (!ok) {
+    if (!ok || !openDatabase()) {
         gateway_->stopStarted();
         return false;
     }
-    try {
-        db_ = Database(workspace + kDatabaseFileName);
-        createMissingTables(db_);
-    } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
-    }
 
     service_ = std::make_unique<ServiceClient>();
+    service_->setTimeouts(options_.serviceConnectTimeoutMs, options_.serviceTransferTimeoutMs);
+    wordCatalogueUpdate();
     sync_ = std::make_unique<CatalogueSync>(
-        db_, catalogue_, workspace, [this](const QString& path) { return service_->get(path); },
-        [this](const QString& message) { ui::showMessage(this, message); });
+        db_, catalogue_, workspace,
+        [this](const QString& path) {
+            showCatalogueUpdate(true);
+            const auto done = qScopeGuard([this] { showCatalogueUpdate(false); });
+            return service_->get(path);
+        },
+        [this](const UserMessage& message) { pendingMessages_.push_back(message); });
     return true;
+}
+
+bool MainWindow::openDatabase() {
+    const QString file = options_.workspace + kDatabaseFileName;
+    const QString shipped = options_.programFolder + QLatin1Char('/') + kDatabaseFileName;
+    try {
+        OpenedDatabase opened = openWorkspaceDatabase(file, shipped, QDate::currentDate());
+        db_ = std::move(opened.db);
+        recovery_ = std::move(opened.recovery);
+    } catch (const std::exception& e) {
+        ui::showMessage(this, QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (!recovery_) {
+        try {
+            integrity_ = std::async(std::launch::async, integrityProblems, file);
+        } catch (const std::system_error&) {
+            integrity_ = std::async(std::launch::deferred, integrityProblems, file);
+        }
+    }
+    return true;
+}
+
+void MainWindow::takeIntegrityCheck() {
+    if (!integrity_.valid())
+        return;
+    const QString damage = integrity_.get();
+    if (damage.isEmpty())
+        return;
+    recovery_ = reopenReplaced(db_, options_.workspace + kDatabaseFileName,
+                               options_.programFolder + QLatin1Char('/') + kDatabaseFileName,
+                               QDate::currentDate(), damage);
+}
+
+// Worded when the window is labelled, since a load begins by emptying the texts it shows in.
+void MainWindow::wordCatalogueUpdate() {
+    catalogueUpdateLabel->setText(catalogueText(catalogue_, QStringLiteral("40100"),
+                                                QStringLiteral("Updating the catalogue from %1 …"))
+                                      .arg(service_->baseUrl()));
+}
+
+void MainWindow::showCatalogueUpdate(bool waiting) {
+    catalogueUpdateLabel->setVisible(waiting);
+    catalogueUpdateProgress->setVisible(waiting);
+}
+
+void MainWindow::showPendingMessages() {
+    const auto messages = std::exchange(pendingMessages_, {});
+    for (const UserMessage& message : messages)
+        ui::showMessage(this, message.text, message.details);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -135,8 +190,10 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::loadOnFirstShow() {
     if (!created_)
         return;
-    ui::guarded(this, [this] {
+    bool loaded = false;
+    ui::guarded(this, [this, &loaded] {
         loadIcons();
+        takeIntegrityCheck();
         catalogue_ = Catalogue{};
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
         try {
@@ -147,8 +204,23 @@ void MainWindow::loadOnFirstShow() {
         }
         QGuiApplication::restoreOverrideCursor();
         loadCatalogue(0, false);
-        offerNewVersion();
+        loaded = true;
     });
+    // Told once the window is labelled, and also when the load failed: the file was replaced.
+    if (recovery_) {
+        ui::showMessage(this,
+                        catalogueText(catalogue_, QStringLiteral("40106"),
+                                      QStringLiteral("The catalogue database was damaged (%1). "
+                                                     "It was set aside as \"%2\" and replaced "
+                                                     "by the catalogue that came with the "
+                                                     "program; %3 of your own programs were "
+                                                     "copied over."))
+                            .arg(recovery_->damage, recovery_->setAsideAs)
+                            .arg(recovery_->userPrograms));
+        recovery_.reset();
+    }
+    if (loaded)
+        ui::guarded(this, [this] { offerNewVersion(); });
     formShown_ = true;
     Q_EMIT shown();
 }
@@ -184,6 +256,7 @@ void MainWindow::loadCatalogue(int languageIndex, bool languageSwitch) {
         outcome = sync_->load(languageIndex, languageSwitch);
     } catch (...) {
         QGuiApplication::restoreOverrideCursor();
+        showPendingMessages();
         throw;
     }
     QGuiApplication::restoreOverrideCursor();
@@ -209,6 +282,7 @@ void MainWindow::loadCatalogue(int languageIndex, bool languageSwitch) {
     libraryBox->setCurrentIndex(0); // its change handler builds the tree of the first library
     relabel();
     deviceTransfer_->refreshGauge();
+    showPendingMessages();
 }
 
 void MainWindow::changeLanguage() {
@@ -296,6 +370,7 @@ void MainWindow::relabel() {
     addStepDialog_->relabel();
     writeDialog_->setWindowTitle(t("25088"));
     readDialog_->setWindowTitle(t("25088"));
+    wordCatalogueUpdate();
 }
 
 } // namespace zorvane

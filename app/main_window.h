@@ -2,11 +2,16 @@
 
 #include "app/catalogue.h"
 #include "app/database.h"
+#include "app/database_recovery.h"
 #include "app/main_window_ui.h"
+#include "app/texts/bounded_message.h"
 
 #include <QWidget>
 
+#include <future>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace zorvane {
 
@@ -28,6 +33,9 @@ public:
     struct Options {
         QString programFolder; // where Gateway and the shipped database sit
         QString workspace;     // the workspace folder, ending with "/"
+        // Time the catalogue service has to take a connection, then to send a whole reply.
+        int serviceConnectTimeoutMs = 5000;
+        int serviceTransferTimeoutMs = 60000;
         bool demoDevice = false; // the gateway runs its built-in demo device
     };
     static Options defaultOptions();
@@ -62,7 +70,12 @@ protected:
 
 private:
     bool setUp();
+    bool openDatabase();
+    void takeIntegrityCheck();
     void loadOnFirstShow();
+    void wordCatalogueUpdate();
+    void showCatalogueUpdate(bool waiting);
+    void showPendingMessages();
     void loadIcons();
     void loadCatalogue(int languageIndex, bool languageSwitch);
     void changeLanguage();
@@ -79,6 +92,11 @@ private:
     std::unique_ptr<GatewayClient> gateway_;
     std::unique_ptr<ServiceClient> service_;
     std::unique_ptr<CatalogueSync> sync_;
+    // Told once the window is labelled, in its language.
+    std::vector<UserMessage> pendingMessages_;
+    std::optional<DatabaseRecovery> recovery_;
+    // The quick integrity check reads the whole file: it runs while the window comes up.
+    std::future<QString> integrity_;
 
     // Children of the window.
     DeviceWriteDialog* writeDialog_ = nullptr;

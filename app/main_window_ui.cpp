@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -134,6 +135,14 @@ void MainWindowUi::setupUi(QWidget* window) {
     detailsView->setReadOnly(true);
     detailsLabel =
         caption(window, "detailsLabel", QStringLiteral("Информация о программе"), detailsView);
+
+    // In the free strip above the library box, out of the way of every other control.
+    catalogueUpdateProgress = place<QProgressBar>(window, "catalogueUpdateProgress", 8, 14, 80, 14);
+    catalogueUpdateProgress->setRange(0, 0);
+    catalogueUpdateProgress->setTextVisible(false);
+    catalogueUpdateProgress->hide();
+    catalogueUpdateLabel = place<QLabel>(window, "catalogueUpdateLabel", 96, 12, 690, 18);
+    catalogueUpdateLabel->hide();
 }
 
 } // namespace zorvane

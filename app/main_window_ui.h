@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QWidget;
 
 namespace zorvane {
@@ -31,6 +32,9 @@ public:
     QLabel* descriptionLabel;
     QComboBox* categoryBox;
     QLabel* categoryLabel;
+    // Shown while a catalogue load waits for the catalogue service.
+    QProgressBar* catalogueUpdateProgress;
+    QLabel* catalogueUpdateLabel;
 };
 
 } // namespace zorvane

@@ -1,6 +1,7 @@
 // Opening a file of 60 complexes in the main window over the large catalogue, as the user does
 // it (the open button, the dialog answered), against the least such an open must do: reading
-// the file's bytes and decoding them into lines.
+// the file's bytes and decoding them into lines. Then the same for a file of 200,000 complexes
+// that each have a problem, with the one message about them shown in its real box.
 
 #include "bench_support.h"
 #include "window_support.h"
@@ -13,9 +14,11 @@
 #include "app/ui/messages.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -24,6 +27,7 @@ namespace {
 
 constexpr int kComplexes = 60;
 constexpr int kProgramsEach = 10;
+constexpr int kManyComplexes = 200000;
 
 // The list a user might have saved: 60 complexes of ten catalogue programs each, with pauses
 // and divisors, written as the save writes it.
@@ -98,5 +102,46 @@ int main(int argc, char* argv[]) {
     std::printf("of which reading the rows and their times: %.2f ms\n", readMs);
     std::printf("%-40s %9.2f ms   floor %9.2f ms   ratio %5.2f\n", "open a file of 60 complexes",
                 openMs, floorMs, openMs / floorMs);
+
+    // A hand-made file of 200,000 complexes, each naming a program the catalogue lacks: opened
+    // as the user does, its one message of problems shown in the real box, closed at once.
+    const QString manyPath = folders.scratch() + QStringLiteral("/many.csv");
+    {
+        QByteArray many("\xEF\xBB\xBF");
+        for (int i = 1; i <= kManyComplexes; ++i)
+            many += QStringLiteral("\"Complex %1\";\"1\";\"x\";\"1\";\"99999999;0\"\r\n")
+                        .arg(i)
+                        .toUtf8();
+        QFile file(manyPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(many) != many.size())
+            return 1;
+    }
+    zorvane::ui::setFileDialogHook([&](const zorvane::ui::FileDialogRequest&) { return manyPath; });
+    zorvane::ui::setMessageHook({});
+    int boxes = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++boxes;
+            box->done(0);
+        }
+    });
+    closer.start(1);
+    const double manyFloorMs = bench::medianMs(3, [&] {
+        QFile file(manyPath);
+        file.open(QIODevice::ReadOnly);
+        if (zorvane::fileLines(QString::fromUtf8(file.readAll())).size() != kManyComplexes)
+            std::abort();
+    });
+    const double manyOpenMs = bench::medianMs(3, [&] {
+        Q_EMIT window.openListButton->clicked();
+        window.complexListView->viewport()->repaint();
+    });
+    closer.stop();
+    if (window.complexListView->model()->rowCount() != kManyComplexes || boxes != 3)
+        std::abort();
+    std::printf("%-40s %9.2f ms   floor %9.2f ms   ratio %5.2f\n",
+                "open 200,000 complexes, one box", manyOpenMs, manyFloorMs,
+                manyOpenMs / manyFloorMs);
     return 0;
 }

@@ -160,7 +160,7 @@ int main(int argc, char* argv[]) {
                                                       {"frequences", "frequencesordergroup"},
                                                       {"groups", "groupsorderprogram"}};
         for (const auto& [name, path] : paths)
-            bodies[name] = client.get(path).value_or(QByteArray());
+            bodies[name] = client.get(path).body.value_or(QByteArray());
     }
 
     const double parseMs = bench::medianMs(3, [&] {
@@ -184,7 +184,7 @@ int main(int argc, char* argv[]) {
             zorvane::CatalogueSync sync(
                 db, catalogue, dir.path() + QStringLiteral("/"),
                 [&](const QString& path) { return client.get(path); },
-                [&](const QString&) { ++messages; });
+                [&](const zorvane::UserMessage&) { ++messages; });
             sync.readVersions();
             sync.load(0, false);
             for (const char* name : {"languages", "libraries", "progs", "frequences", "groups"})

@@ -31,3 +31,11 @@ zorvane_add_test(catalogue_refresh_test LABEL e2e GTEST TIMEOUT 120
     SOURCES e2e/catalogue_refresh_test.cpp
     LIBS zorvane_logic PkgConfig::HTTPLIB PkgConfig::SIMDJSON Threads::Threads)
 add_dependencies(catalogue_refresh_test catalogue-service shipped_database)
+
+# Runs Zorvane against the reference service serving the large generated catalogue, killing it
+# part way through its refresh.
+zorvane_add_test(catalogue_crash_test LABEL e2e GTEST TIMEOUT 300
+    SOURCES e2e/catalogue_crash_test.cpp
+    LIBS zorvane_link Qt6::Network SQLite::SQLite3 PkgConfig::HTTPLIB Threads::Threads)
+add_dependencies(catalogue_crash_test Zorvane Gateway catalogue-service shipped_database
+    catalogue-generator make-shipped-db)

@@ -2,6 +2,7 @@
 
 #include "app/database.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace zorvane {
@@ -60,10 +61,16 @@ QString saveUserProgram(Database& db, Catalogue& cat, const UserProgram& program
     if (const LibraryCategories* library = cat.programs.find(kUserLibrary))
         if (const Category* category = library->find(kUserCategory))
             userCategory = *category;
-    const QString id = QString::number(kFirstUserProgramId + userCategory.size());
-
     // All or nothing, so that the catalogue in memory and the database never disagree.
     Transaction transaction(db);
+    // An id is never given twice, whatever rows the table holds or lacks.
+    qint64 largest = kFirstUserProgramId - 1;
+    {
+        Statement st = db.prepare(QStringLiteral("select max(id) from my_groups"));
+        if (st.step() && !st.text(0).isEmpty())
+            largest = std::max(largest, st.text(0).toLongLong());
+    }
+    const QString id = QString::number(largest + 1);
     db.exec(QStringLiteral("insert into my_groups values (:id,:prog_id,:name,:name1,:description)"),
             {id, kUserLibrary, program.name, program.shortName, program.description});
     Statement insertStep = db.prepare(QStringLiteral(

@@ -33,8 +33,8 @@ struct UserProgram {
 
 // Stores a new user program in the database (one program row, one row per frequency, in one
 // transaction) and then in the catalogue under the user library, which becomes the last
-// library of the groups. Its id is 10000 plus the number of user programs so far. On a
-// database error nothing is stored anywhere and the error is thrown.
+// library of the groups. Its id is the largest in "my_groups" plus one, 10000 at the least.
+// On a database error nothing is stored anywhere and the error is thrown.
 QString saveUserProgram(Database& db, Catalogue& cat, const UserProgram& program);
 
 } // namespace zorvane

@@ -3,6 +3,7 @@
 #include "app/catalogue/catalogue_controller.h"
 #include "app/complex/complex_file.h"
 #include "app/complex/complex_models.h"
+#include "app/texts/bounded_message.h"
 #include "app/texts/text_catalogue.h"
 #include "app/ui/file_dialogs.h"
 #include "app/ui/image_button.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSaveFile>
 #include <QScopeGuard>
 #include <QTableView>
 
@@ -60,7 +62,7 @@ void setupView(QTableView* view, std::initializer_list<int> widths, int columns)
         view->setColumnHidden(c, true);
 }
 
-QString fileError(const char* what, const QString& path, const QFile& file) {
+QString fileError(const char* what, const QString& path, const QFileDevice& file) {
     return QStringLiteral("%1 \"%2\". %3").arg(QLatin1String(what), path, file.errorString());
 }
 
@@ -382,11 +384,13 @@ void ComplexEditor::saveList() {
     const QString path = ui::askFileName(window_, request);
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ComplexError(fileError("Cannot create file", path, file).toStdString());
+    // Built whole first and then swapped in for the old file, so that a failure at any point
+    // leaves the old file exactly as it was.
     const QByteArray content = complexFileContent(list_);
-    if (file.write(content) != content.size() || !file.flush())
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ComplexError(fileError("Cannot create file", path, file).toStdString());
+    if (file.write(content) != content.size() || !file.commit())
         throw ComplexError(fileError("Cannot write file", path, file).toStdString());
 }
 
@@ -396,25 +400,54 @@ void ComplexEditor::openList() {
         return;
     list_.clear();
     listChanged();
+    w_.totalTimeLabel->clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ComplexError(fileError("Cannot open file", path, file).toStdString());
     const QStringList rows = complexRowTexts(fileLines(decodeComplexFile(file.readAll())));
-    qint64 total = 0;
+    qint64 total = -1;
     {
-        const auto show = qScopeGuard([this] { listChanged(); });
+        // When the reading stops part way, the rows read so far stay, and the total is theirs:
+        // the row it stopped in shows no time and counts nothing.
+        const auto show = qScopeGuard([this, &total] {
+            listChanged();
+            if (total < 0) {
+                total = 0;
+                for (int i = 0; i < list_.rowCount(); ++i) {
+                    try {
+                        if (!list_.row(i).time.isEmpty())
+                            total += list_.seconds(i);
+                    } catch (const std::exception&) {
+                    }
+                }
+            }
+            w_.totalTimeLabel->setText(total == 0 ? QString() : durationText(cat_, total));
+        });
         total = readComplexRows(cat_, rows, list_);
     }
-    w_.totalTimeLabel->setText(total == 0 ? QString() : durationText(cat_, total));
     reportRowProblems();
 }
 
 void ComplexEditor::reportRowProblems() {
     QStringList problems;
-    for (int i = 0; i < list_.rowCount(); ++i)
-        problems << list_.problems(i);
-    if (!problems.isEmpty())
-        ui::showMessage(window_, problems.join(QLatin1Char('\n')));
+    int complexes = 0;
+    for (int i = 0; i < list_.rowCount(); ++i) {
+        const QStringList found = list_.problems(i);
+        problems << found;
+        complexes += found.isEmpty() ? 0 : 1;
+    }
+    if (problems.isEmpty())
+        return;
+    const UserMessage message = boundedMessage(
+        cat_,
+        catalogueText(cat_, QStringLiteral("40107"),
+                      QStringLiteral("The list holds %1 complexes; %2 problems were found in %3 "
+                                     "of them."))
+            .arg(list_.rowCount())
+            .arg(problems.size())
+            .arg(complexes),
+        problems);
+    ui::showMessage(window_, message.text, message.details);
 }
 
 void ComplexEditor::relabelHeaders() {

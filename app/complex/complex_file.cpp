@@ -3,6 +3,8 @@
 #include "app/texts/text_catalogue.h"
 #include "link/code_page.h"
 
+#include <QStringDecoder>
+
 namespace zorvane {
 
 namespace {
@@ -116,6 +118,12 @@ QString decodeComplexFile(const QByteArray& bytes) {
         return fromUtf16(QByteArrayView(bytes).sliced(2), false);
     if (bytes.startsWith("\xFE\xFF"))
         return fromUtf16(QByteArrayView(bytes).sliced(2), true);
+    // Files written by hand or by other tools often have no mark: UTF-8 is told apart by its
+    // strict byte patterns, which Windows-1251 text practically never forms.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
     return link::fromAnsi(bytes);
 }
 

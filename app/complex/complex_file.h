@@ -20,7 +20,8 @@ QString unsavableReason(const Catalogue& cat, const ComplexRow& row);
 // programs.
 QByteArray complexFileContent(const ComplexList& list);
 
-// Text by byte-order mark: UTF-8, UTF-16 little or big endian; Windows-1251 without one.
+// Text by byte-order mark: UTF-8, UTF-16 little or big endian. Without one: UTF-8 when the
+// bytes are valid UTF-8, otherwise Windows-1251.
 QString decodeComplexFile(const QByteArray& bytes);
 // Lines ended by CR LF, CR or LF.
 QStringList fileLines(const QString& text);

@@ -6,9 +6,15 @@
 #include "app/texts/stored_text.h"
 #include "app/texts/text_catalogue.h"
 
+#include <QScopeGuard>
+
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <future>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 
 namespace zorvane {
 
@@ -17,6 +23,32 @@ namespace {
 QString insertError(const QString& dataSet, const DatabaseError& e) {
     return QStringLiteral("Add new %1 item to local db error(%2)")
         .arg(dataSet, QString::fromUtf8(e.what()));
+}
+
+// Failures that concern one row only; anything else is the database's own trouble.
+bool isRowError(const DatabaseError& e) {
+    switch (e.primaryCode()) {
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+    case SQLITE_TOOBIG:
+    case SQLITE_RANGE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The file or its folder cannot be written.
+bool isUnwritable(const DatabaseError& e) {
+    switch (e.primaryCode()) {
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void setProgramName(OrderedMap<QString>& programNames, const QString& programId,
@@ -52,17 +84,23 @@ void readPrograms(Database& db, OrderedMap<LibraryCategories>& programs,
     const int nameId = t.column(QStringLiteral("Lib_id2"));
     const int extraId = t.column(QStringLiteral("Lib_id3"));
     for (; !t.atEnd(); t.next()) {
+        const QString libraryId = t.at(library);
+        // Rows an older version took from the service under the user's library would hide
+        // the user's own programs.
+        if (libraryId == kUserLibrary)
+            continue;
         ProgramRecord record;
         record.nameId = t.at(nameId);
         record.extraId = t.at(extraId);
         const QString programId = t.at(id);
-        const QString libraryId = t.at(library);
         programs[libraryId][t.at(category)].append(programId, record);
         setProgramName(programNames, programId, record.nameId, libraryId);
     }
 }
 
-// The two largest tables, read on a connection of their own while the texts are read.
+// The two largest tables, read on a connection of their own while the texts are read. A table
+// that could not be read there (the file busy or gone) is left out, and the load reads it on
+// its own connection.
 struct Prefetched {
     std::optional<OrderedMap<Steps>> steps;
     std::optional<OrderedMap<LibraryCategories>> programs;
@@ -71,12 +109,26 @@ struct Prefetched {
 
 Prefetched prefetch(const QString& file, bool steps, bool groups) {
     Prefetched out;
-    Database db(file, true);
-    if (steps)
-        readSteps(db, QStringLiteral("frequences"), QStringLiteral("Group_id"),
-                  out.steps.emplace());
-    if (groups)
-        readPrograms(db, out.programs.emplace(), out.programNames);
+    try {
+        Database db(file, true);
+        if (steps) {
+            try {
+                readSteps(db, QStringLiteral("frequences"), QStringLiteral("Group_id"),
+                          out.steps.emplace());
+            } catch (const DatabaseError&) {
+                out.steps.reset();
+            }
+        }
+        if (groups) {
+            try {
+                readPrograms(db, out.programs.emplace(), out.programNames);
+            } catch (const DatabaseError&) {
+                out.programs.reset();
+                out.programNames.clear();
+            }
+        }
+    } catch (const DatabaseError&) {
+    }
     return out;
 }
 
@@ -91,8 +143,12 @@ void CatalogueSync::readVersions() {
     for (TableReader t(db_, QStringLiteral("versions")); !t.atEnd(); t.next())
         cat_.localVersions.append(t.field(QStringLiteral("Name")),
                                   t.field(QStringLiteral("Version")));
-    if (const auto body = fetch_(QStringLiteral("versions")))
-        if (auto versions = parseVersionsReply(*body))
+    versionsJustRead_ = true;
+    networkFailed_ = false;
+    const ServiceReply reply = fetch_(QStringLiteral("versions"));
+    networkFailed_ = reply.networkFailed;
+    if (reply.body)
+        if (auto versions = parseVersionsReply(*reply.body))
             cat_.serviceVersions = std::move(*versions);
 }
 
@@ -115,7 +171,9 @@ void CatalogueSync::recordServiceVersion(const QString& name) {
                      {name, version});
             cat_.localVersions.append(name, version);
         } catch (const DatabaseError&) {
-            report_(QStringLiteral("Add new versions item to local db error"));
+            tell([] {
+                return UserMessage{QStringLiteral("Add new versions item to local db error")};
+            });
         }
     } else if (*local != version) {
         try {
@@ -124,7 +182,9 @@ void CatalogueSync::recordServiceVersion(const QString& name) {
             cat_.localVersions.remove(name);
             cat_.localVersions.append(name, version);
         } catch (const DatabaseError&) {
-            report_(QStringLiteral("update versions item of local db error"));
+            tell([] {
+                return UserMessage{QStringLiteral("update versions item of local db error")};
+            });
         }
     }
 }
@@ -143,14 +203,19 @@ bool CatalogueSync::firstValueUndecodable(const TableReader& table) {
 
 bool CatalogueSync::attempt(const QString& name, const QString& path,
                             bool (CatalogueSync::*refresh)(const QByteArray&)) {
-    const auto body = fetch_(path);
-    if (!body)
+    if (networkFailed_ || writesFailed_)
+        return false;
+    const ServiceReply reply = fetch_(path);
+    networkFailed_ = reply.networkFailed;
+    if (!reply.body)
         return false;
     bool replaced = false;
     try {
-        replaced = (this->*refresh)(*body);
+        replaced = (this->*refresh)(*reply.body);
         if (replaced)
             recordServiceVersion(name);
+    } catch (const DatabaseError& e) {
+        refreshBrokenOff(name, e);
     } catch (const std::exception&) {
         // A version the service did not name ends the attempt without a word; the data
         // set is asked for again at the next load.
@@ -158,32 +223,101 @@ bool CatalogueSync::attempt(const QString& name, const QString& path,
     return replaced;
 }
 
+void CatalogueSync::continueAfterRowError(const DatabaseError& error) const {
+    // SQLite may have rolled the whole transaction back by itself: rows inserted after that
+    // would each commit on their own into an emptied table.
+    if (!db_.inTransaction() || !isRowError(error))
+        throw error;
+}
+
+void CatalogueSync::refreshBrokenOff(const QString& name, const DatabaseError& error) {
+    const QString reason = QString::fromUtf8(error.what());
+    if (isUnwritable(error)) {
+        writesFailed_ = true;
+        if (unwritableTold_)
+            return;
+        unwritableTold_ = true;
+        tell([this, reason] {
+            return UserMessage{
+                catalogueText(cat_, QStringLiteral("40101"),
+                              QStringLiteral("The catalogue cannot be updated: the workspace "
+                                             "\"%1\" cannot be written (%2). The program goes on "
+                                             "with the catalogue it has."))
+                    .arg(workspace_, reason)};
+        });
+        return;
+    }
+    // A full disk or failing storage would fail every further data set the same way.
+    if (!isRowError(error))
+        writesFailed_ = true;
+    tell([this, name, reason] {
+        return UserMessage{catalogueText(cat_, QStringLiteral("40102"),
+                                         QStringLiteral("The update of \"%1\" was broken off "
+                                                        "(%2). The local catalogue keeps its "
+                                                        "previous content."))
+                               .arg(name, reason)};
+    });
+}
+
+void CatalogueSync::reportRowErrors(const QString& dataSet, const QStringList& errors) {
+    if (errors.isEmpty())
+        return;
+    if (errors.size() == 1) {
+        tell([errors] { return UserMessage{errors.first()}; });
+        return;
+    }
+    tell([this, dataSet, errors] {
+        return boundedMessage(
+            cat_,
+            catalogueText(cat_, QStringLiteral("40103"),
+                          QStringLiteral("%1 entries of \"%2\" could not be stored in the local "
+                                         "catalogue; the other entries were stored."))
+                .arg(errors.size())
+                .arg(dataSet),
+            errors);
+    });
+}
+
+void CatalogueSync::tell(std::function<UserMessage()> message) {
+    if (loading_)
+        pending_.push_back(std::move(message));
+    else
+        report_(message());
+}
+
+void CatalogueSync::tellPending() {
+    const auto messages = std::exchange(pending_, {});
+    for (const auto& message : messages)
+        report_(message());
+}
+
 bool CatalogueSync::refreshLanguages(const QByteArray& body) {
     auto entries = parseLanguagesReply(body);
-    if (!entries)
+    // A catalogue without a language to show could never be used again.
+    if (!entries || std::all_of(entries->begin(), entries->end(),
+                                [](const LanguageEntry& e) { return e.hidden; }))
         return false;
     OrderedMap<Language> languages;
-    try {
-        Transaction tx(db_);
-        db_.exec(QStringLiteral("delete from languages"));
-        Statement insert =
-            db_.prepare(QStringLiteral("insert into languages (id, value) values (:id, :value)"));
-        for (const LanguageEntry& entry : *entries) {
-            if (entry.hidden)
-                continue;
-            languages.append(entry.key, entry.language);
-            try {
-                insert.bindAll({entry.language.id, encodeStoredText(entry.language.name)});
-                insert.execute();
-            } catch (const DatabaseError& e) {
-                insert.reset();
-                report_(insertError(QStringLiteral("languages"), e));
-            }
+    QStringList errors;
+    Transaction tx(db_);
+    db_.exec(QStringLiteral("delete from languages"));
+    Statement insert =
+        db_.prepare(QStringLiteral("insert into languages (id, value) values (:id, :value)"));
+    for (const LanguageEntry& entry : *entries) {
+        if (entry.hidden)
+            continue;
+        languages.append(entry.key, entry.language);
+        try {
+            insert.bindAll({entry.language.id, encodeStoredText(entry.language.name)});
+            insert.execute();
+        } catch (const DatabaseError& e) {
+            insert.reset();
+            continueAfterRowError(e);
+            errors << insertError(QStringLiteral("languages"), e);
         }
-        tx.commit();
-    } catch (const DatabaseError&) {
-        return false;
     }
+    tx.commit();
+    reportRowErrors(QStringLiteral("languages"), errors);
     cat_.languages = std::move(languages);
     languagesRefreshed_ = true;
     return true;
@@ -191,125 +325,138 @@ bool CatalogueSync::refreshLanguages(const QByteArray& body) {
 
 bool CatalogueSync::refreshTexts(const QByteArray& body) {
     // Rows go into the table as they are read; a reply that turns out unusable is rolled back.
-    try {
-        Transaction tx(db_);
-        db_.exec(QStringLiteral("delete from libraries"));
-        Statement insert = db_.prepare(QStringLiteral(
-            "insert into libraries (id, lang_id, value) values (:id, :lang_id, :value)"));
-        // The whole text catalogue goes in as one batch: one message for all its failures.
-        std::optional<QString> firstError;
-        auto texts = parseTextsReply(
-            body, [&](const QString& languageId, const QString& id, const QString& text) {
-                const QByteArray idBytes = id.toUtf8();
-                const QByteArray languageBytes = languageId.toUtf8();
-                const QByteArray stored = encodeStoredTextBytes(text);
-                try {
-                    insert.bindUtf8(1, idBytes);
-                    insert.bindUtf8(2, languageBytes);
-                    insert.bindUtf8(3, stored);
-                    insert.execute();
-                } catch (const DatabaseError& e) {
-                    insert.reset();
-                    if (!firstError)
-                        firstError = insertError(QStringLiteral("libraries"), e);
-                }
-            });
-        if (!texts)
-            return false;
-        tx.commit();
-        if (firstError)
-            report_(*firstError);
-        cat_.texts = std::move(*texts);
-    } catch (const DatabaseError&) {
+    Transaction tx(db_);
+    db_.exec(QStringLiteral("delete from libraries"));
+    Statement insert = db_.prepare(QStringLiteral(
+        "insert into libraries (id, lang_id, value) values (:id, :lang_id, :value)"));
+    // The whole text catalogue goes in as one batch: one message for all its failures.
+    std::optional<QString> firstError;
+    auto texts = parseTextsReply(
+        body, [&](const QString& languageId, const QString& id, const QString& text) {
+            const QByteArray idBytes = id.toUtf8();
+            const QByteArray languageBytes = languageId.toUtf8();
+            const QByteArray stored = encodeStoredTextBytes(text);
+            try {
+                insert.bindUtf8(1, idBytes);
+                insert.bindUtf8(2, languageBytes);
+                insert.bindUtf8(3, stored);
+                insert.execute();
+            } catch (const DatabaseError& e) {
+                insert.reset();
+                continueAfterRowError(e);
+                if (!firstError)
+                    firstError = insertError(QStringLiteral("libraries"), e);
+            }
+        });
+    if (!texts)
         return false;
-    }
+    tx.commit();
+    if (firstError)
+        reportRowErrors(QStringLiteral("libraries"), {*firstError});
+    cat_.texts = std::move(*texts);
     return true;
 }
 
 bool CatalogueSync::refreshLibraries(const QByteArray& body) {
     auto programs = parseLibrariesReply(body);
-    if (!programs)
+    // Without a library the library box would be empty, the user's own library included.
+    if (!programs || programs->isEmpty())
         return false;
-    try {
-        Transaction tx(db_);
-        db_.exec(QStringLiteral("delete from progs"));
-        Statement insert =
-            db_.prepare(QStringLiteral("insert into progs (id, lib_id) values (:id, :lib_id)"));
-        for (const auto& [key, library] : *programs) {
-            try {
-                insert.bindAll({library.id, library.nameId});
-                insert.execute();
-            } catch (const DatabaseError& e) {
-                insert.reset();
-                report_(insertError(QStringLiteral("progs"), e));
-            }
+    QStringList errors;
+    Transaction tx(db_);
+    db_.exec(QStringLiteral("delete from progs"));
+    Statement insert =
+        db_.prepare(QStringLiteral("insert into progs (id, lib_id) values (:id, :lib_id)"));
+    for (const auto& [key, library] : *programs) {
+        try {
+            insert.bindAll({library.id, library.nameId});
+            insert.execute();
+        } catch (const DatabaseError& e) {
+            insert.reset();
+            continueAfterRowError(e);
+            errors << insertError(QStringLiteral("progs"), e);
         }
-        tx.commit();
-    } catch (const DatabaseError&) {
-        return false;
     }
+    tx.commit();
+    reportRowErrors(QStringLiteral("progs"), errors);
     cat_.libraries = std::move(*programs);
     return true;
 }
 
 bool CatalogueSync::refreshSteps(const QByteArray& body) {
-    try {
-        Transaction tx(db_);
-        db_.exec(QStringLiteral("delete from frequences"));
-        Statement insert = db_.prepare(
-            QStringLiteral("insert into frequences (id, value, group_id, duration, order_id) "
-                           "values (:id, :value, :group_id, :duration, :order_id)"));
-        auto steps = parseStepsReply(body, [&](const StepView& step) {
-            try {
-                insert.bindUtf8(1, step.stepId);
-                insert.bindUtf8(2, step.value);
-                insert.bindUtf8(3, step.programId);
-                insert.bindUtf8(4, step.duration);
-                insert.bindUtf8(5, step.orderId);
-                insert.execute();
-            } catch (const DatabaseError& e) {
-                insert.reset();
-                report_(insertError(QStringLiteral("frequences"), e));
-            }
-        });
-        if (!steps)
-            return false;
-        tx.commit();
-        cat_.steps = std::move(*steps);
-    } catch (const DatabaseError&) {
+    QStringList errors;
+    Transaction tx(db_);
+    db_.exec(QStringLiteral("delete from frequences"));
+    Statement insert = db_.prepare(
+        QStringLiteral("insert into frequences (id, value, group_id, duration, order_id) "
+                       "values (:id, :value, :group_id, :duration, :order_id)"));
+    auto steps = parseStepsReply(body, [&](const StepView& step) {
+        try {
+            insert.bindUtf8(1, step.stepId);
+            insert.bindUtf8(2, step.value);
+            insert.bindUtf8(3, step.programId);
+            insert.bindUtf8(4, step.duration);
+            insert.bindUtf8(5, step.orderId);
+            insert.execute();
+        } catch (const DatabaseError& e) {
+            insert.reset();
+            continueAfterRowError(e);
+            errors << insertError(QStringLiteral("frequences"), e);
+        }
+    });
+    if (!steps)
         return false;
-    }
+    tx.commit();
+    reportRowErrors(QStringLiteral("frequences"), errors);
+    cat_.steps = std::move(*steps);
     addUserSteps();
     return true;
 }
 
 bool CatalogueSync::refreshPrograms(const QByteArray& body) {
-    try {
-        Transaction tx(db_);
-        db_.exec(QStringLiteral("delete from groups"));
-        // The markers are bound by position: id, prog_id, lib_id1, lib_id2, lib_id3.
-        Statement insert = db_.prepare(
-            QStringLiteral("insert into groups (id, prog_id, lib_id1, lib_id2, lib_id3) values "
-                           "(:id, :prog_id, :group_id, :duration, :order_id)"));
-        auto data = parseProgramsReply(body, [&](const ProgramRow& row) {
-            try {
-                insert.bindAll({row.program, row.library, row.category, row.nameId, row.extraId});
-                insert.execute();
-            } catch (const DatabaseError& e) {
-                insert.reset();
-                report_(QStringLiteral("Add new groups item %1 to local db error(%2)")
-                            .arg(row.program, QString::fromUtf8(e.what())));
-            }
+    QStringList errors;
+    qsizetype ignored = 0;
+    Transaction tx(db_);
+    db_.exec(QStringLiteral("delete from groups"));
+    // The markers are bound by position: id, prog_id, lib_id1, lib_id2, lib_id3.
+    Statement insert = db_.prepare(
+        QStringLiteral("insert into groups (id, prog_id, lib_id1, lib_id2, lib_id3) values "
+                       "(:id, :prog_id, :group_id, :duration, :order_id)"));
+    auto data = parseProgramsReply(body, [&](const ProgramRow& row) {
+        // The user's library holds the user's programs only: entries of the service there
+        // would hide them and take their ids.
+        if (row.library == kUserLibrary) {
+            ++ignored;
+            return;
+        }
+        try {
+            insert.bindAll({row.program, row.library, row.category, row.nameId, row.extraId});
+            insert.execute();
+        } catch (const DatabaseError& e) {
+            insert.reset();
+            continueAfterRowError(e);
+            errors << QStringLiteral("Add new groups item %1 to local db error(%2)")
+                          .arg(row.program, QString::fromUtf8(e.what()));
+        }
+    });
+    if (ignored > 0)
+        tell([this, ignored] {
+            return UserMessage{
+                catalogueText(cat_, QStringLiteral("40105"),
+                              QStringLiteral("The catalogue service sent %1 programs for the "
+                                             "library of your own programs; they were ignored."))
+                    .arg(ignored)};
         });
-        if (!data)
-            return false;
-        tx.commit();
-        cat_.programs = std::move(data->programs);
-        for (const ProgramRow& row : data->rows)
-            setProgramName(cat_.programNames, row.program, row.nameId, row.library);
-    } catch (const DatabaseError&) {
+    if (data)
+        data->programs.remove(kUserLibrary);
+    if (!data || data->programs.isEmpty())
         return false;
-    }
+    tx.commit();
+    reportRowErrors(QStringLiteral("groups"), errors);
+    cat_.programs = std::move(data->programs);
+    for (const ProgramRow& row : data->rows)
+        if (row.library != kUserLibrary)
+            setProgramName(cat_.programNames, row.program, row.nameId, row.library);
     addUserPrograms();
     return true;
 }
@@ -388,19 +535,38 @@ LoadOutcome CatalogueSync::load(int languageIndex, bool changeLang) {
     LoadOutcome out;
     cat_.texts.clear();
     cat_.libraries.clear();
+    if (!versionsJustRead_)
+        networkFailed_ = false;
+    versionsJustRead_ = false;
+    writesFailed_ = false;
+    loading_ = true;
+    const auto tellAtTheEnd = qScopeGuard([this] {
+        loading_ = false;
+        tellPending();
+    });
 
     // On the first load the two largest tables are read on a second connection while the texts
     // are read here. When a refresh then replaces one of them, what was read is dropped.
     const bool prefetchSteps = cat_.steps.isEmpty();
     const bool prefetchGroups = cat_.programs.isEmpty();
     std::future<Prefetched> prefetched;
-    if (prefetchSteps || prefetchGroups)
-        prefetched =
-            std::async(std::launch::async, prefetch, db_.fileName(), prefetchSteps, prefetchGroups);
+    if (prefetchSteps || prefetchGroups) {
+        try {
+            prefetched = std::async(std::launch::async, prefetch, db_.fileName(), prefetchSteps,
+                                    prefetchGroups);
+        } catch (const std::system_error&) {
+            // No thread to spare: everything is read here.
+        }
+    }
     Prefetched tables;
     const auto takePrefetched = [&] {
-        if (prefetched.valid())
+        if (!prefetched.valid())
+            return;
+        try {
             tables = prefetched.get();
+        } catch (const std::exception&) {
+            // Read here, then.
+        }
     };
 
     // The table is read once: for the check of its first value and, when nothing replaces it,

@@ -1,16 +1,20 @@
 #pragma once
 
 #include "app/catalogue.h"
+#include "app/sync/service_client.h"
+#include "app/texts/bounded_message.h"
 
 #include <QByteArray>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace zorvane {
 
 class Database;
+class DatabaseError;
 class TableReader;
 
 inline const QString kApplicationVersion = QStringLiteral("5.7");
@@ -25,10 +29,14 @@ struct LoadOutcome {
 // Keeps the in-memory catalogue and the local tables in step with the catalogue service:
 // versions, the refresh of each data set, and the rebuild from the tables when the service
 // has nothing usable. Works on the UI thread; never touches widgets.
+//
+// A load asks the service no more once a request failed for the network (the versions read
+// just before the first load belong to that load), so a silent service costs one time-out.
+// Messages of a load are handed over when it ends, in the language it chose.
 class CatalogueSync {
 public:
-    using Fetch = std::function<std::optional<QByteArray>(const QString& path)>;
-    using Report = std::function<void(const QString& message)>;
+    using Fetch = std::function<ServiceReply(const QString& path)>;
+    using Report = std::function<void(const UserMessage& message)>;
 
     CatalogueSync(Database& db, Catalogue& catalogue, QString workspace, Fetch fetch,
                   Report report);
@@ -46,8 +54,10 @@ public:
 
     // One data set's refresh from a reply body: the table is replaced in one transaction and
     // the in-memory object set. Returns false, leaving table and memory untouched, when the
-    // reply is unusable or the attempt breaks off. Per-row insert errors are reported and the
-    // other rows still go in. The version is not recorded here.
+    // reply is unusable (malformed, or without a visible language or a library). Rows that fail
+    // on their own are reported together and the other rows still go in; a failure of the
+    // database itself (full, read-only, I/O) or a transaction that SQLite ended throws the
+    // DatabaseError, the table rolled back. The version is not recorded here.
     bool refreshLanguages(const QByteArray& body);
     bool refreshTexts(const QByteArray& body);
     bool refreshLibraries(const QByteArray& body);
@@ -59,6 +69,13 @@ private:
     // True when the refresh replaced the table and the in-memory object.
     bool attempt(const QString& name, const QString& path,
                  bool (CatalogueSync::*refresh)(const QByteArray&));
+    // After an insert failed: goes on when only that row was at fault, else rethrows.
+    void continueAfterRowError(const DatabaseError& error) const;
+    void refreshBrokenOff(const QString& name, const DatabaseError& error);
+    void reportRowErrors(const QString& dataSet, const QStringList& errors);
+    // Messages wait for the end of the load, when the chosen language's texts are there.
+    void tell(std::function<UserMessage()> message);
+    void tellPending();
     void rebuildLanguages(TableReader& table);
     void rebuildTexts(TableReader& table);
     void rebuildLibraries();
@@ -72,6 +89,12 @@ private:
     Fetch fetch_;
     Report report_;
     bool languagesRefreshed_ = false;
+    bool versionsJustRead_ = false;
+    bool networkFailed_ = false;  // in this load: no more requests
+    bool writesFailed_ = false;   // in this load: the database takes no refresh
+    bool unwritableTold_ = false; // once per run
+    bool loading_ = false;
+    std::vector<std::function<UserMessage()>> pending_;
 };
 
 } // namespace zorvane

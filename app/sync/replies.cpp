@@ -38,19 +38,22 @@ std::string_view trimmedToken(value v) {
     return token;
 }
 
-// A scalar's text as UTF-8 (a string's content, or a number, true, false or null as written),
-// without a copy: valid while the reply is being read.
+// A text or number as UTF-8 (a string's content, or a number as written), without a copy:
+// valid while the reply is being read. Anything else (null, true, an object) is no value of
+// ours: read as text it would put "null" into the catalogue.
 std::string_view scalarView(value v) {
     switch (v.type().value()) {
     case json_type::string:
         return v.get_string().value();
     case json_type::number:
-    case json_type::boolean:
-    case json_type::null:
         return trimmedToken(v);
     default:
         throw Malformed{};
     }
+}
+
+bool isTextOrNumber(json_type type) {
+    return type == json_type::string || type == json_type::number;
 }
 
 template <size_t N>
@@ -144,9 +147,9 @@ std::optional<OrderedMap<QString>> parseVersionsReply(const QByteArray& body) {
         for (simdjson::ondemand::field field : data) {
             const QString key = keyOf(field);
             value v = field.value();
-            const json_type type = v.type().value();
-            // A version that is not a scalar cannot be compared: it counts as missing.
-            if (type != json_type::object && type != json_type::array)
+            // A version that is neither text nor number cannot be compared: it counts as
+            // missing, and that data set is asked for.
+            if (isTextOrNumber(v.type().value()))
                 versions.append(key, scalarText(v));
         }
         return versions;

@@ -10,8 +10,9 @@ class QWidget;
 
 namespace zorvane::ui {
 
-// Every message box of the program goes through here, so that a test can answer it.
-void showMessage(QWidget* parent, const QString& text);
+// Every message box of the program goes through here, so that a test can answer it. With
+// details, the box shows them in a scrollable area under the text, however long they are.
+void showMessage(QWidget* parent, const QString& text, const QString& details = {});
 
 // Every modal dialog is run through here; returns the dialog's result.
 int runModal(QDialog* dialog);
@@ -21,6 +22,9 @@ using MessageHook = std::function<void(const QString& text)>;
 using ModalHook = std::function<int(QDialog* dialog)>;
 void setMessageHook(MessageHook hook);
 void setModalHook(ModalHook hook);
+// Takes every message with its details (empty for most), in place of the message hook.
+using DetailedMessageHook = std::function<void(const QString& text, const QString& details)>;
+void setDetailedMessageHook(DetailedMessageHook hook);
 
 // Runs a handler body; an error that escapes it is shown with its own message and the
 // program goes on. Exceptions never cross the event loop.

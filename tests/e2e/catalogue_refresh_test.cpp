@@ -1,6 +1,7 @@
 // The catalogue load as the program runs it at start-up: a database file in a workspace, the
 // client, and the reference catalogue service on a loopback port (or nothing listening).
 
+#include "app/catalogue/user_program.h"
 #include "app/database.h"
 #include "app/schema.h"
 #include "app/sync/catalogue_sync.h"
@@ -15,6 +16,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
+
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -130,13 +135,25 @@ std::map<std::string, Rows> snapshot(const Catalogue& c) {
 
 // One run of the program: the database opened and checked, the versions read; load() is the
 // catalogue load.
+struct ProgramOptions {
+    int connectMs = 5000;
+    int transferMs = 60000;
+    std::function<void(Database&)> prepare; // on the program's connection, before anything
+};
+
 class Program {
 public:
-    Program(const QString& workspace, const QString& serviceUrl)
+    Program(const QString& workspace, const QString& serviceUrl, const ProgramOptions& options = {})
         : db_(workspace + QStringLiteral("system.dll")), client_(serviceUrl),
           sync_(
               db_, catalogue, workspace, [this](const QString& path) { return client_.get(path); },
-              [this](const QString& message) { messages << message; }) {
+              [this](const UserMessage& message) {
+                  messages << message.text;
+                  details << message.details;
+              }) {
+        client_.setTimeouts(options.connectMs, options.transferMs);
+        if (options.prepare)
+            options.prepare(db_);
         createMissingTables(db_);
         sync_.readVersions();
     }
@@ -145,9 +162,11 @@ public:
         return sync_.load(languageIndex, changeLang);
     }
     bool newVersionAnnounced() const { return sync_.newVersionAnnounced(); }
+    Database& database() { return db_; }
 
     Catalogue catalogue;
     QStringList messages;
+    QStringList details; // of each message, empty for most
 
 private:
     Database db_;
@@ -391,7 +410,7 @@ TEST_F(CatalogueLoad, AStoredTextThatDoesNotDecodeIsFetchedAgain) {
     }
 }
 
-TEST_F(CatalogueLoad, AMalformedEntryLeavesTheTableAndIsAskedForAgain) {
+TEST_F(CatalogueLoad, AMalformedOrEmptyReplyLeavesTheTableAndIsAskedForAgain) {
     struct Case {
         std::string file;
         std::string content;
@@ -409,6 +428,15 @@ TEST_F(CatalogueLoad, AMalformedEntryLeavesTheTableAndIsAskedForAgain) {
         {"groups.json",
          R"({"1": {"501": {"101": {"lib_id2": "5001", "lib_id3": "6001"}, "102": {"lib_id2": "5002"}}}})",
          kGroups},
+        // A null would be stored as the text "null" and relabel the window with it.
+        {"libraries.json", R"({"1": {"326": "Выбор", "327": null}})", kTexts},
+        {"frequences.json", R"({"101": {"1": {"value": true, "duration": 180, "order_id": 1}}})",
+         kSteps},
+        // Nothing to show: no language, no library, no program.
+        {"languages.json", "{}", kLanguages},
+        {"languages.json", R"({"5": {"id": "5", "name": "Français", "hidden": "1"}})", kLanguages},
+        {"progs.json", "{}", kProgs},
+        {"groups.json", "{}", kGroups},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -436,6 +464,218 @@ TEST_F(CatalogueLoad, AMalformedEntryLeavesTheTableAndIsAskedForAgain) {
         offline.load();
         EXPECT_EQ(online, snapshot(offline.catalogue)) << "memory is what the tables hold";
     }
+}
+
+TEST_F(CatalogueLoad, ASilentOrTricklingServiceCostsOneTimeOutPerLoad) {
+    copyShippedDatabase();
+    addUserPrograms();
+    const auto offline = [&] {
+        Program program(workspace, closedPortUrl());
+        program.load();
+        return snapshot(program.catalogue);
+    }();
+    const auto check = [&](const auto& server) {
+        QElapsedTimer clock;
+        clock.start();
+        Program program(workspace, server.url(), {500, 1000, {}});
+        program.load();
+        EXPECT_EQ(server.paths(), Rows{kVersions}) << "the load asked nothing more";
+        EXPECT_EQ(snapshot(program.catalogue), offline);
+        EXPECT_TRUE(program.messages.isEmpty());
+
+        program.load(1, true); // a language switch is a load of its own
+        EXPECT_EQ(server.paths(), (Rows{kVersions, kLanguages}));
+        EXPECT_EQ(program.catalogue.languageId, QStringLiteral("2"));
+        // Two loads, each at most one connect and one transfer time-out (3 s): it ended.
+        EXPECT_LT(clock.elapsed(), 30000);
+    };
+    {
+        SCOPED_TRACE("takes the request and never answers");
+        const HangingServer server;
+        check(server);
+    }
+    {
+        SCOPED_TRACE("answers one byte at a time for ever");
+        const TricklingServer server;
+        check(server);
+    }
+}
+
+TEST_F(CatalogueLoad, ARefreshTheDatabaseBreaksOffLeavesEveryTableWhole) {
+    // Far more steps than the shipped catalogue has: the table must grow to hold them.
+    std::string steps = R"({"101": {)";
+    for (int i = 1; i <= 20000; ++i)
+        steps += (i > 1 ? "," : "") + ("\"" + std::to_string(i) + "\"") +
+                 R"(: {"value": 100.5, "duration": 180, "order_id": )" + std::to_string(i) + "}";
+    steps += "}}";
+    const std::string brokenOff = catalogueFile("libraries.json").find("1")->find("40102")->text;
+
+    struct Case {
+        const char* what;
+        std::string schema;                   // on the file, before the program starts
+        std::function<void(Database&)> limit; // on the program's own connection
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"disk full part way", "",
+         [](Database& db) {
+             Statement count = db.prepare(QStringLiteral("PRAGMA page_count"));
+             count.step();
+             db.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(count.text(0).toInt() + 4));
+         },
+         "database or disk is full"},
+        // RAISE(ROLLBACK) ends the whole transaction, as SQLite itself may on an I/O error.
+        {"transaction ended by SQLite",
+         "CREATE TRIGGER refuse BEFORE INSERT ON frequences WHEN NEW.id = 500 "
+         "BEGIN SELECT RAISE(ROLLBACK, 'refused by the table'); END;",
+         {},
+         "refused by the table"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir caseDir;
+        const fs::path file = caseDir.path() / "system.dll";
+        fs::copy_file(kShippedDatabase, file);
+        fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+        sql(file, "insert into my_groups values (10000, 4, 'Мой', '', '');"
+                  "insert into my_frequences values (null, 10000, 15, 300, 1);" +
+                      c.schema);
+        const auto before = dumpTables(file);
+        const auto offline = [&] {
+            Program program(caseDir.workspace(), closedPortUrl());
+            program.load();
+            return snapshot(program.catalogue);
+        }();
+
+        ServedCatalogue served(kCatalogue);
+        writeFile(served.folder() / "frequences.json", steps);
+        {
+            Program program(caseDir.workspace(), served.url(), {5000, 60000, c.limit});
+            program.load();
+            EXPECT_EQ(program.messages, QStringList{qstr(brokenOff).arg(
+                                            QStringLiteral("frequences"), qstr(c.reason))});
+            EXPECT_EQ(snapshot(program.catalogue), offline) << "memory is what the table holds";
+        }
+        EXPECT_EQ(served.stop(), (Rows{kVersions, kSteps}));
+        EXPECT_EQ(dumpTables(file), before) << "old content, no version recorded";
+    }
+}
+
+TEST_F(CatalogueLoad, AReadAheadThatCannotOpenTheFileFallsBackToTheMainConnection) {
+    copyShippedDatabase();
+    addUserPrograms();
+    const auto offline = [&] {
+        Program program(workspace, closedPortUrl());
+        program.load();
+        return snapshot(program.catalogue);
+    }();
+    Program program(workspace, closedPortUrl());
+    // The open connection keeps reading its file; a second one can no longer open it.
+    fs::rename(database, dir.path() / "moved.dll");
+    ASSERT_NO_THROW(program.load());
+    EXPECT_EQ(snapshot(program.catalogue), offline);
+    EXPECT_TRUE(program.messages.isEmpty());
+}
+
+TEST_F(CatalogueLoad, ServiceProgramsUnderTheUserLibraryAreIgnored) {
+    copyShippedDatabase();
+    addUserPrograms();
+    const std::string ignored = catalogueFile("libraries.json").find("1")->find("40105")->text;
+    ServedCatalogue served(kCatalogue);
+    std::string groups = readFile(served.folder() / "groups.json");
+    groups.insert(groups.rfind('}'), R"(, "4": {"8889": {
+        "10001": {"lib_id2": "5001", "lib_id3": "6001"},
+        "10002": {"lib_id2": "5002", "lib_id3": "6002"},
+        "10003": {"lib_id2": "5003", "lib_id3": "6003"}}})");
+    writeFile(served.folder() / "groups.json", groups);
+    const Rows userLibrary{"4/8889/10000=//user/Мой/М/Утро", "4/8889/10001=//user/326//"};
+    const auto userRows = [](const Catalogue& cat) {
+        Rows out;
+        auto held = snapshot(cat);
+        for (const std::string& row : held["groups"])
+            if (row.starts_with("4/"))
+                out.push_back(row);
+        return out;
+    };
+    {
+        Program program(workspace, served.url());
+        program.load();
+        EXPECT_EQ(program.messages, QStringList{qstr(ignored).arg(3)});
+        EXPECT_EQ(userRows(program.catalogue), userLibrary);
+        EXPECT_EQ(*program.catalogue.programNames.find(QStringLiteral("10001")),
+                  QStringLiteral("326;4"));
+        const UserProgram added{QStringLiteral("Новая"), {}, {}, {{"10", "60"}}};
+        EXPECT_EQ(saveUserProgram(program.database(), program.catalogue, added),
+                  QStringLiteral("10002"));
+    }
+    EXPECT_EQ(rows(database, "select id from my_groups order by rowid"),
+              (Rows{"10000", "10001", "10002"}));
+    EXPECT_EQ(rows(database, "select count(*) from groups where prog_id = 4"), Rows{"0"});
+    EXPECT_EQ(storedVersion(database, "groups"), catalogueVersion(groups));
+
+    // Rows an older version stored under the user library are passed over when rebuilding.
+    sql(database, "insert into groups values (4, 10002, 8889, 5002, 6002)");
+    Program offline(workspace, closedPortUrl());
+    offline.load();
+    Rows withTheNewOne = userLibrary;
+    withTheNewOne.push_back("4/8889/10002=//user/Новая//");
+    EXPECT_EQ(userRows(offline.catalogue), withTheNewOne);
+}
+
+TEST_F(CatalogueLoad, RowsThatFailArriveAsOneBoundedMessage) {
+    copyShippedDatabase();
+    sql(database, "CREATE TRIGGER too_long BEFORE INSERT ON frequences WHEN NEW.duration > 999 "
+                  "BEGIN SELECT RAISE(ABORT, 'too long'); END;");
+    std::string steps = R"({"101": {)";
+    for (int i = 1; i <= 305; ++i)
+        steps += (i > 1 ? "," : "") + ("\"" + std::to_string(i) + "\"") +
+                 R"(: {"value": 10, "duration": )" + (i <= 300 ? "1000" : "180") +
+                 R"(, "order_id": )" + std::to_string(i) + "}";
+    steps += "}}";
+    ServedCatalogue served(kCatalogue);
+    writeFile(served.folder() / "frequences.json", steps);
+    const JsonNode allTexts = catalogueFile("libraries.json");
+    const JsonNode& texts = *allTexts.find("1");
+    {
+        Program program(workspace, served.url());
+        program.load();
+        ASSERT_EQ(program.messages.size(), 1);
+        const QString row = QStringLiteral("Add new frequences item to local db error(too long)");
+        QStringList shown{qstr(texts.find("40103")->text).arg(300).arg("frequences")};
+        for (int i = 0; i < 10; ++i)
+            shown << row;
+        shown << qstr(texts.find("40104")->text).arg(290);
+        EXPECT_EQ(program.messages.first().split('\n'), shown);
+        EXPECT_EQ(program.details.first().split('\n'), QStringList(300, row));
+    }
+    EXPECT_EQ(rows(database, "select count(*) from frequences"), Rows{"5"});
+    EXPECT_EQ(storedVersion(database, "frequences"), catalogueVersion(steps));
+}
+
+TEST_F(CatalogueLoad, AWorkspaceThatCannotBeWrittenIsToldOncePerRun) {
+    copyShippedDatabase();
+    ServedCatalogue served(kCatalogue);
+    writeFile(served.folder() / "progs.json",
+              R"({"1": {"id": "1", "lib_id": "401"}, "4": {"id": "4", "lib_id": "404"}})");
+    const auto before = dumpTables(database);
+    const std::string unwritable = catalogueFile("libraries.json").find("1")->find("40101")->text;
+    // A folder the user may not write; root writes through permission bits, so the journal
+    // SQLite needs for any write also leads nowhere, as it does in such a folder.
+    fs::create_symlink("/nonexistent/zorvane/system.dll-journal",
+                       dir.path() / "system.dll-journal");
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const auto restore = qScopeGuard([&] { fs::permissions(dir.path(), fs::perms::owner_all); });
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("start " + std::to_string(run + 1));
+        Program program(workspace, served.url());
+        program.load();
+        program.load(1, true);
+        EXPECT_EQ(program.messages,
+                  QStringList{qstr(unwritable).arg(workspace, "unable to open database file")});
+        EXPECT_EQ(snapshot(program.catalogue)["programs"].size(), 4u) << "the tables' libraries";
+    }
+    EXPECT_EQ(served.stop(), (Rows{kVersions, kProgs, kProgs, kVersions, kProgs, kProgs}));
+    EXPECT_EQ(dumpTables(database), before);
 }
 
 TEST_F(CatalogueLoad, OneTextThatCannotBeStoredGivesOneMessage) {

@@ -564,7 +564,8 @@ void DeviceDialogTest::theDemoDeviceKeepsWhatWasWrittenBetweenRuns() {
     // The window starts the build's Gateway from its own folder, with its demo device.
     QVERIFY(QFile::link(kBuild + QStringLiteral("/Gateway"),
                         ws_->programFolder() + QStringLiteral("/Gateway")));
-    const MainWindow::Options demo{ws_->programFolder(), workspace(), true};
+    MainWindow::Options demo{ws_->programFolder(), workspace()};
+    demo.demoDevice = true;
     const auto open = [&] {
         window_ = std::make_unique<MainWindow>(demo);
         window_->show();

@@ -3,6 +3,9 @@
 
 #include "complex_fixture.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 using namespace complex_test;
 
 namespace {
@@ -17,6 +20,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
+
 
 QByteArray utf16(const QString& text, bool bigEndian) {
     QByteArray out = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
@@ -195,7 +199,7 @@ private Q_SLOTS:
         }
     }
 
-    void encodingsByByteOrderMark() {
+    void encodingsByByteOrderMarkOrContent() {
         const QString name = QStringLiteral("Привет ёж №1");
         const QString row = "\"" + name + "\";\"1\";\"x\";\"1\";\"105;0\"\r\n";
         // "Привет ёж №1" in Windows-1251, as a file without a byte-order mark has it.
@@ -205,6 +209,7 @@ private Q_SLOTS:
             {"utf-16le.csv", utf16(row, false)},
             {"utf-16be.csv", utf16(row, true)},
             {"ansi.csv", ansi},
+            {"utf-8, no mark.csv", row.toUtf8()},
             {"lf-only.csv", "\xEF\xBB\xBF" + row.toUtf8().replace("\r\n", "\n")},
         };
         for (const auto& [file, bytes] : files) {
@@ -228,14 +233,74 @@ private Q_SLOTS:
                  (QStringList{"4 " + min() + ". ", "5 " + min() + ". ", "4 " + min() + ". "}));
         QCOMPARE(session_->answers.messages.size(), 1);
         const QString expected =
-            ru("40004").arg(QStringLiteral("Чужой"), QStringLiteral("2"), QStringLiteral("9999")) +
-            QLatin1Char('\n') + ru("40005").arg(QStringLiteral("Делитель"), QStringLiteral("0"));
+            ru("40107").arg(3).arg(2).arg(2) + QLatin1Char('\n') +
+            ru("40004").arg(QStringLiteral("Чужой"), QStringLiteral("2"),
+                                 QStringLiteral("9999")) +
+            QLatin1Char('\n') +
+            ru("40005").arg(QStringLiteral("Делитель"), QStringLiteral("0"));
         QCOMPARE(session_->answers.messages.first(), expected);
+        QCOMPARE(session_->answers.details.first(), QString()); // nothing was left out
         const ComplexList& list = w_->complexEditor().list();
         QVERIFY(list.writable(0));
         QVERIFY(!list.writable(1));
         QVERIFY(!list.writable(2));
         QVERIFY(list.problems(0).isEmpty());
+    }
+
+    void manyProblemsMakeOneMessageOfBoundedSize() {
+        QByteArray made("\xEF\xBB\xBF");
+        for (int i = 1; i <= 200; ++i)
+            made += QStringLiteral("\"Чужой %1\";\"1\";\"x\";\"1\";\"9999;0\"\r\n").arg(i).toUtf8();
+        writeFile(session_->workspace.path(QStringLiteral("foreign.csv")), made);
+        open(session_->workspace.path(QStringLiteral("foreign.csv")));
+        QCOMPARE(w_->complexListView->model()->rowCount(), 200);
+        QCOMPARE(session_->answers.messages.size(), 1);
+        const auto problem = [](int i) {
+            return ru("40004").arg(QStringLiteral("Чужой %1").arg(i), QString::number(i),
+                                        QStringLiteral("9999"));
+        };
+        QStringList shown{ru("40107").arg(200).arg(200).arg(200)};
+        for (int i = 1; i <= 10; ++i)
+            shown << problem(i);
+        shown << ru("40104").arg(190);
+        QCOMPARE(session_->answers.messages.first().split(QLatin1Char('\n')), shown);
+        const QStringList all = session_->answers.details.first().split(QLatin1Char('\n'));
+        QCOMPARE(all.size(), 200);
+        QCOMPARE(all.first(), problem(1));
+        QCOMPARE(all.last(), problem(200));
+    }
+
+    void aFailedOpenLeavesATotalThatMatchesTheList() {
+        QVERIFY(addComplex(*w_, QStringLiteral("Один"), {{0, p_}, {0, p_}}));
+        QCOMPARE(w_->totalTimeLabel->text(), "8 " + min() + ". ");
+        // The second complex's pause is no number: the reading stops there.
+        writeFile(session_->workspace.path(QStringLiteral("broken.csv")),
+                  "\xEF\xBB\xBF\"Два\";\"1\";\"x\";\"1\";\"105;1\"\r\n"
+                  "\"Сломан\";\"1\";\"x\";\"1\";\"105;x\"\r\n");
+        open(session_->workspace.path(QStringLiteral("broken.csv")));
+        QCOMPARE(column(w_->complexListView, 1), (QStringList{"Два", "Сломан"}));
+        QCOMPARE(column(w_->complexListView, 3), (QStringList{"5 " + min() + ". ", QString()}));
+        QCOMPARE(w_->totalTimeLabel->text(), "5 " + min() + ". ");
+        QCOMPARE(session_->answers.messages.size(), 1); // what stopped the reading
+
+        open(session_->workspace.path(QStringLiteral("missing.csv")));
+        QCOMPARE(w_->complexListView->model()->rowCount(), 0);
+        QCOMPARE(w_->totalTimeLabel->text(), QString());
+    }
+
+    void aSaveThatFailsLeavesTheOldFileAsItWas() {
+        // Its pause is no number, which only shows when its time is worked out for the file.
+        writeFile(session_->workspace.path(QStringLiteral("broken.csv")),
+                  "\xEF\xBB\xBF\"Два\";\"1\";\"x\";\"1\";\"105;1\"\r\n"
+                  "\"Сломан\";\"1\";\"x\";\"1\";\"105;x\"\r\n");
+        open(session_->workspace.path(QStringLiteral("broken.csv")));
+        QCOMPARE(w_->complexListView->model()->rowCount(), 2);
+        const QString path = session_->workspace.path(QStringLiteral("kept.csv"));
+        const QByteArray old("\xEF\xBB\xBF\"Old\";\"1\";\"x\";\"1\";\"105;0\"\r\n");
+        writeFile(path, old);
+        save(path);
+        QCOMPARE(session_->answers.messages.size(), 2); // the open's, then the save's
+        QCOMPARE(readFile(path), old);
     }
 
     void aNameThatWouldNotReadBackIsRefused() {

@@ -119,18 +119,22 @@ private:
 // Everything the program would have shown in a message box.
 struct Answers {
     QStringList messages;
+    QStringList details; // the scrollable part of each message, empty for most
     QList<ui::FileDialogRequest> dialogs;
     QString fileToChoose; // what the user picks in the next file dialog; empty cancels
 
     Answers() {
-        ui::setMessageHook([this](const QString& text) { messages << text; });
+        ui::setDetailedMessageHook([this](const QString& text, const QString& more) {
+            messages << text;
+            details << more;
+        });
         ui::setFileDialogHook([this](const ui::FileDialogRequest& request) {
             dialogs << request;
             return fileToChoose;
         });
     }
     ~Answers() {
-        ui::setMessageHook({});
+        ui::setDetailedMessageHook({});
         ui::setFileDialogHook({});
     }
 };

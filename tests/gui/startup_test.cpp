@@ -24,14 +24,18 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUdpSocket>
 
@@ -128,6 +132,53 @@ private:
     QProcess process_;
     QString url_;
 };
+
+// A catalogue service that takes every connection and request and never answers.
+class SilentService {
+public:
+    SilentService() {
+        server_.listen(QHostAddress::LocalHost);
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection())
+                QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                                 [this, socket] { requests_ += socket->readAll().count("GET "); });
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+    int requests() const { return requests_; }
+
+private:
+    QTcpServer server_;
+    int requests_ = 0;
+};
+
+void execSql(const QString& file, const char* statements) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &db);
+    char* error = nullptr;
+    if (sqlite3_exec(db, statements, nullptr, nullptr, &error) != SQLITE_OK)
+        qWarning("%s", error);
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+QString firstValue(const QString& file, const char* query) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    QString value;
+    if (sqlite3_prepare_v2(db, query, -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return value;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 QString freePort() {
     QUdpSocket socket;
@@ -293,6 +344,18 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(workspace + QStringLiteral("system.dll")));
     }
 
+    void aStartThatEndsStopsTheGatewayItStarted() {
+        ProgramFolder program(true);
+        QFile::remove(program.path() + QStringLiteral("/system.dll"));
+        {
+            MainWindow window(optionsFor(program));
+            QVERIFY(!window.created());
+        }
+        // Left running, it would be serving the workspace well within this time.
+        QTest::qWait(3000);
+        QVERIFY(!link::gatewayPresent(link::workspaceFolder()));
+    }
+
     void offlineStartShowsTheShippedCatalogue_data() {
         QTest::addColumn<QString>("langIni");
         QTest::addColumn<QString>("language");
@@ -455,6 +518,128 @@ private Q_SLOTS:
         QTRY_VERIFY(!window.isVisible());
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    }
+
+    void aSilentServiceCostsOneTimeOutPerLoad() {
+        SilentService service;
+        qputenv("ZORVANE_SERVICE_URL", service.url().toUtf8());
+        ProgramFolder program;
+        MainWindow::Options options = optionsFor(program);
+        options.serviceConnectTimeoutMs = 500;
+        options.serviceTransferTimeoutMs = 1000;
+        MainWindow window(options);
+        QStringList whileWaiting;
+        const auto lookWhileWaiting = [&] {
+            QTimer::singleShot(300, &window, [&] {
+                whileWaiting << (window.catalogueUpdateLabel->isVisible()
+                                     ? window.catalogueUpdateLabel->text()
+                                     : QStringLiteral("(no notice)"));
+                whileWaiting << (window.catalogueUpdateProgress->isVisible()
+                                     ? QStringLiteral("busy")
+                                     : QStringLiteral("(no progress)"));
+            });
+        };
+        lookWhileWaiting();
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(window.formShown(), 20000);
+        QCOMPARE(service.requests(), 1);
+        // Before the first load the catalogue has no texts: the English wording stands in.
+        QCOMPARE(whileWaiting,
+                 (QStringList{
+                     shippedText(QStringLiteral("2"), QStringLiteral("40100")).arg(service.url()),
+                     QStringLiteral("busy")}));
+        QVERIFY(!window.catalogueUpdateLabel->isVisible());
+        QVERIFY(!window.catalogueUpdateProgress->isVisible());
+        QCOMPARE(window.libraryLabel->text(),
+                 shippedText(QStringLiteral("1"), QStringLiteral("326")));
+        QVERIFY(window.catalogueTree->topLevelItemCount() > 0);
+
+        // A language switch waits once more, saying so in the window's language.
+        whileWaiting.clear();
+        lookWhileWaiting();
+        window.languageBox->setCurrentIndex(1);
+        QCOMPARE(service.requests(), 2);
+        QCOMPARE(whileWaiting.first(),
+                 shippedText(QStringLiteral("1"), QStringLiteral("40100")).arg(service.url()));
+        QCOMPARE(window.libraryLabel->text(),
+                 shippedText(QStringLiteral("2"), QStringLiteral("326")));
+        QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
+    }
+
+    void aDamagedDatabaseIsSetAsideAndReplaced_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason"); // empty: whatever the integrity check says
+        QTest::addColumn<int>("userPrograms");
+        QTest::newRow("not a database") << "garbage"
+                                        << "file is not a database" << 0;
+        QTest::newRow("a damaged table") << "malformed" << QString() << 1;
+        QTest::newRow("a table without its columns") << "columns"
+                                                     << "table groups has no column lib_id3" << 1;
+    }
+    void aDamagedDatabaseIsSetAsideAndReplaced() {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        QFETCH(int, userPrograms);
+        ProgramFolder program;
+        const QString workspace = link::workspaceFolder();
+        const QString file = workspace + QStringLiteral("system.dll");
+        QVERIFY(QDir().mkpath(workspace));
+        QVERIFY(QFile::copy(program.path() + QStringLiteral("/system.dll"), file));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        execSql(file, "insert into my_groups values (10000, 4, 'Мой', 'М', 'Утро');"
+                      "insert into my_frequences values (null, 10000, 15, 300, 1);");
+        if (damage == QLatin1String("garbage")) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(8192, 'z'));
+        } else if (damage == QLatin1String("malformed")) {
+            // The first page of the steps table overwritten; the user's tables stay readable.
+            const int page = firstValue(file, "PRAGMA page_size").toInt();
+            const int root =
+                firstValue(file, "select rootpage from sqlite_master where name = 'frequences'")
+                    .toInt();
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(qint64(root - 1) * page));
+            f.write(QByteArray(page, '\xA5'));
+        } else {
+            execSql(file, "drop table groups; create table groups (prog_id INTEGER NOT NULL, id "
+                          "INTEGER NOT NULL, lib_id1 INTEGER NOT NULL, lib_id2 INTEGER NOT NULL);");
+        }
+        const QByteArray damaged = fileBytes(file);
+
+        MainWindow window(optionsFor(program));
+        QVERIFY(window.created());
+        window.show();
+        QTRY_VERIFY(window.formShown());
+
+        const QString aside = file + QStringLiteral(".damaged-") +
+                              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(fileBytes(aside), damaged);
+        QCOMPARE(messages_.size(), 1);
+        QString pattern =
+            QRegularExpression::escape(shippedText(QStringLiteral("1"), QStringLiteral("40106")));
+        pattern.replace(QRegularExpression::escape(QStringLiteral("%1")), QStringLiteral("(.+)"));
+        pattern.replace(QRegularExpression::escape(QStringLiteral("%2")),
+                        QRegularExpression::escape(aside));
+        pattern.replace(QRegularExpression::escape(QStringLiteral("%3")),
+                        QString::number(userPrograms));
+        const QRegularExpressionMatch told =
+            QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$'))
+                .match(messages_.first());
+        QVERIFY2(told.hasMatch(), qPrintable(messages_.first()));
+        if (!reason.isEmpty())
+            QCOMPARE(told.captured(1), reason);
+
+        // A sound file in its place, labelled and holding what the user had.
+        QCOMPARE(firstValue(file, "PRAGMA quick_check"), QStringLiteral("ok"));
+        QCOMPARE(window.libraryLabel->text(),
+                 shippedText(QStringLiteral("1"), QStringLiteral("326")));
+        QVERIFY(window.catalogueTree->topLevelItemCount() > 0);
+        window.libraryBox->setCurrentIndex(3);
+        QCOMPARE(window.catalogueTree->topLevelItem(0)->childCount(), userPrograms);
+        QCOMPARE(firstValue(file, "select count(*) from my_frequences"),
+                 QString::number(userPrograms));
     }
 
     void gatewayStartedOnceAndClosedWithTheWindow() {

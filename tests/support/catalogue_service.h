@@ -2,7 +2,8 @@
 
 // Catalogue service stand-ins for tests: the real reference service over a temporary copy of a
 // catalogue folder, an in-process loopback server for replies the real one never gives, a
-// listener that never answers, and an address where nothing listens.
+// listener that never answers, servers that take requests and never finish them, and an address
+// where nothing listens.
 
 #include <QCoreApplication>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -195,6 +197,49 @@ private:
     std::thread thread_;
     mutable std::mutex mutex_;
     std::vector<Seen> seen_;
+};
+
+// Takes every request and never answers it, for as long as it lives.
+class HangingServer {
+public:
+    HangingServer()
+        : server_([this](const httplib::Request&, httplib::Response&) {
+              while (!released_)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }) {}
+    ~HangingServer() { released_ = true; }
+    HangingServer(const HangingServer&) = delete;
+    HangingServer& operator=(const HangingServer&) = delete;
+
+    QString url() const { return server_.url(); }
+    std::vector<std::string> paths() const { return server_.paths(); }
+
+private:
+    std::atomic<bool> released_ = false; // outlives the server, whose threads wait on it
+    LoopbackServer server_;
+};
+
+// Answers every request with a reply that never ends, one byte every 100 ms.
+class TricklingServer {
+public:
+    TricklingServer()
+        : server_([this](const httplib::Request&, httplib::Response& response) {
+              response.set_chunked_content_provider(
+                  "application/json", [this](size_t, httplib::DataSink& sink) {
+                      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                      return !released_ && sink.write(" ", 1);
+                  });
+          }) {}
+    ~TricklingServer() { released_ = true; }
+    TricklingServer(const TricklingServer&) = delete;
+    TricklingServer& operator=(const TricklingServer&) = delete;
+
+    QString url() const { return server_.url(); }
+    std::vector<std::string> paths() const { return server_.paths(); }
+
+private:
+    std::atomic<bool> released_ = false;
+    LoopbackServer server_;
 };
 
 // The real catalogue-service binary serving a folder on a free loopback port; its request log

@@ -112,20 +112,29 @@ TEST_F(SaveUserProgram, StoresBothTablesAndTheCatalogue) {
     EXPECT_EQ(*cat_.programNames.find(QStringLiteral("10000")), QStringLiteral("Calm;4"));
 }
 
-TEST_F(SaveUserProgram, IdsFollowTheUserProgramsAlreadyThere) {
-    // As the catalogue load leaves it: the user library last, with two stored programs.
+TEST_F(SaveUserProgram, ANewIdIsTheLargestStoredOnePlusOne) {
+    // A gap and an id taken twice, as an older version could leave the table.
+    db_.exec(QStringLiteral("insert into my_groups values (10000, 4, 'A', '', ''), "
+                            "(10007, 4, 'B', '', ''), (10001, 4, 'C', '', ''), "
+                            "(10001, 4, 'D', '', '')"));
     Category loaded;
-    loaded.append(QStringLiteral("10000"), {});
-    loaded.append(QStringLiteral("10001"), {});
+    for (const char* id : {"10000", "10007", "10001", "10001"})
+        loaded.append(QLatin1String(id), {});
     cat_.programs[kUserLibrary].append(kUserCategory, loaded);
     const UserProgram program{
         QStringLiteral("P"), {}, {}, {{QStringLiteral("1"), QStringLiteral("1")}}};
-    for (const char* expected : {"10002", "10003", "10004"})
+    for (const char* expected : {"10008", "10009"})
         EXPECT_EQ(saveUserProgram(db_, cat_, program), QLatin1String(expected));
-    EXPECT_EQ(cat_.programs.find(kUserLibrary)->find(kUserCategory)->size(), 5);
-    EXPECT_EQ(
-        rows(QStringLiteral("select id from my_groups")),
-        (QStringList{QStringLiteral("10002"), QStringLiteral("10003"), QStringLiteral("10004")}));
+    EXPECT_EQ(cat_.programs.find(kUserLibrary)->find(kUserCategory)->size(), 6);
+    EXPECT_EQ(rows(QStringLiteral("select id from my_groups where name = 'P'")),
+              (QStringList{QStringLiteral("10008"), QStringLiteral("10009")}));
+}
+
+TEST_F(SaveUserProgram, IdsStartAt10000WhateverLowerIdsTheTableHolds) {
+    db_.exec(QStringLiteral("insert into my_groups values (5, 4, 'Low', '', '')"));
+    const UserProgram program{
+        QStringLiteral("P"), {}, {}, {{QStringLiteral("1"), QStringLiteral("1")}}};
+    EXPECT_EQ(saveUserProgram(db_, cat_, program), QStringLiteral("10000"));
 }
 
 TEST_F(SaveUserProgram, AFailedInsertLeavesNothingBehind) {

@@ -2,6 +2,7 @@
 // start, and the access objects the catalogue load relies on.
 
 #include "app/database.h"
+#include "app/database_recovery.h"
 #include "app/schema.h"
 #include "app/workspace_setup.h"
 
@@ -275,6 +276,50 @@ TEST(WorkspaceSetup, CopiesTheShippedDatabaseOnceAndNeverOverwritesIt) {
     test::writeFile(shipped, "second release");
     EXPECT_TRUE(ensureDatabaseCopy(shippedName, copyName));
     EXPECT_EQ(test::readFile(copy), "first release");
+}
+
+TEST(DatabaseRecovery, ADamagedFileGoesAsideWithItsJournalUnderAFreeName) {
+    TempDir dir;
+    const fs::path shipped = dir.path() / "shipped.dll";
+    {
+        Database db(QString::fromStdString(shipped.string()));
+        createMissingTables(db);
+    }
+    const fs::path file = dir.path() / "system.dll";
+    const QString filePath = QString::fromStdString(file.string());
+    {
+        RawDb db(file);
+        db.exec("CREATE TABLE my_groups (id INTEGER NOT NULL, prog_id INTEGER, name TEXT);"
+                "INSERT INTO my_groups VALUES (10003, 4, 'Kept');"
+                "CREATE TABLE my_frequences (id INTEGER PRIMARY KEY, my_group_id INTEGER, "
+                "value INTEGER, duration INTEGER, order_id INTEGER);"
+                "INSERT INTO my_frequences VALUES (1, 10003, 10, 60, 1);");
+    }
+    // No valid header: SQLite leaves it be.
+    const std::string journal("\0left by a crash", 16);
+    test::writeFile(dir.path() / "system.dll-journal", journal);
+    test::writeFile(dir.path() / "system.dll.damaged-2026-03-05", "an earlier one");
+
+    const DatabaseRecovery recovery = replaceDamagedDatabase(
+        filePath, QString::fromStdString(shipped.string()), QDate(2026, 3, 5));
+    const fs::path aside = dir.path() / "system.dll.damaged-2026-03-05-2";
+    EXPECT_EQ(recovery.setAsideAs.toStdString(), aside.string());
+    EXPECT_TRUE(fs::exists(aside));
+    EXPECT_EQ(test::readFile(fs::path(aside.string() + "-journal")), journal);
+    EXPECT_FALSE(fs::exists(dir.path() / "system.dll-journal"))
+        << "it would be played back into the new file";
+    EXPECT_EQ(test::readFile(dir.path() / "system.dll.damaged-2026-03-05"), "an earlier one");
+
+    // The columns it lacked read as empty.
+    EXPECT_EQ(recovery.userPrograms, 1);
+    RawDb fresh(file);
+    EXPECT_EQ(fresh.rows("PRAGMA quick_check"), std::vector<std::string>{"ok"});
+    EXPECT_EQ(fresh.rows("select * from my_groups"), std::vector<std::string>{"10003|4|Kept||"});
+    EXPECT_EQ(fresh.rows("select my_group_id, value, duration, order_id from my_frequences"),
+              std::vector<std::string>{"10003|10|60|1"});
+    Database reopened(filePath);
+    EXPECT_EQ(missingColumns(reopened), QString());
+    EXPECT_EQ(integrityProblems(filePath), QString());
 }
 
 } // namespace

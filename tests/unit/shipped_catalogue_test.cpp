@@ -119,6 +119,14 @@ TEST_F(ShippedCatalogue, MessagesKeepTheirPlaceholders) {
         {"40006", {"%1"}},
         {"40007", {"%1"}},
         {"40008", {"%1"}},
+        {"40100", {"%1"}},
+        {"40101", {"%1", "%2"}},
+        {"40102", {"%1", "%2"}},
+        {"40103", {"%1", "%2"}},
+        {"40104", {"%1"}},
+        {"40105", {"%1"}},
+        {"40106", {"%1", "%2", "%3"}},
+        {"40107", {"%1", "%2", "%3"}},
     };
     for (const auto& [id, placeholders] : cases) {
         for (const auto& language : kShownLanguages) {

@@ -73,10 +73,11 @@ TEST(Replies, UsableOnlyWithATrueSuccessAndAnObjectData) {
 
 TEST(Replies, TheFirstDataWinsAndMembersKeepOrderAndDuplicates) {
     const auto versions = parseVersionsReply(bytes(R"({"success": true,
-        "data": {"progs": "b", "languages": 17, "main": " 5.7 ", "progs": "c", "groups": [1]},
+        "data": {"progs": "b", "languages": 17, "main": " 5.7 ", "progs": "c", "groups": [1],
+                 "frequences": null, "libraries": false},
         "data": {"progs": "z"}})"));
     ASSERT_TRUE(versions);
-    // A version that is no scalar cannot be compared: it is left out.
+    // A version that is neither text nor number cannot be compared: it is left out.
     EXPECT_EQ(keysOf(*versions),
               (std::vector<QString>{QStringLiteral("progs=b"), QStringLiteral("languages=17"),
                                     QStringLiteral("main= 5.7 "), QStringLiteral("progs=c")}));
@@ -87,14 +88,14 @@ TEST(Replies, ScalarsAreKeptAsWritten) {
     const auto data = parseStepsReply(bytes(R"({"success": true, "data": {
         "101": {"7": {"value": 727.50, "duration": 180, "order_id": 1},
                 "8": {"value": "1.2e3", "duration": 1e2 , "order_id": -0.0}},
-        "102": {"9": {"value": true, "duration": "60", "order_id": "x\u0416"}}}})"));
+        "102": {"9": {"value": -3, "duration": "60", "order_id": "x\u0416"}}}})"));
     ASSERT_TRUE(data);
     std::vector<QString> rows;
     for (const StepRow& r : data->rows)
         rows.push_back(r.stepId + '/' + r.value + '/' + r.duration + '/' + r.orderId);
     EXPECT_EQ(rows, (std::vector<QString>{QStringLiteral("7/727.50/180/1"),
                                           QStringLiteral("8/1.2e3/1e2/-0.0"),
-                                          QString::fromUtf8("9/true/60/xЖ")}));
+                                          QString::fromUtf8("9/-3/60/xЖ")}));
 
     ASSERT_EQ(data->steps.size(), 2);
     const Steps& first = data->steps.at(0).second;
@@ -105,7 +106,7 @@ TEST(Replies, ScalarsAreKeptAsWritten) {
     EXPECT_EQ(first.value(1).toString(), QStringLiteral("1.2e3"));
     EXPECT_FALSE(first.durationOk(1)) << "a duration that is not a whole number";
     const Steps& second = data->steps.at(1).second;
-    EXPECT_EQ(second.value(0).toString(), QStringLiteral("true"));
+    EXPECT_EQ(second.value(0).toString(), QStringLiteral("-3"));
     EXPECT_EQ(second.duration(0), 60);
 }
 
@@ -115,18 +116,16 @@ TEST(Replies, PayloadsKeepDocumentOrderAndDuplicateKeys) {
         "1": {"hidden": 0, "name": "Русский", "id": "1", "name": "second"},
         "5": {"id": "5", "name": "Français", "hidden": "1"},
         "6": {"id": "6", "name": "Polski", "hidden": 1},
-        "7": {"id": "7", "name": "Eesti", "hidden": true},
         "3": {"id": "3", "name": "again", "hidden": "01"}}})"));
     ASSERT_TRUE(languages);
     std::vector<QString> seen;
     for (const LanguageEntry& e : *languages)
         seen.push_back(e.key + '/' + e.language.id + '/' + e.language.name + '/' +
                        (e.hidden ? "hidden" : "shown"));
-    EXPECT_EQ(seen,
-              (std::vector<QString>{
-                  QStringLiteral("3/3/Deutsch/shown"), QString::fromUtf8("1/1/Русский/shown"),
-                  QString::fromUtf8("5/5/Français/hidden"), QStringLiteral("6/6/Polski/hidden"),
-                  QStringLiteral("7/7/Eesti/shown"), QStringLiteral("3/3/again/shown")}));
+    EXPECT_EQ(seen, (std::vector<QString>{
+                        QStringLiteral("3/3/Deutsch/shown"), QString::fromUtf8("1/1/Русский/shown"),
+                        QString::fromUtf8("5/5/Français/hidden"),
+                        QStringLiteral("6/6/Polski/hidden"), QStringLiteral("3/3/again/shown")}));
 
     const auto texts = parseTextsReply(bytes(R"({"success": true, "data": {
         "2": {"327": "Search", "326": "Library", "327": "second"},
@@ -192,6 +191,16 @@ TEST(Replies, AMalformedEntryMakesTheWholeReplyUnusable) {
         {"language not an object", languages, R"({"1": "Русский"})"},
         {"text an object", texts, R"({"1": {"326": "A", "327": {"text": "B"}}})"},
         {"text an array", texts, R"({"1": {"326": ["A"]}})"},
+        // Read as text, these would relabel the window "null" or "true".
+        {"text null", texts, R"({"1": {"326": "A", "327": null}})"},
+        {"text true", texts, R"({"1": {"326": true}})"},
+        {"language name null", languages, R"({"1": {"id": "1", "name": null, "hidden": "0"}})"},
+        {"hidden a truth value", languages, R"({"1": {"id": "1", "name": "A", "hidden": true}})"},
+        {"library name false", progs, R"({"1": {"id": "1", "lib_id": false}})"},
+        {"step value null", steps,
+         R"({"101": {"1": {"value": null, "duration": 2, "order_id": 1}}})"},
+        {"program name null", groups,
+         R"({"1": {"501": {"101": {"lib_id2": null, "lib_id3": "6001"}}}})"},
         {"language of texts not an object", texts, R"({"1": {"326": "A"}, "2": "B"})"},
         {"library without lib_id", progs,
          R"({"1": {"id": "1", "lib_id": "401"}, "2": {"id": "2"}})"},

@@ -4,6 +4,8 @@
 
 #include "support/catalogue_service.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,9 +23,10 @@ void answerJson(const httplib::Request&, httplib::Response& response) {
 TEST(ServiceClient, GetsThePathWithTheAcceptHeader) {
     LoopbackServer server(answerJson);
     ServiceClient client(server.url() + '/');
-    const auto body = client.get(QStringLiteral("versions"));
-    ASSERT_TRUE(body);
-    EXPECT_EQ(*body, QByteArray(R"({"success": true, "data": {}})"));
+    const ServiceReply reply = client.get(QStringLiteral("versions"));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(*reply.body, QByteArray(R"({"success": true, "data": {}})"));
+    EXPECT_FALSE(reply.networkFailed);
     const auto seen = server.seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].path, "/zorvane/getversions");
@@ -68,7 +71,9 @@ TEST(ServiceClient, GivesNothingForAnythingButASuccessStatus) {
             }
         });
         ServiceClient client(server.url());
-        EXPECT_FALSE(client.get(QStringLiteral("languages")));
+        const ServiceReply reply = client.get(QStringLiteral("languages"));
+        EXPECT_FALSE(reply);
+        EXPECT_FALSE(reply.networkFailed) << "the service answered";
         EXPECT_EQ(server.paths(), std::vector<std::string>{"/zorvane/getlanguages"})
             << "a redirection must not be followed";
     }
@@ -76,14 +81,102 @@ TEST(ServiceClient, GivesNothingForAnythingButASuccessStatus) {
 
 TEST(ServiceClient, GivesNothingWhenNobodyListens) {
     ServiceClient client(test::closedPortUrl());
-    EXPECT_FALSE(client.get(QStringLiteral("versions")));
+    const ServiceReply reply = client.get(QStringLiteral("versions"));
+    EXPECT_FALSE(reply);
+    EXPECT_TRUE(reply.networkFailed);
 }
 
 TEST(ServiceClient, GivesUpOnAServerThatNeverAnswers) {
     const test::SilentListener silent;
     ServiceClient client(silent.url());
     client.setTimeouts(500, 700);
-    EXPECT_FALSE(client.get(QStringLiteral("versions")));
+    const ServiceReply reply = client.get(QStringLiteral("versions"));
+    EXPECT_FALSE(reply);
+    EXPECT_TRUE(reply.networkFailed);
+}
+
+// A byte every 100 ms: never silent long enough for a time-out that counts silence.
+TEST(ServiceClient, ATricklingReplyEndsWithTheTransferTimeOut) {
+    const test::TricklingServer server;
+    ServiceClient client(server.url());
+    client.setTimeouts(1000, 1500);
+    QElapsedTimer clock;
+    clock.start();
+    const ServiceReply reply = client.get(QStringLiteral("versions"));
+    EXPECT_FALSE(reply);
+    EXPECT_TRUE(reply.networkFailed);
+    // Ends: at most one connect and one transfer time-out, with room for a slow machine.
+    EXPECT_LT(clock.elapsed(), 10000);
+}
+
+TEST(ServiceClient, AReplyLargerThanTheLimitIsUnusable) {
+    // Announced: refused on its header, before anything of its body is held.
+    LoopbackServer announced([](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(ServiceClient::kMaxReplyBytes + 1, "application/json",
+                                      [](size_t offset, size_t, httplib::DataSink& sink) {
+                                          return offset == 0 && sink.write("{", 1);
+                                      });
+    });
+    ServiceClient client(announced.url());
+    const ServiceReply big = client.get(QStringLiteral("libraries"));
+    EXPECT_FALSE(big);
+    EXPECT_FALSE(big.networkFailed) << "the service answered";
+
+    // Sent in chunks without a length: refused as it grows past the limit.
+    LoopbackServer chunked([](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("application/json",
+                                              [](size_t offset, httplib::DataSink& sink) {
+                                                  const std::string block(1000, ' ');
+                                                  if (offset < 5000)
+                                                      return sink.write(block.data(), block.size());
+                                                  sink.done();
+                                                  return true;
+                                              });
+    });
+    ServiceClient limited(chunked.url());
+    limited.setMaxReplyBytes(3000);
+    EXPECT_FALSE(limited.get(QStringLiteral("libraries")));
+    limited.setMaxReplyBytes(5000);
+    EXPECT_TRUE(limited.get(QStringLiteral("libraries"))) << "exactly at the limit";
+}
+
+TEST(ServiceClient, ABodyIsDecodedByItsDeclaredCharset) {
+    const QByteArray json = QString::fromUtf8(R"({"name": "Русский ё"})").toUtf8();
+    const QByteArray cp1251 = "{\"name\": \"\xD0\xF3\xF1\xF1\xEA\xE8\xE9 \xB8\"}";
+    const QByteArray utf16le = [&] {
+        QByteArray out("\xFF\xFE");
+        const QString text = QString::fromUtf8(json);
+        out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        return out;
+    }();
+    struct Case {
+        const char* what;
+        QByteArray body;
+        QByteArray contentType;
+        std::optional<QByteArray> text;
+    };
+    const Case cases[] = {
+        {"no charset", json, "application/json", json},
+        {"no content type", json, "", json},
+        {"UTF-8 mark, no charset", "\xEF\xBB\xBF" + json, "application/json", json},
+        {"UTF-8 mark, declared", "\xEF\xBB\xBF" + json, "application/json; charset=utf-8", json},
+        {"quoted, upper case", json, "application/json;Charset=\"UTF-8\"", json},
+        {"Windows-1251", cp1251, "application/json; charset=windows-1251", json},
+        {"UTF-16 with its mark", utf16le, "text/plain; charset=UTF-16", json},
+        {"unknown charset", json, "application/json; charset=x-no-such-thing", std::nullopt},
+        {"not ASCII", "{\"name\": \"\xFF\"}", "application/json; charset=us-ascii", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(replyText(c.body, c.contentType), c.text);
+    }
+
+    // And as it comes over the wire.
+    LoopbackServer server([&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(cp1251.toStdString(), "application/json; charset=windows-1251");
+    });
+    ServiceClient client(server.url());
+    EXPECT_EQ(client.get(QStringLiteral("languages")).body, json);
 }
 
 } // namespace

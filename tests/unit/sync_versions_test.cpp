@@ -32,7 +32,7 @@ protected:
                     return remote;
                 return std::nullopt;
             },
-            [this](const QString& message) { messages << message; });
+            [this](const UserMessage& message) { messages << message.text; });
         sync->readVersions();
         return *sync;
     }
@@ -67,7 +67,7 @@ TEST_F(Versions, EqualOnlyWhenBothSidesHaveTheSameText) {
     Catalogue offline;
     CatalogueSync withoutService(
         db, offline, dir.workspace(), [](const QString&) { return std::nullopt; },
-        [](const QString&) {});
+        [](const UserMessage&) {});
     withoutService.readVersions();
     EXPECT_EQ(offline.localVersions.size(), 3);
     EXPECT_TRUE(offline.serviceVersions.isEmpty());

@@ -1,5 +1,6 @@
 // Text lookup by text identifier, and the file that remembers the chosen language.
 
+#include "app/texts/bounded_message.h"
 #include "app/texts/lang_file.h"
 #include "app/texts/text_catalogue.h"
 
@@ -87,6 +88,31 @@ TEST(LangFile, AnUnwritableFileThrows) {
     const test::TempDir dir;
     EXPECT_THROW(writeLangFile(dir.workspace() + QStringLiteral("absent/"), QStringLiteral("2")),
                  std::runtime_error);
+}
+
+TEST(boundedMessage, ShowsTenProblemsAndKeepsEveryOneInTheDetails) {
+    Catalogue cat; // no texts: the English wording
+    const auto problems = [](int n) {
+        QStringList out;
+        for (int i = 1; i <= n; ++i)
+            out << QStringLiteral("problem %1").arg(i);
+        return out;
+    };
+
+    const UserMessage few = boundedMessage(cat, QStringLiteral("Summary."), problems(10));
+    EXPECT_EQ(few.text, QStringLiteral("Summary.\n") + problems(10).join('\n'));
+    EXPECT_EQ(few.details, QString()) << "nothing left out";
+
+    const UserMessage many = boundedMessage(cat, QStringLiteral("Summary."), problems(11));
+    EXPECT_EQ(many.text, QStringLiteral("Summary.\n") + problems(10).join('\n') +
+                             QStringLiteral("\n… and 1 more; the details list them all."));
+    EXPECT_EQ(many.details, problems(11).join('\n'));
+
+    // A name from a file can be any length; the line shown is cut, the details keep it.
+    const QString longLine = QString(1000, QLatin1Char('x'));
+    const UserMessage wide = boundedMessage(cat, QStringLiteral("Summary."), {longLine});
+    EXPECT_EQ(wide.text, QStringLiteral("Summary.\n") + QString(300, QLatin1Char('x')) + u'…');
+    EXPECT_EQ(wide.details, longLine);
 }
 
 } // namespace

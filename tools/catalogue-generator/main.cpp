@@ -136,18 +136,49 @@ constexpr UiText kUiTexts[] = {
      "пользователя.",
      "The folder %1 belongs to another user. Zorvane keeps its data only in a folder of its own "
      "user."},
-    {"40012", "В устройство помещается не больше %1 комплексов, а в списке их %2. Уберите лишние и запишите снова.",
+    {"40012",
+     "В устройство помещается не больше %1 комплексов, а в списке их %2. Уберите лишние и запишите "
+     "снова.",
      "The device holds at most %1 complexes; the list has %2. Remove some and write again."},
-    {"40013", "Список занимает %1 байт, а в устройстве помещается %2. Уберите часть комплексов и запишите снова.",
+    {"40013",
+     "Список занимает %1 байт, а в устройстве помещается %2. Уберите часть комплексов и запишите "
+     "снова.",
      "The list needs %1 bytes; the device holds %2. Remove some complexes and write again."},
     {"40014", "Память устройства: %1 из %2 байт, %3 из %4 комплексов",
      "Device memory: %1 of %2 bytes, %3 of %4 complexes"},
-    {"40015", "%1/%2 КБ · %3/%4",
-     "%1/%2 KB · %3/%4"},
-    {"40016", "Устройство найдено, но этому пользователю оно недоступно: установите правило устройства (см. README)",
+    {"40015", "%1/%2 КБ · %3/%4", "%1/%2 KB · %3/%4"},
+    {"40016",
+     "Устройство найдено, но этому пользователю оно недоступно: установите правило устройства (см. "
+     "README)",
      "The device was found but this user may not use it: install the device rule (see README)"},
     {"40017", "Устройство могло сохранить только часть списка: запишите список ещё раз.",
      "The device may now hold only part of the list: write the list again."},
+    {"40100", "Обновление каталога с %1 …", "Updating the catalogue from %1 …"},
+    {"40101",
+     "Каталог не может быть обновлён: в рабочую папку «%1» нельзя записать (%2). Программа "
+     "продолжает работу с имеющимся каталогом.",
+     "The catalogue cannot be updated: the workspace \"%1\" cannot be written (%2). The program "
+     "goes on with the catalogue it has."},
+    {"40102", "Обновление «%1» прервано (%2). Локальный каталог сохраняет прежнее содержимое.",
+     "The update of \"%1\" was broken off (%2). The local catalogue keeps its previous content."},
+    {"40103",
+     "%1 записей «%2» не удалось сохранить в локальном каталоге; остальные записи сохранены.",
+     "%1 entries of \"%2\" could not be stored in the local catalogue; the other entries were "
+     "stored."},
+    {"40104", "… и ещё %1; полный список — в подробностях.",
+     "… and %1 more; the details list them all."},
+    {"40105",
+     "Сервис каталога прислал %1 программ для библиотеки ваших собственных программ; они "
+     "пропущены.",
+     "The catalogue service sent %1 programs for the library of your own programs; they were "
+     "ignored."},
+    {"40106",
+     "База каталога была повреждена (%1). Она сохранена как «%2» и заменена каталогом, "
+     "поставляемым с программой; перенесено ваших программ: %3.",
+     "The catalogue database was damaged (%1). It was set aside as \"%2\" and replaced by the "
+     "catalogue that came with the program; %3 of your own programs were copied over."},
+    {"40107", "В списке %1 комплексов; в %3 из них найдено проблем: %2.",
+     "The list holds %1 complexes; %2 problems were found in %3 of them."},
     {"401", "Основная библиотека", "Basic library"},
     {"402", "Расширенная библиотека", "Extended library"},
     {"403", "Особые программы", "Special programs"},

@@ -67,8 +67,8 @@ int main(int argc, char* argv[]) {
                     return std::nullopt;
                 return QByteArrayLiteral("{\"success\":true,\"data\":") + it->second + '}';
             },
-            [&](const QString& message) {
-                std::fprintf(stderr, "make-shipped-db: %s\n", qPrintable(message));
+            [&](const UserMessage& message) {
+                std::fprintf(stderr, "make-shipped-db: %s\n", qPrintable(message.text));
                 ++failures;
             });
         sync.readVersions();
