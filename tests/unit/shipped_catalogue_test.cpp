@@ -119,6 +119,12 @@ TEST_F(ShippedCatalogue, MessagesKeepTheirPlaceholders) {
         {"40006", {"%1"}},
         {"40007", {"%1"}},
         {"40008", {"%1"}},
+        {"40157", {"%1"}},
+        {"40158", {"%1"}},
+        {"40159", {"%1"}},
+        {"40160", {"%1"}},
+        {"40161", {"%1"}},
+        {"40163", {"%1"}},
     };
     for (const auto& [id, placeholders] : cases) {
         for (const auto& language : kShownLanguages) {
