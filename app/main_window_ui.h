@@ -31,6 +31,8 @@ public:
     QLabel* descriptionLabel;
     QComboBox* categoryBox;
     QLabel* categoryLabel;
+    // Opens the session view of the list.
+    ui::ImageButton* sessionButton;
 };
 
 } // namespace zorvane
