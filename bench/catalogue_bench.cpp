@@ -177,6 +177,11 @@ int main(int argc, char* argv[]) {
     });
     next = 0;
     const double lookupMs = bench::medianMs(runs, [&] {
+        sink += frequencies.find(*zorvane::frequencyQuery(numbers[next++ % numbers.size()])).size();
+    });
+    // The whole filter: the lookup, and the names, as a number matches both ways.
+    next = 0;
+    const double frequencyFilterMs = bench::medianMs(runs, [&] {
         const QString& typed = numbers[next++ % numbers.size()];
         sink += index.search(typed, frequencies.find(*zorvane::frequencyQuery(typed))).size();
     });
@@ -201,8 +206,9 @@ int main(int argc, char* argv[]) {
                 "%lld queries, %.1f results per key-up on average\n",
                 qlonglong(frequencies.size()), buildMs, qlonglong(numbers.size()),
                 double(shown) / runs);
-    std::printf("%-40s %9.3f ms   a scan of every step: %.3f ms\n",
-                "frequency search filter (index)", lookupMs, scanMs);
+    std::printf("%-40s %9.3f ms   a scan of every step: %.3f ms\n", "frequency lookup (index)",
+                lookupMs, scanMs);
+    std::printf("%-40s %9.3f ms\n", "frequency search filter, names too", frequencyFilterMs);
     std::printf("%-40s %9.2f ms   target < 10 ms median   %s\n",
                 "frequency search key-up, tree painted", frequencyKeyUpMs,
                 frequencyKeyUpMs < 10.0 ? "met" : "NOT MET");

@@ -61,6 +61,10 @@ double frequencyTolerance(double hertz) {
 }
 
 FrequencyIndex::FrequencyIndex(const ProgramIndex& programs, const Catalogue& cat) {
+    qsizetype steps = 0;
+    for (const auto& [id, programSteps] : cat.steps)
+        steps += programSteps.size();
+    entries_.reserve(size_t(steps));
     for (const ProgramIndex::Library& library : programs.libraries()) {
         for (const ProgramIndex::Category& category : library.categories) {
             for (const ProgramIndex::Program& program : category.programs) {
