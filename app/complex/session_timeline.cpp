@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace zorvane {
@@ -124,6 +125,7 @@ QString sessionText(const Catalogue& cat, SessionText text) {
         {"40164", "not in the catalogue"},
         {"40165", "Printing failed."},
     };
+    static_assert(std::size(wordings) == size_t(SessionText::PrintFailed) + 1);
     const Wording& w = wordings[size_t(text)];
     return catalogueText(cat, QLatin1String(w.id), QString::fromUtf8(w.english));
 }
