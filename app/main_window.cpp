@@ -3,6 +3,7 @@
 #include "app/catalogue/add_step_dialog.h"
 #include "app/catalogue/catalogue_controller.h"
 #include "app/complex/complex_editor.h"
+#include "app/complex/session_dialog.h"
 #include "app/device/device_list_transfer.h"
 #include "app/device/device_read_dialog.h"
 #include "app/device/device_write_dialog.h"
@@ -62,6 +63,7 @@ MainWindow::MainWindow(Options options, QWidget* parent)
     writeDialog_ = new DeviceWriteDialog(catalogue_, *gateway_, this);
     readDialog_ = new DeviceReadDialog(catalogue_, *gateway_, this);
     addStepDialog_ = new AddStepDialog(catalogue_, this);
+    sessionDialog_ = new SessionDialog(catalogue_, this);
 
     catalogueController_ = new CatalogueController(this, *this, catalogue_, db_, *addStepDialog_);
     complexEditor_ = new ComplexEditor(this, *this, catalogue_, *catalogueController_);
@@ -69,6 +71,8 @@ MainWindow::MainWindow(Options options, QWidget* parent)
                                              *complexEditor_);
     connect(languageBox, &QComboBox::currentIndexChanged, this,
             [this] { ui::guarded(this, [this] { changeLanguage(); }); });
+    connect(sessionButton, &ui::ImageButton::clicked, this,
+            [this] { ui::guarded(this, [this] { showSession(); }); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -235,7 +239,7 @@ void MainWindow::loadIcons() {
         {moveStepUpButton, "up"},         {moveStepDownButton, "down"},
         {addStepButton, "add"},           {removeStepButton, "delete"},
         {saveListButton, "save"},         {writeDeviceButton, "run"},
-        {readDeviceButton, "download"},
+        {readDeviceButton, "download"},   {sessionButton, "session"},
     };
     for (const auto& [image, resource] : icons) {
         const QImage picture(QStringLiteral(":/icons/") + QLatin1String(resource));
@@ -323,6 +327,17 @@ void MainWindow::offerNewVersion() {
     ui::runModal(&prompt);
 }
 
+void MainWindow::showSession() {
+    const ComplexList& list = complexEditor_->list();
+    if (list.rowCount() == 0)
+        return;
+    std::vector<ComplexRow> rows;
+    rows.reserve(size_t(list.rowCount()));
+    for (int i = 0; i < list.rowCount(); ++i)
+        rows.push_back(list.row(i));
+    sessionDialog_->showSession(std::move(rows), complexEditor_->listRow());
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     gateway_->close();
     QWidget::closeEvent(event);
@@ -369,6 +384,7 @@ void MainWindow::relabel() {
     moveComplexDownAction->setText(t("30479"));
     addStepDialog_->relabel();
     writeDialog_->setWindowTitle(t("25088"));
+    sessionButton->setToolTip(sessionText(catalogue_, SessionText::ButtonTip));
     readDialog_->setWindowTitle(t("25088"));
     wordCatalogueUpdate();
 }

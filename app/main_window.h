@@ -24,6 +24,7 @@ class DeviceReadDialog;
 class DeviceWriteDialog;
 class GatewayClient;
 class ServiceClient;
+class SessionDialog;
 
 // The main window: its life cycle (workspace, database, gateway, catalogue load, language
 // switch, close), the catalogue it owns, and the controllers and dialogs that work on it.
@@ -59,6 +60,7 @@ public:
     DeviceWriteDialog& writeDialog() { return *writeDialog_; }
     DeviceReadDialog& readDialog() { return *readDialog_; }
     AddStepDialog& addStepDialog() { return *addStepDialog_; }
+    SessionDialog& sessionDialog() { return *sessionDialog_; }
 
 Q_SIGNALS:
     // The first showing has run to its end (catalogue loaded, prompt answered).
@@ -81,6 +83,7 @@ private:
     void changeLanguage();
     void relabel();
     void offerNewVersion();
+    void showSession();
 
     Options options_;
     bool created_ = false;
@@ -102,6 +105,7 @@ private:
     DeviceWriteDialog* writeDialog_ = nullptr;
     DeviceReadDialog* readDialog_ = nullptr;
     AddStepDialog* addStepDialog_ = nullptr;
+    SessionDialog* sessionDialog_ = nullptr;
     CatalogueController* catalogueController_ = nullptr;
     ComplexEditor* complexEditor_ = nullptr;
     DeviceListTransfer* deviceTransfer_ = nullptr;

@@ -99,6 +99,7 @@ void MainWindowUi::setupUi(QWidget* window) {
     moveComplexUpAction = menuItem("moveComplexUpAction");
     moveComplexDownAction = menuItem("moveComplexDownAction");
 
+    sessionButton = place<ui::ImageButton>(window, "sessionButton", 744, 480, 50, 50);
     saveListButton = place<ui::ImageButton>(window, "saveListButton", 800, 480, 50, 50);
     readDeviceButton = place<ui::ImageButton>(window, "readDeviceButton", 856, 480, 50, 50);
     writeDeviceButton = place<ui::ImageButton>(window, "writeDeviceButton", 912, 480, 50, 50);

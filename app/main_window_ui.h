@@ -35,6 +35,8 @@ public:
     // Shown while a catalogue load waits for the catalogue service.
     QProgressBar* catalogueUpdateProgress;
     QLabel* catalogueUpdateLabel;
+    // Opens the session view of the list.
+    ui::ImageButton* sessionButton;
 };
 
 } // namespace zorvane

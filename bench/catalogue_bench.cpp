@@ -12,6 +12,7 @@
 
 #include "app/catalogue/catalogue_controller.h"
 #include "app/catalogue/catalogue_tree.h"
+#include "app/catalogue/frequency_index.h"
 #include "app/main_window.h"
 #include "app/texts/text_catalogue.h"
 #include "app/ui/messages.h"
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -149,6 +151,67 @@ int main(int argc, char* argv[]) {
     std::printf("%-40s %9.2f ms   target < 10 ms median   %s\n",
                 "search key-up, broadest, tree painted", broadKeyUpMs,
                 broadKeyUpMs < 10.0 ? "met" : "NOT MET");
+
+    // Search by frequency: numbers as the catalogue writes them, spread over its steps, one with
+    // the unit, and one that nothing is near. The scan is what the index spares: one pass over
+    // every step's frequency, already read as a number.
+    QStringList numbers;
+    std::vector<double> everyStep;
+    for (const auto& [id, steps] : cat.steps)
+        for (qsizetype i = 0; i < steps.size(); ++i)
+            if (const auto hertz = zorvane::parseFrequency(steps.value(i)))
+                everyStep.push_back(*hertz);
+    for (size_t i = 0; i < everyStep.size(); i += everyStep.size() / 12)
+        numbers << QString::number(everyStep[i], 'g', 10);
+    numbers << numbers.first() + QStringLiteral(" Hz") << QStringLiteral("20000.5");
+    QElapsedTimer buildTimer;
+    buildTimer.start();
+    const zorvane::FrequencyIndex frequencies(index, cat);
+    const double buildMs = double(buildTimer.nsecsElapsed()) / 1e6;
+    next = 0;
+    const double scanMs = bench::medianMs(runs, [&] {
+        const double hertz = *zorvane::frequencyQuery(numbers[next++ % numbers.size()]);
+        const double tolerance = zorvane::frequencyTolerance(hertz);
+        for (const double value : everyStep)
+            sink += std::abs(value - hertz) <= tolerance ? 1 : 0;
+    });
+    next = 0;
+    const double lookupMs = bench::medianMs(runs, [&] {
+        sink += frequencies.find(*zorvane::frequencyQuery(numbers[next++ % numbers.size()])).size();
+    });
+    // The whole filter: the lookup, and the names, as a number matches both ways.
+    next = 0;
+    const double frequencyFilterMs = bench::medianMs(runs, [&] {
+        const QString& typed = numbers[next++ % numbers.size()];
+        sink += index.search(typed, frequencies.find(*zorvane::frequencyQuery(typed))).size();
+    });
+    // The first search by frequency builds the index; the key-ups after it use it.
+    window.searchEdit->setText(numbers.first());
+    controller.filterCatalogue();
+    next = 0;
+    shown = 0;
+    const double frequencyKeyUpMs = bench::medianMs(
+        runs,
+        [&] {
+            controller.filterCatalogue();
+            processEvents();
+            window.catalogueTree->viewport()->repaint();
+            shown += size_t(window.catalogueController().treeNodes().size());
+        },
+        [&] {
+            window.searchEdit->setText(numbers[next++ % numbers.size()]);
+            processEvents();
+        });
+    std::printf("frequency search: %lld steps indexed in %.1f ms (once, at the first number), "
+                "%lld queries, %.1f results per key-up on average\n",
+                qlonglong(frequencies.size()), buildMs, qlonglong(numbers.size()),
+                double(shown) / runs);
+    std::printf("%-40s %9.3f ms   a scan of every step: %.3f ms\n", "frequency lookup (index)",
+                lookupMs, scanMs);
+    std::printf("%-40s %9.3f ms\n", "frequency search filter, names too", frequencyFilterMs);
+    std::printf("%-40s %9.2f ms   target < 10 ms median   %s\n",
+                "frequency search key-up, tree painted", frequencyKeyUpMs,
+                frequencyKeyUpMs < 10.0 ? "met" : "NOT MET");
 
     // Tree of the largest library, once the search is left as the user leaves it.
     window.searchEdit->clear();

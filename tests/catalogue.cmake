@@ -3,6 +3,10 @@ zorvane_add_test(catalogue_tree_test LABEL unit GTEST TIMEOUT 30
     SOURCES unit/catalogue_tree_test.cpp
     LIBS zorvane_logic)
 
+zorvane_add_test(frequency_search_test LABEL unit GTEST TIMEOUT 30
+    SOURCES unit/frequency_search_test.cpp
+    LIBS zorvane_logic)
+
 zorvane_add_test(catalogue_user_program_test LABEL unit GTEST TIMEOUT 30
     SOURCES unit/catalogue_user_program_test.cpp
     LIBS zorvane_logic)

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -31,9 +32,12 @@ public:
         items_.push_back(std::make_unique<QTreeWidgetItem>(QStringList{caption}));
         children_ = 0;
     }
-    void program(const ProgramIndex::Program& program) {
+    // `found` is what the second column shows: the matching step of a search by frequency.
+    void program(const ProgramIndex::Program& program, const QString& found = {}) {
         // A child made under a category that is not in a view yet costs no view update.
-        new QTreeWidgetItem(items_.back().get(), QStringList{program.caption});
+        auto* item = new QTreeWidgetItem(items_.back().get(), QStringList{program.caption, found});
+        if (!found.isEmpty())
+            item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         ids_.insert({int(items_.size()) - 1, children_++}, makeNodeRecord(caption_, program));
     }
     void into(QTreeWidget* tree) {
@@ -95,6 +99,16 @@ CatalogueController::CatalogueController(QWidget* window, const CatalogueWidgets
             &CatalogueController::addFrequencyRow);
     // A line edit has no key-up signal of its own.
     w_.searchEdit->installEventFilter(this);
+
+    // The second column shows the matching step of a search by frequency, and only then.
+    QTreeWidget* tree = w_.catalogueTree;
+    tree->setColumnCount(2);
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    tree->header()->setSectionResizeMode(1, QHeaderView::Fixed);
+    tree->header()->resizeSection(
+        1, tree->fontMetrics().horizontalAdvance(QStringLiteral("00000.000 Hz")) + 12);
+    tree->setColumnHidden(1, true);
 }
 
 bool CatalogueController::eventFilter(QObject* watched, QEvent* event) {
@@ -110,8 +124,19 @@ const ProgramIndex& CatalogueController::index() {
     return *index_;
 }
 
-void CatalogueController::catalogueReloaded() {
+const FrequencyIndex& CatalogueController::frequencyIndex() {
+    if (!frequencyIndex_)
+        frequencyIndex_.emplace(index(), cat_);
+    return *frequencyIndex_;
+}
+
+void CatalogueController::forgetIndexes() {
+    frequencyIndex_.reset();
     index_.reset();
+}
+
+void CatalogueController::catalogueReloaded() {
+    forgetIndexes();
 }
 
 void CatalogueController::chooseLibrary() {
@@ -135,6 +160,7 @@ void CatalogueController::showLibrary(int position) {
     QTreeWidget* tree = w_.catalogueTree;
     tree->setUpdatesEnabled(false);
     tree->clear();
+    tree->setColumnHidden(1, true);
     treeNodes_ = TreeNodes();
 
     const ProgramIndex::Library* library = position >= 0 && position < cat_.libraries.size()
@@ -174,7 +200,10 @@ void CatalogueController::filterCatalogue() {
         box->setCurrentIndex(int(libraries));
         box->setEnabled(true);
     }
-    if (text.size() < 3)
+    // A number also finds the programs that have a step near that frequency, from the first
+    // digit on; names still need three characters.
+    const std::optional<double> hertz = frequencyQuery(text);
+    if (text.size() < 3 && !hertz)
         return;
 
     w_.detailsView->clear();
@@ -183,10 +212,29 @@ void CatalogueController::filterCatalogue() {
     tree->clear();
     treeNodes_ = TreeNodes();
     TreeBuilder builder(treeNodes_);
-    for (const ProgramIndex::Match& match : index().search(text)) {
-        builder.category(match.category->caption);
-        for (const ProgramIndex::Program* program : match.programs)
-            builder.program(*program);
+    if (hertz) {
+        const QString unit = catalogueText(cat_, QStringLiteral("40156"), QStringLiteral("Hz"));
+        const std::vector<ProgramIndex::StepMatch> byStep = frequencyIndex().find(*hertz);
+        for (const ProgramIndex::Match& match :
+             index().search(text.size() >= 3 ? QStringView(text) : QStringView(), byStep)) {
+            builder.category(match.category->caption);
+            for (size_t i = 0; i < match.programs.size(); ++i) {
+                const ProgramIndex::Program* program = match.programs[i];
+                const qint32 step = match.steps[i];
+                builder.program(*program,
+                                step < 0 ? QString()
+                                         : cat_.steps.find(program->id)->value(step).toString() +
+                                               QLatin1Char(' ') + unit);
+            }
+        }
+        tree->setColumnHidden(1, byStep.empty());
+    } else {
+        for (const ProgramIndex::Match& match : index().search(text)) {
+            builder.category(match.category->caption);
+            for (const ProgramIndex::Program* program : match.programs)
+                builder.program(*program);
+        }
+        tree->setColumnHidden(1, true);
     }
     builder.into(tree);
     // Only categories have children, so this expands exactly the category nodes.
@@ -309,7 +357,7 @@ void CatalogueController::saveNewProgram() {
     for (int row = 0; row < grid->rowCount(); ++row)
         program.rows.push_back({grid->item(row, 1)->text(), grid->item(row, 2)->text()});
     saveUserProgram(db_, cat_, program);
-    index_.reset();
+    forgetIndexes();
 
     showUserLibrary();
     grid->setRowCount(0);

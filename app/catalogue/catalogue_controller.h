@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/catalogue/catalogue_tree.h"
+#include "app/catalogue/frequency_index.h"
 
 #include <QObject>
 
@@ -82,6 +83,8 @@ protected:
 
 private:
     const ProgramIndex& index();
+    const FrequencyIndex& frequencyIndex();
+    void forgetIndexes();
     QTreeWidgetItem* selectedNode() const;
     int selectedFrequencyRow() const;
     void swapFrequencies(int first, int second);
@@ -95,6 +98,8 @@ private:
     AddStepDialog& addStepDialog_;
     TreeNodes treeNodes_;
     std::optional<ProgramIndex> index_;
+    // Built on the first search by frequency: most sessions never need it.
+    std::optional<FrequencyIndex> frequencyIndex_;
 };
 
 } // namespace zorvane

@@ -45,9 +45,9 @@ ProgramIndex::ProgramIndex(const Catalogue& cat) {
             for (const auto& [programId, record] : programs) {
                 QString caption = uiText(cat, record.user ? record.name : record.nameId);
                 QString folded = foldedName(caption);
-                category.programs.push_back({programId, std::move(caption), std::move(folded),
-                                             record.user,
-                                             record.user ? record.description : QString()});
+                category.programs.push_back(
+                    {programId, std::move(caption), std::move(folded), record.user,
+                     record.user ? record.description : QString(), programCount_++});
             }
         }
     }
@@ -63,10 +63,37 @@ std::vector<ProgramIndex::Match> ProgramIndex::search(QStringView text) const {
     std::vector<Match> matches;
     for (const Library& library : libraries_) {
         for (const Category& category : library.categories) {
-            Match match{&category, {}};
+            Match match{&category, {}, {}};
             for (const Program& program : category.programs)
                 if (program.folded.contains(needle))
                     match.programs.push_back(&program);
+            if (!match.programs.empty())
+                matches.push_back(std::move(match));
+        }
+    }
+    return matches;
+}
+
+std::vector<ProgramIndex::Match> ProgramIndex::search(QStringView text,
+                                                      const std::vector<StepMatch>& byStep) const {
+    const QString needle = foldedName(text);
+    std::vector<Match> matches;
+    // Both walk the programs in ordinal order, so the step matches are met as the walk goes.
+    auto next = byStep.cbegin();
+    for (const Library& library : libraries_) {
+        for (const Category& category : library.categories) {
+            Match match{&category, {}, {}};
+            for (const Program& program : category.programs) {
+                qint32 step = -1;
+                while (next != byStep.cend() && next->ordinal < program.ordinal)
+                    ++next;
+                if (next != byStep.cend() && next->ordinal == program.ordinal)
+                    step = (next++)->step;
+                if (step < 0 && (needle.isEmpty() || !program.folded.contains(needle)))
+                    continue;
+                match.programs.push_back(&program);
+                match.steps.push_back(step);
+            }
             if (!match.programs.empty())
                 matches.push_back(std::move(match));
         }

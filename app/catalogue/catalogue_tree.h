@@ -44,6 +44,7 @@ public:
         QString folded;
         bool user = false;
         QString description;
+        qint32 ordinal = 0; // position among all programs of the index, in catalogue order
     };
     struct Category {
         QString caption;
@@ -53,10 +54,18 @@ public:
         QString id;
         std::vector<Category> categories;
     };
+    // A program found by one of its frequency steps.
+    struct StepMatch {
+        qint32 ordinal;
+        qint32 step;
+    };
     // The matches of one category, in catalogue order.
     struct Match {
         const Category* category;
         std::vector<const Program*> programs;
+        // With a search by frequency, one per program: the step that matched, -1 for a
+        // program found by its name only. Empty otherwise.
+        std::vector<qint32> steps;
     };
 
     ProgramIndex() = default;
@@ -68,10 +77,15 @@ public:
     // Programs whose folded name contains the folded text, every library in order, grouped
     // under their categories; categories without a match are left out.
     std::vector<Match> search(QStringView text) const;
+    // The same, also finding the programs of `byStep` (sorted by ordinal); an empty text finds
+    // no names.
+    std::vector<Match> search(QStringView text, const std::vector<StepMatch>& byStep) const;
+    qint32 programCount() const { return programCount_; }
 
 private:
     std::vector<Library> libraries_;
     QHash<QString, size_t> byId_;
+    qint32 programCount_ = 0;
 };
 
 NodeRecord makeNodeRecord(const QString& categoryCaption, const ProgramIndex::Program& program);

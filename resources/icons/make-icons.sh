@@ -129,6 +129,22 @@ draw download 96 "
     $(device 4)
     fill '$BLUE' polygon 48,92 72,68 59,68 59,40 37,40 37,68 24,68"
 
+# Session: a sheet with program bands and the frequency steps drawn over them.
+draw session 96 "
+    fill '$PAPER' roundrectangle 6,6 90,90 10,10
+    push graphic-context stroke none
+      fill '#BFDDF3' rectangle 14,16 46,80
+      fill '#C4E8CE' rectangle 52,16 82,80
+    pop graphic-context
+    push graphic-context fill none stroke '$INK' stroke-width 16 stroke-linecap round
+      path 'M 20,62 L 33,62 L 33,32 L 42,32'
+      path 'M 57,68 L 68,68 L 68,28 L 77,28'
+    pop graphic-context
+    push graphic-context fill none stroke '$BLUE' stroke-width 8 stroke-linecap round
+      path 'M 20,62 L 33,62 L 33,32 L 42,32'
+      path 'M 57,68 L 68,68 L 68,28 L 77,28'
+    pop graphic-context"
+
 # Application icon: a tile with a wave, for the window and the desktop entry.
 draw zorvane 256 "
     fill '$BLUE' roundrectangle 6,6 90,90 18,18
@@ -140,7 +156,7 @@ draw zorvane 256 "
     pop graphic-context"
 
 if [ -n "$sheet" ]; then
-    names="up down new1 new2 delete edit arrowRight arrowTop add save run download"
+    names="up down new1 new2 delete edit arrowRight arrowTop add save run download session"
     tmp=$(mktemp -d)
     trap 'rm -rf "$tmp"' EXIT
     set --

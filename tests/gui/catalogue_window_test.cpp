@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -417,6 +418,88 @@ private Q_SLOTS:
         QCOMPARE(programNodes(w().catalogueTree), expected);
         QCOMPARE(w().catalogueController().treeNodes().size(), expected.size());
         QCOMPARE(w().searchEdit->text(), text);
+    }
+
+    void searchByFrequency_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        // Every program with a step within 0.5 % of the number, its value beside it; 304 Hz is
+        // in five programs of the shipped catalogue, 303,5 in a user program.
+        const QString hz = QLatin1Char(' ') + ru("40156");
+        const QStringList near304{u("Бодрость/Свежая голова|304") + hz,
+                                  u("Спорт и восстановление/Восстановление мышц|304") + hz,
+                                  u("Времена года/Ранняя весна|304") + hz,
+                                  u("Ритм дня/Обеденный перерыв|304") + hz,
+                                  u("Ритм дня/Завершение дня|304") + hz};
+        // A number matches names too: "Тон 304" has no such step and shows no value.
+        QTest::newRow("whole number") << u("304")
+                                      << near304 + QStringList{ru("8889") + u("/Тон 304|"),
+                                                               ru("8889") + u("/Мой|303,5") + hz};
+        QTest::newRow("with the unit")
+            << u("304 Hz") << near304 + QStringList{ru("8889") + u("/Мой|303,5") + hz};
+        QTest::newRow("decimal comma")
+            << u("303,5") << near304 + QStringList{ru("8889") + u("/Мой|303,5") + hz};
+        // Two characters are enough for a number: 0.05 Hz either side of 10.
+        QStringList at10;
+        for (const char* node :
+             {"Расслабление/Тихая гавань", "Сон и отдых/Тихая ночь", "Сон и отдых/Лунный свет",
+              "Концентрация/Час чтения", "Дыхание/Свежий воздух", "Дыхание/Горный воздух",
+              "Времена года/Смена погоды", "Настроение/Хорошее настроение",
+              "Настроение/Внутреннее равновесие", "Настроение/Безмятежность",
+              "Ритм дня/Долгая дорога"})
+            at10 << u(node) + u("|10") + hz;
+        QTest::newRow("short number") << u("10") << at10;
+        QTest::newRow("no step there") << u("3000") << QStringList{};
+    }
+    void searchByFrequency() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        start([](sqlite3* db) {
+            addUserProgram(db, QStringLiteral("10000"), u("Тон 304"), QString(),
+                           {QStringLiteral("5")});
+            addUserProgram(db, QStringLiteral("10001"), u("Мой"), QString(),
+                           {QStringLiteral("50"), QStringLiteral("303,5")});
+        });
+        QTreeWidget* tree = w().catalogueTree;
+        QVERIFY(tree->isColumnHidden(1));
+        search(text);
+        QStringList shown;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            for (int p = 0; p < tree->topLevelItem(i)->childCount(); ++p)
+                shown << tree->topLevelItem(i)->text(0) + QLatin1Char('/') +
+                             tree->topLevelItem(i)->child(p)->text(0) + QLatin1Char('|') +
+                             tree->topLevelItem(i)->child(p)->text(1);
+        QCOMPARE(shown, expected);
+        QCOMPARE(tree->isColumnHidden(1), expected.isEmpty());
+    }
+
+    void aProgramFoundByFrequencyWorksAsAnyOther() {
+        start();
+        QTreeWidget* tree = w().catalogueTree;
+        search(u("727,5 гц"));
+        QTreeWidgetItem* dawn = node(tree, u("Бодрость"), u("Восход"));
+        QVERIFY(dawn);
+        QCOMPARE(dawn->text(1), u("727.5 ") + ru("40156"));
+        click(tree, dawn);
+        QVERIFY(w().detailsView->toPlainText().startsWith(ru("8880") + u(": Восход\n")));
+        QCOMPARE(w().catalogueController().selectedProgram()->text, u("Бодрость;Восход;306"));
+        // The composition takes the program's name, not the value beside it.
+        QTest::mouseClick(w().addProgramButton, Qt::LeftButton);
+        QCOMPARE(w().compositionView->model()->index(0, 1).data().toString(), u("Восход"));
+
+        // A search by name, or a library, shows no values.
+        for (int i = 0; i < 8; ++i)
+            QTest::keyClick(w().searchEdit, Qt::Key_Backspace);
+        search(u("вос"));
+        QVERIFY(tree->isColumnHidden(1));
+        QVERIFY(node(tree, u("Бодрость"), u("Восход")));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(w().searchEdit, Qt::Key_Backspace);
+        search(u(" 728"));
+        QVERIFY(!tree->isColumnHidden(1));
+        w().libraryBox->setCurrentIndex(1);
+        QVERIFY(tree->isColumnHidden(1));
+        QVERIFY(messages_.isEmpty());
     }
 
     void leavingTheSearchShowsALibrary() {
