@@ -2,6 +2,7 @@
 
 #include "app/catalogue/add_step_dialog.h"
 #include "app/catalogue/catalogue_controller.h"
+#include "app/complex/autosave.h"
 #include "app/complex/complex_editor.h"
 #include "app/complex/session_dialog.h"
 #include "app/device/device_list_transfer.h"
@@ -56,7 +57,8 @@ MainWindow::Options MainWindow::defaultOptions() {
 MainWindow::MainWindow(Options options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)),
       gateway_(std::make_unique<GatewayClient>(options_.programFolder, options_.workspace,
-                                               options_.demoDevice)) {
+                                               options_.demoDevice)),
+      autosave_(std::make_unique<AutosaveStore>(options_.workspace)) {
     setupUi(this);
     created_ = setUp();
 
@@ -223,10 +225,45 @@ void MainWindow::loadOnFirstShow() {
                             .arg(recovery_->userPrograms));
         recovery_.reset();
     }
-    if (loaded)
+    if (loaded) {
+        restoreWork();
         ui::guarded(this, [this] { offerNewVersion(); });
+    }
     formShown_ = true;
     Q_EMIT shown();
+}
+
+void MainWindow::restoreWork() {
+    try {
+        if (const std::optional<WorkInProgress> work = autosave_->load())
+            complexEditor_->restore(*work);
+    } catch (const std::exception& e) {
+        autosave_->setAside();
+        ui::showMessage(this, catalogueText(catalogue_, QStringLiteral("40019"),
+                                            QStringLiteral("The work of the last session could "
+                                                           "not be restored; its file was set "
+                                                           "aside: %1"))
+                                  .arg(QString::fromUtf8(e.what())));
+    }
+    // From now on every change is kept.
+    connect(complexEditor_, &ComplexEditor::edited, this, &MainWindow::keepWork,
+            Qt::UniqueConnection);
+    keepWork();
+}
+
+void MainWindow::keepWork() {
+    try {
+        autosave_->save(complexEditor_->workInProgress());
+    } catch (const std::exception& e) {
+        // Told once: the same failure would come back at every key.
+        if (keepWorkFailed_)
+            return;
+        keepWorkFailed_ = true;
+        ui::showMessage(this, catalogueText(catalogue_, QStringLiteral("40018"),
+                                            QStringLiteral("Your work in progress could not be "
+                                                           "kept in the workspace: %1"))
+                                  .arg(QString::fromUtf8(e.what())));
+    }
 }
 
 void MainWindow::loadIcons() {

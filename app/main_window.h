@@ -16,6 +16,7 @@
 namespace zorvane {
 
 class AddStepDialog;
+class AutosaveStore;
 class CatalogueController;
 class CatalogueSync;
 class ComplexEditor;
@@ -83,6 +84,9 @@ private:
     void changeLanguage();
     void relabel();
     void offerNewVersion();
+    // The work in progress: put back after the first load, kept after every change.
+    void restoreWork();
+    void keepWork();
     void showSession();
 
     Options options_;
@@ -95,6 +99,8 @@ private:
     std::unique_ptr<GatewayClient> gateway_;
     std::unique_ptr<ServiceClient> service_;
     std::unique_ptr<CatalogueSync> sync_;
+    std::unique_ptr<AutosaveStore> autosave_;
+    bool keepWorkFailed_ = false;
     // Told once the window is labelled, in its language.
     std::vector<UserMessage> pendingMessages_;
     std::optional<DatabaseRecovery> recovery_;

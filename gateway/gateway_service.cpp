@@ -45,7 +45,12 @@ GatewayService::GatewayService(QString workspace, std::unique_ptr<DeviceControll
             });
 }
 
-GatewayService::~GatewayService() = default;
+GatewayService::~GatewayService() {
+    // The devices are let go (and what they keep written out) before the presence channel
+    // closes: whoever waits for the gateway to be gone then finds everything it left behind.
+    transfer_.reset();
+    delete tracker_;
+}
 
 void GatewayService::log(const QString& line, bool problem) const {
     if (problem)

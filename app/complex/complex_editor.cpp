@@ -135,6 +135,7 @@ void ComplexEditor::connectControls() {
     // A double click on a program in the tree adds it as the add button does.
     on(&catalogueController_, &CatalogueController::programChosen,
        &ComplexEditor::addSelectedProgram);
+    connect(w_.complexNameEdit, &QLineEdit::textChanged, this, &ComplexEditor::edited);
 }
 
 bool ComplexEditor::eventFilter(QObject* watched, QEvent* event) {
@@ -162,6 +163,7 @@ int ComplexEditor::listRow() const {
 // The grid shows the composition again; the selection stays on a row while there are any.
 void ComplexEditor::compositionChanged(int selectRowAt) {
     compositionModel_->sync();
+    Q_EMIT edited();
     if (composition_.rowCount() == 0)
         return;
     const int row = selectRowAt >= 0 ? selectRowAt : compositionRow();
@@ -175,11 +177,12 @@ void ComplexEditor::listChanged() {
     if (list_.rowCount() > 0)
         selectRow(w_.complexListView, listRow());
     Q_EMIT listEdited();
+    Q_EMIT edited();
 }
 
 void ComplexEditor::compositionValue(int col, int row, QVariant& value) const {
     if (col != 3) {
-        value = composition_.A(col, row);
+        value = composition_.cell(col, row);
         return;
     }
     const auto& items = Composition::kPauseItems;
@@ -190,7 +193,7 @@ void ComplexEditor::compositionValue(int col, int row, QVariant& value) const {
 
 void ComplexEditor::setCompositionValue(int col, int row, const QVariant& value) {
     if (col != 3) {
-        composition_.A(col, row) = value;
+        composition_.cell(col, row) = value;
         return;
     }
     qint64 total = 0;
@@ -199,6 +202,7 @@ void ComplexEditor::setCompositionValue(int col, int row, const QVariant& value)
         total = composition_.choosePause(row, value.toInt());
     }
     w_.compositionTimeLabel->setText(durationText(cat_, total));
+    Q_EMIT edited();
 }
 
 void ComplexEditor::addSelectedProgram() {
@@ -332,6 +336,7 @@ void ComplexEditor::moveComplexUp() {
     list_.swap(s - 1, s);
     listModel_->sync();
     selectRow(w_.complexListView, s - 1);
+    Q_EMIT edited();
 }
 
 void ComplexEditor::moveComplexDown() {
@@ -341,6 +346,7 @@ void ComplexEditor::moveComplexDown() {
     list_.swap(s, s + 1);
     listModel_->sync();
     selectRow(w_.complexListView, s + 1);
+    Q_EMIT edited();
 }
 
 void ComplexEditor::showComplexMenu(QMouseEvent* event) {
@@ -384,6 +390,8 @@ void ComplexEditor::saveList() {
     const QString path = ui::askFileName(window_, request);
     if (path.isEmpty())
         return;
+    listFile_ = path;
+    Q_EMIT edited();
     // Built whole first and then swapped in for the old file, so that a failure at any point
     // leaves the old file exactly as it was.
     const QByteArray content = complexFileContent(list_);
@@ -398,6 +406,7 @@ void ComplexEditor::openList() {
     const QString path = ui::askFileName(window_, {});
     if (path.isEmpty())
         return;
+    listFile_ = path;
     list_.clear();
     listChanged();
     w_.totalTimeLabel->clear();
@@ -426,6 +435,37 @@ void ComplexEditor::openList() {
         total = readComplexRows(cat_, rows, list_);
     }
     reportRowProblems();
+}
+
+WorkInProgress ComplexEditor::workInProgress() const {
+    WorkInProgress work;
+    work.listFile = listFile_;
+    work.complexName = w_.complexNameEdit->text();
+    for (int row = 0; row < composition_.rowCount(); ++row)
+        work.composition.push_back({QString(), composition_.id(row), composition_.pause(row)});
+    for (int row = 0; row < list_.rowCount(); ++row)
+        work.list.push_back(list_.row(row));
+    return work;
+}
+
+void ComplexEditor::restore(const WorkInProgress& work) {
+    listFile_ = work.listFile;
+    std::vector<Composition::Item> items = work.composition;
+    for (Composition::Item& item : items)
+        item.name = programName(cat_, item.id);
+    qint64 compositionTotal = 0;
+    {
+        const auto reread = qScopeGuard([this] { compositionChanged(); });
+        compositionTotal = composition_.load(items);
+    }
+    w_.compositionTimeLabel->setText(compositionTotal == 0 ? QString()
+                                                           : durationText(cat_, compositionTotal));
+    w_.complexNameEdit->setText(work.complexName);
+    list_.clear();
+    for (const ComplexRow& row : work.list)
+        list_.append(row);
+    listChanged();
+    showListTotal(true);
 }
 
 void ComplexEditor::reportRowProblems() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/complex/autosave.h"
 #include "app/complex/complex_list.h"
 #include "app/complex/composition.h"
 
@@ -118,9 +119,15 @@ public:
     // The clock that dates the suggested file name.
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
+    // What the user is working on, and the same put back (after a restart).
+    WorkInProgress workInProgress() const;
+    void restore(const WorkInProgress& work);
+
 Q_SIGNALS:
     // The list's rows were added, removed or changed.
     void listEdited();
+    // Anything of the work in progress changed: the list, the composition, the name box.
+    void edited();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -144,6 +151,7 @@ private:
     const QObject* listViewport_ = nullptr; // watched for the right click
     const QObject* nameBox_ = nullptr;      // watched for key releases
     Clock clock_;
+    QString listFile_; // the file the list was last opened from or saved to
 };
 
 } // namespace zorvane

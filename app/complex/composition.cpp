@@ -26,24 +26,24 @@ bool Composition::append(const QString& name, const QString& programId, qint64* 
     const qint64 duration = programSeconds(cat_, programId);
     sum += duration;
     rows_ = n + 1;
-    A(0, n) = n + 1;
-    A(1, n) = name;
-    A(2, n) = durationText(cat_, duration);
-    A(3, n) = 0;
-    A(4, n) = programId;
+    cell(0, n) = n + 1;
+    cell(1, n) = name;
+    cell(2, n) = durationText(cat_, duration);
+    cell(3, n) = 0;
+    cell(4, n) = programId;
     *total = sum;
     return true;
 }
 
 qint64 Composition::choosePause(int row, int item) {
     const int minutes = kPauseItems.at(size_t(item));
-    A(3, row) = minutes;
+    cell(3, row) = minutes;
     qint64 total = 0;
     for (int b = 0; b < rows_; ++b) {
         if (pauseForAllRows)
-            A(3, b) = minutes;
+            cell(3, b) = minutes;
         const qint64 duration = rowDuration(b);
-        A(2, b) = durationText(cat_, duration);
+        cell(2, b) = durationText(cat_, duration);
         total += duration;
     }
     pauseForAllRows = false;
@@ -52,7 +52,7 @@ qint64 Composition::choosePause(int row, int item) {
 
 void Composition::swapRows(int a, int b) {
     for (int col = 1; col < kGridColumns; ++col)
-        std::swap(A(col, a), A(col, b));
+        std::swap(cell(col, a), cell(col, b));
 }
 
 bool Composition::moveUp(int row) {
@@ -74,7 +74,7 @@ qint64 Composition::remove(int row) {
         return 0;
     for (int i = row; i < rows_ - 1; ++i)
         for (int col = 1; col < kGridColumns; ++col)
-            A(col, i) = A(col, i + 1);
+            cell(col, i) = cell(col, i + 1);
     --rows_;
     qint64 total = 0;
     for (int b = 0; b < rows_; ++b)
@@ -91,11 +91,11 @@ qint64 Composition::load(const std::vector<Item>& items) {
         const qint64 duration = programSeconds(cat_, item.id) + qint64(item.pause) * 60;
         total += duration;
         const int n = rows_++;
-        A(0, n) = QString::number(n + 1);
-        A(1, n) = item.name;
-        A(2, n) = durationText(cat_, duration);
-        A(3, n) = item.pause;
-        A(4, n) = item.id;
+        cell(0, n) = QString::number(n + 1);
+        cell(1, n) = item.name;
+        cell(2, n) = durationText(cat_, duration);
+        cell(3, n) = item.pause;
+        cell(4, n) = item.id;
     }
     return total;
 }
@@ -105,8 +105,8 @@ qint64 Composition::relabel() {
     for (int b = 0; b < rows_; ++b) {
         const qint64 duration = rowDuration(b);
         if (cat_.programNames.contains(id(b)))
-            A(1, b) = programName(cat_, id(b));
-        A(2, b) = durationText(cat_, duration);
+            cell(1, b) = programName(cat_, id(b));
+        cell(2, b) = durationText(cat_, duration);
         total += duration;
     }
     return total;

@@ -9,7 +9,7 @@
 
 namespace zorvane {
 
-// The composition being built: the store A (columns 0 to 4 used: position, shown name,
+// The composition being built: its store (columns 0 to 4 used: position, shown name,
 // duration text, pause in minutes, program id) and how many of its rows are in use. Rows past
 // the count may keep stale values; they are never shown or read.
 class Composition {
@@ -23,14 +23,14 @@ public:
     explicit Composition(const Catalogue& cat);
 
     int rowCount() const { return rows_; }
-    QVariant& A(int col, int row) { return store_[size_t(col) * kRows + size_t(row)]; }
-    const QVariant& A(int col, int row) const { return store_[size_t(col) * kRows + size_t(row)]; }
+    QVariant& cell(int col, int row) { return store_[size_t(col) * kRows + size_t(row)]; }
+    const QVariant& cell(int col, int row) const { return store_[size_t(col) * kRows + size_t(row)]; }
 
     // While set, the next pause chosen in any row is given to every row.
     bool pauseForAllRows = false;
 
-    QString id(int row) const { return A(4, row).toString(); }
-    qint32 pause(int row) const { return A(3, row).toInt(); }
+    QString id(int row) const { return cell(4, row).toString(); }
+    qint32 pause(int row) const { return cell(3, row).toInt(); }
     // The program's full time plus the row's pause.
     qint64 rowDuration(int row) const;
 

@@ -1,0 +1,136 @@
+// The work in progress outlives the program: a Zorvane killed with SIGKILL right after a change
+// comes back with its list, composition and name, and a state file that cannot be read is set
+// aside with one message. The killed program is this test binary in its child mode.
+
+#include "complex_fixture.h"
+
+#include "app/complex/autosave.h"
+
+#include <QApplication>
+#include <QProcess>
+
+#include <cstdio>
+
+using namespace complex_test;
+
+namespace {
+
+// The list as it was saved to the user's file: one complex, Aqua and the user's program with a
+// pause of 5 minutes each: 300 + 200 + 600 s.
+const QByteArray kSavedList = "\xEF\xBB\xBF\"Утро\";\"2\";\"18 мин. 20 сек.\";\"1\";\"1220;5\";"
+                              "\"10001;5\"\r\n";
+
+// The child: works on the list and stops right after its last change, waiting to be killed.
+int makeChangesAndWait(const QString& programFolder, const QString& listFile) {
+    Answers answers;
+    MainWindow w(MainWindow::Options{programFolder, link::workspaceFolder()});
+    w.show();
+    const auto fail = [](const char* what) {
+        std::fprintf(stderr, "child: %s\n", what);
+        return 2;
+    };
+    if (!QTest::qWaitFor([&] { return w.formShown(); }, 10000))
+        return fail("the window did not come up");
+    if (!addProgram(w, 0, kAquaName) || !addProgram(w, 3, QString::fromUtf8(kMine.name)))
+        return fail("a program was not found");
+    if (!choosePause(w, 0, QStringLiteral("5")))
+        return fail("no pause could be chosen");
+    typeName(w, QStringLiteral("Утро"));
+    click(w.addComplexButton);
+    answers.fileToChoose = listFile;
+    click(w.saveListButton);
+    // Work that only the workspace keeps: a new composition and a name not yet in the list.
+    if (!addProgram(w, 0, kAquaName))
+        return fail("Aqua was not found again");
+    typeName(w, QStringLiteral("Вечер"));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;)
+        QTest::qWait(1000);
+}
+
+} // namespace
+
+class AutosaveTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void killedRightAfterAChangeComesBackAsItWas() {
+        Workspace workspace;
+        const QString listFile = workspace.path(QStringLiteral("mine.csv"));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--make-changes"), workspace.programFolder(), listFile});
+        QVERIFY(child.waitForStarted());
+        QByteArray said;
+        QTRY_VERIFY2_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("ready"),
+                                  said.constData(), 30000);
+        child.kill(); // SIGKILL: nothing of an orderly end runs
+        QVERIFY(child.waitForFinished(5000));
+        link::closeGateway(link::workspaceFolder()); // the child's, left behind
+
+        Answers answers;
+        auto w = openWindow(workspace);
+        QVERIFY(w);
+        QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(QLatin1Char('\n'))));
+        const ComplexList& list = w->complexEditor().list();
+        QCOMPARE(list.rowCount(), 1);
+        QCOMPARE(list.row(0),
+                 (ComplexRow{QStringLiteral("Утро"), QStringLiteral("2"),
+                             "18 " + min() + ". 20 " + sec() + ".", QStringLiteral("1"),
+                             QStringLiteral("1220;10001"), QStringLiteral("5;5")}));
+        QCOMPARE(w->totalTimeLabel->text(), "18 " + min() + ". 20 " + sec() + ".");
+        // The composition goes on from the complex that was added, with Aqua once more.
+        const QString mine = QString::fromUtf8(kMine.name);
+        QCOMPARE(column(w->compositionView, 1), (QStringList{kAquaName, mine, kAquaName}));
+        QCOMPARE(column(w->compositionView, 3), (QStringList{"5", "5", "0"}));
+        QCOMPARE(column(w->compositionView, 4), (QStringList{"1220", "10001", "1220"}));
+        QCOMPARE(w->compositionTimeLabel->text(), "23 " + min() + ". 20 " + sec() + ".");
+        QCOMPARE(w->complexNameEdit->text(), QStringLiteral("Вечер"));
+        QCOMPARE(w->complexEditor().workInProgress().listFile, listFile);
+        // The user's own file is as the user saved it.
+        QFile saved(listFile);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), kSavedList);
+        w->close();
+    }
+
+    void aDamagedStateFileIsSetAsideWithOneMessage() {
+        Workspace workspace;
+        QDir().mkpath(link::workspaceFolder());
+        const AutosaveStore store(link::workspaceFolder());
+        QFile state(store.path());
+        QVERIFY(state.open(QIODevice::WriteOnly));
+        state.write("{\"format\": 1, \"composition\": [{\"id\": \"1220\"");
+        state.close();
+
+        Answers answers;
+        auto w = openWindow(workspace);
+        QVERIFY(w);
+        QCOMPARE(answers.messages.size(), 1);
+        QVERIFY2(
+            answers.messages.first().startsWith(ru("40019").section(QStringLiteral("%1"), 0, 0)),
+            qPrintable(answers.messages.first()));
+        QCOMPARE(w->complexEditor().list().rowCount(), 0);
+        QVERIFY(QFile::exists(store.path() + QStringLiteral(".damaged")));
+        w->close();
+
+        // Once set aside, it is not reported again.
+        answers.messages.clear();
+        auto again = openWindow(workspace);
+        QVERIFY(again);
+        QVERIFY(answers.messages.isEmpty());
+        again->close();
+    }
+};
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--make-changes")
+        return makeChangesAndWait(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    AutosaveTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "autosave_test.moc"
