@@ -13,6 +13,9 @@ namespace zorvane {
 inline const QString kUserLibrary = QStringLiteral("4");
 inline const QString kUserCategory = QStringLiteral("8889");
 inline constexpr int kFirstUserProgramId = 10000;
+// The language of the program labels written to the device whenever the user's language is
+// not Russian ("1").
+inline const QString kDeviceLabelLanguage = QStringLiteral("2");
 
 struct Language {
     QString id;

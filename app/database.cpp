@@ -156,6 +156,10 @@ TableReader::TableReader(Database& db, const QString& table)
     hasRow_ = st_.step();
 }
 
+TableReader::TableReader(Statement query) : st_(std::move(query)) {
+    hasRow_ = st_.step();
+}
+
 int TableReader::column(const QString& name) const {
     for (int c = 0; c < st_.columnCount(); ++c)
         if (st_.columnName(c).compare(name, Qt::CaseInsensitive) == 0)

@@ -92,6 +92,8 @@ private:
 class TableReader {
 public:
     TableReader(Database& db, const QString& table);
+    // The rows a prepared query answers, its parameters bound already.
+    explicit TableReader(Statement query);
 
     bool atEnd() const { return !hasRow_; }
     void next() { hasRow_ = st_.step(); }

@@ -67,7 +67,7 @@ QString DeviceTexts::label(const QString& id) const {
             QStringLiteral("Program %1 is not in the catalogue.").arg(id).toStdString());
     const QString field = entry->section(QLatin1Char(';'), 0, 0);
     return cat_.languageId == QLatin1String("1") ? uiText(cat_, field)
-                                                 : uiText(cat_, QStringLiteral("2"), field);
+                                                 : uiText(cat_, kDeviceLabelLanguage, field);
 }
 
 QString DeviceTexts::stepsText(const QString& complexName, const ComplexList& grid, int row) const {

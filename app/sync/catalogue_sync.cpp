@@ -353,7 +353,11 @@ bool CatalogueSync::refreshTexts(const QByteArray& body) {
     tx.commit();
     if (firstError)
         reportRowErrors(QStringLiteral("libraries"), {*firstError});
-    cat_.texts = std::move(*texts);
+    // Only the languages that are looked up stay in memory.
+    cat_.texts.clear();
+    for (const QString& language : {cat_.languageId, kDeviceLabelLanguage})
+        if (TextMap* found = texts->find(language); found && !cat_.texts.contains(language))
+            cat_.texts.append(language, std::move(*found));
     return true;
 }
 
@@ -470,20 +474,26 @@ void CatalogueSync::rebuildLanguages(TableReader& t) {
     }
 }
 
-void CatalogueSync::rebuildTexts(TableReader& t) {
-    const int id = t.column(QStringLiteral("Id"));
-    const int lang = t.column(QStringLiteral("Lang_id"));
-    const int value = t.column(QStringLiteral("Value"));
-    // Rows come in text identifier order, the languages interleaved: gather them per language.
+void CatalogueSync::rebuildTexts() {
+    // Only the languages that are looked up are read, in the table's own order: a lookup
+    // answers the first text of an identifier, and the table holds each once.
+    Statement query = db_.prepare(QStringLiteral(
+        "select id, lang_id, value from libraries where lang_id = ?1 or lang_id = ?2"));
+    const QByteArray current = cat_.languageId.toUtf8();
+    const QByteArray deviceLabels = kDeviceLabelLanguage.toUtf8();
+    query.bindUtf8(1, current);
+    query.bindUtf8(2, deviceLabels);
+    TableReader t(std::move(query));
+    // The rows of one language mostly follow one another: look its map up only when it changes.
     QByteArray lastLanguage;
     TextMap* texts = nullptr;
     for (; !t.atEnd(); t.next()) {
-        const QByteArrayView language = t.raw(lang);
+        const QByteArrayView language = t.raw(1);
         if (!texts || language != lastLanguage) {
             lastLanguage = language.toByteArray();
             texts = &cat_.texts[QString::fromUtf8(lastLanguage)];
         }
-        texts->append(QString::fromUtf8(t.raw(id)), decodeStoredText(t.raw(value)));
+        texts->append(QString::fromUtf8(t.raw(0)), decodeStoredText(t.raw(2)));
     }
 }
 
@@ -601,18 +611,15 @@ LoadOutcome CatalogueSync::load(int languageIndex, bool changeLang) {
     cat_.languageId = cat_.languages.at(languageIndex).second.id;
     out.languageIndex = languageIndex;
 
-    auto texts = std::make_optional<TableReader>(db_, QStringLiteral("libraries"));
-    if (firstValueUndecodable(*texts) || !versionUpToDate(QStringLiteral("libraries"))) {
-        texts.reset();
+    // The first value in identifier order is checked without sorting the table: SQLite keeps
+    // the smallest row as it scans.
+    const bool textsUndecodable = firstValueUndecodable(TableReader(
+        db_.prepare(QStringLiteral("select value from libraries order by id limit 1"))));
+    if (textsUndecodable || !versionUpToDate(QStringLiteral("libraries")))
         attempt(QStringLiteral("libraries"), QStringLiteral("libraries"),
                 &CatalogueSync::refreshTexts);
-    }
-    if (cat_.texts.isEmpty()) {
-        if (!texts)
-            texts.emplace(db_, QStringLiteral("libraries"));
-        rebuildTexts(*texts);
-    }
-    texts.reset();
+    if (cat_.texts.isEmpty())
+        rebuildTexts();
 
     if (!versionUpToDate(QStringLiteral("progs")))
         attempt(QStringLiteral("progs"), QStringLiteral("progs"), &CatalogueSync::refreshLibraries);

@@ -77,7 +77,8 @@ private:
     void tell(std::function<UserMessage()> message);
     void tellPending();
     void rebuildLanguages(TableReader& table);
-    void rebuildTexts(TableReader& table);
+    // The texts of the current language and of the device labels' language.
+    void rebuildTexts();
     void rebuildLibraries();
     void addUserSteps();
     void addUserPrograms();

@@ -216,9 +216,14 @@ TEST_F(CatalogueLoad, OfflineEverythingIsRebuiltFromTheTables) {
     EXPECT_EQ(cat.languageId, QStringLiteral("1"));
 
     const JsonNode texts = catalogueFile("libraries.json");
-    ASSERT_EQ(cat.texts.size(), static_cast<qsizetype>(texts.members.size()));
+    // Held are the texts of the current language and of the device labels' language.
+    ASSERT_EQ(cat.texts.size(), 2);
     for (const auto& [language, map] : texts.members) {
         const TextMap* held = cat.texts.find(qstr(language));
+        if (language != "1" && language != "2") {
+            EXPECT_FALSE(held) << language;
+            continue;
+        }
         ASSERT_TRUE(held) << language;
         EXPECT_EQ(held->size(), static_cast<qsizetype>(map.members.size())) << language;
         for (const auto& [id, text] : map.members) {
@@ -376,6 +381,9 @@ TEST_F(CatalogueLoad, LangIniChoosesTheLanguageWhileItIsOffered) {
         EXPECT_EQ(out.languageIndex, c.chosen);
         ASSERT_FALSE(out.libraryBox.isEmpty());
         EXPECT_EQ(str(out.libraryBox.first()), texts.find(c.languageId)->find("401")->text);
+        // Only the chosen language and the device labels' language are held.
+        EXPECT_TRUE(program.catalogue.texts.contains(QStringLiteral("2")));
+        EXPECT_EQ(program.catalogue.texts.size(), c.languageId == "2" ? 1 : 2);
     }
 }
 
