@@ -1,7 +1,7 @@
 // Opening a file of 60 complexes in the main window over the large catalogue, as the user does
 // it (the open button, the dialog answered), against the least such an open must do: reading
-// the file's bytes and decoding them into lines. Then the same for a file of 200,000 complexes
-// that each have a problem, with the one message about them shown in its real box.
+// the file's bytes and decoding the lines the rows come from. Then the same for a file of 200,000
+// complexes that each have a problem, with the one message about them shown in its real box.
 
 #include "bench_support.h"
 #include "window_support.h"
@@ -76,17 +76,20 @@ int main(int argc, char* argv[]) {
     const double floorMs = bench::medianMs(51, [&] {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
-        const QStringList lines = zorvane::fileLines(QString::fromUtf8(file.readAll()));
-        if (lines.size() != kComplexes)
+        // A saved list repeats every row on each line: the first and the last are all it needs.
+        const QByteArray bytes = file.readAll();
+        const qsizetype firstEnd = bytes.indexOf('\r');
+        const qsizetype lastStart = bytes.lastIndexOf('\n', bytes.size() - 2) + 1;
+        const QString first = QString::fromUtf8(QByteArrayView(bytes).sliced(3, firstEnd - 3));
+        const QString last = QString::fromUtf8(QByteArrayView(bytes).sliced(lastStart));
+        if (first.isEmpty() || last.count(QStringLiteral("\"\"")) != kComplexes - 1)
             std::abort();
     });
     const double readMs = bench::medianMs(51, [&] {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         zorvane::ComplexList list(window.catalogue());
-        zorvane::readComplexRows(window.catalogue(),
-                                 zorvane::complexRowTexts(zorvane::fileLines(
-                                     zorvane::decodeComplexFile(file.readAll()))),
+        zorvane::readComplexRows(window.catalogue(), zorvane::complexFileRows(file.readAll()),
                                  list);
         if (list.rowCount() != kComplexes)
             std::abort();
@@ -130,7 +133,10 @@ int main(int argc, char* argv[]) {
     const double manyFloorMs = bench::medianMs(3, [&] {
         QFile file(manyPath);
         file.open(QIODevice::ReadOnly);
-        if (zorvane::fileLines(QString::fromUtf8(file.readAll())).size() != kManyComplexes)
+        // Every line is a complex here: all of them decoded and cut apart.
+        const QStringList lines =
+            QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        if (lines.size() != kManyComplexes)
             std::abort();
     });
     const double manyOpenMs = bench::medianMs(3, [&] {

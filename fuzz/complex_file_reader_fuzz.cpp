@@ -46,7 +46,7 @@ ComplexList read(const QByteArray& bytes, bool* complete) {
     ComplexList list(catalogue());
     *complete = true;
     try {
-        readComplexRows(catalogue(), complexRowTexts(fileLines(decodeComplexFile(bytes))), list);
+        readComplexRows(catalogue(), complexFileRows(bytes), list);
     } catch (const ComplexError&) {
         *complete = false;
     }

@@ -413,7 +413,7 @@ void ComplexEditor::openList() {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ComplexError(fileError("Cannot open file", path, file).toStdString());
-    const QStringList rows = complexRowTexts(fileLines(decodeComplexFile(file.readAll())));
+    const QStringList rows = complexFileRows(file.readAll());
     qint64 total = -1;
     {
         // When the reading stops part way, the rows read so far stay, and the total is theirs:

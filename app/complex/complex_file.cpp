@@ -111,54 +111,87 @@ QByteArray complexFileContent(const ComplexList& list) {
     return content;
 }
 
-QString decodeComplexFile(const QByteArray& bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(QByteArrayView(bytes).sliced(3));
-    if (bytes.startsWith("\xFF\xFE"))
-        return fromUtf16(QByteArrayView(bytes).sliced(2), false);
-    if (bytes.startsWith("\xFE\xFF"))
-        return fromUtf16(QByteArrayView(bytes).sliced(2), true);
-    // Files written by hand or by other tools often have no mark: UTF-8 is told apart by its
-    // strict byte patterns, which Windows-1251 text practically never forms.
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    return link::fromAnsi(bytes);
-}
+QStringList complexFileRows(const QByteArray& bytes) {
+    // The file's text encoding, by its byte-order mark; a line is cut out in code units.
+    enum class Encoding { Utf8, Utf16Le, Utf16Be, Unmarked };
+    Encoding encoding = Encoding::Unmarked;
+    QByteArrayView text(bytes);
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        encoding = Encoding::Utf8;
+        text = text.sliced(3);
+    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        encoding = bytes[0] == '\xFF' ? Encoding::Utf16Le : Encoding::Utf16Be;
+        text = text.sliced(2);
+    }
+    const bool wide = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
+    const qsizetype unitSize = wide ? 2 : 1;
+    const qsizetype units = text.size() / unitSize;
+    const auto unit = [&](qsizetype i) -> char16_t {
+        if (!wide)
+            return uchar(text[i]);
+        const auto first = uchar(text[2 * i]), second = uchar(text[2 * i + 1]);
+        return encoding == Encoding::Utf16Le ? char16_t(second << 8 | first)
+                                             : char16_t(first << 8 | second);
+    };
 
-QStringList fileLines(const QString& text) {
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    while (start < n) {
+    // Lines as ranges of units, ended by CR LF, CR or LF; taken one by one up to the first that
+    // holds a pair of adjacent quotes, and then the last.
+    struct Line {
+        qsizetype begin, end;
+    };
+    std::vector<Line> used;
+    bool growing = false;
+    Line last{0, 0};
+    for (qsizetype start = 0; start < units;) {
         qsizetype end = start;
-        while (end < n && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
+        bool quotePair = false;
+        char16_t previous = 0;
+        for (char16_t c; end < units && (c = unit(end)) != u'\r' && c != u'\n'; ++end) {
+            quotePair = quotePair || (c == u'"' && previous == u'"');
+            previous = c;
+        }
+        last = {start, end};
+        if (!growing) {
+            if (quotePair)
+                growing = true;
+            else
+                used.push_back(last);
+        }
+        if (end < units && unit(end) == u'\r')
             ++end;
-        lines << text.mid(start, end - start);
-        if (end < n && text[end] == QLatin1Char('\r'))
-            ++end;
-        if (end < n && text[end] == QLatin1Char('\n'))
+        if (end < units && unit(end) == u'\n')
             ++end;
         start = end;
     }
-    return lines;
-}
+    if (growing)
+        used.push_back(last);
 
-QStringList complexRowTexts(const QStringList& lines) {
-    const QString pair = QStringLiteral("\"\"");
-    QStringList rows;
-    for (const QString& line : lines) {
-        if (!line.contains(pair)) {
-            rows << line;
-            continue;
+    const auto bytesOf = [&](const Line& line) {
+        return text.sliced(line.begin * unitSize, (line.end - line.begin) * unitSize);
+    };
+    QStringList lines;
+    if (wide) {
+        for (const Line& line : used)
+            lines << fromUtf16(bytesOf(line), encoding == Encoding::Utf16Be);
+    } else {
+        // Unmarked text is UTF-8 when every line read is valid UTF-8, otherwise Windows-1251.
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        for (const Line& line : used)
+            lines << QString(utf8(bytesOf(line)));
+        if (encoding == Encoding::Unmarked && utf8.hasError()) {
+            lines.clear();
+            for (const Line& line : used)
+                lines << link::fromAnsi(bytesOf(line));
         }
-        const QStringList pieces = lines.last().split(pair);
-        for (qsizetype p = 1; p < pieces.size(); ++p)
-            rows << kQuote + pieces[p] + (p + 1 < pieces.size() ? QString(kQuote) : QString());
-        break;
     }
-    return rows;
+    if (!growing)
+        return lines;
+    const QString lastLine = lines.takeLast();
+    const QString pair = QStringLiteral("\"\"");
+    const QStringList pieces = lastLine.split(pair);
+    for (qsizetype p = 1; p < pieces.size(); ++p)
+        lines << kQuote + pieces[p] + (p + 1 < pieces.size() ? QString(kQuote) : QString());
+    return lines;
 }
 
 QStringList delimitedFields(QStringView text) {

@@ -20,14 +20,12 @@ QString unsavableReason(const Catalogue& cat, const ComplexRow& row);
 // programs.
 QByteArray complexFileContent(const ComplexList& list);
 
-// Text by byte-order mark: UTF-8, UTF-16 little or big endian. Without one: UTF-8 when the
-// bytes are valid UTF-8, otherwise Windows-1251.
-QString decodeComplexFile(const QByteArray& bytes);
-// Lines ended by CR LF, CR or LF.
-QStringList fileLines(const QString& text);
-// First pass: one text per complex. Lines are taken one by one up to the first that holds a
-// pair of adjacent double quotes; the rest come from the last line, cut at those pairs.
-QStringList complexRowTexts(const QStringList& lines);
+// The texts of the complexes, one each: the lines, ended by CR LF, CR or LF, taken one by one
+// up to the first that holds a pair of adjacent double quotes; the rest come from the last line,
+// cut at those pairs. Only those lines are decoded. The text is UTF-8, UTF-16 little or big
+// endian by its byte-order mark; without one UTF-8 when the lines read are valid UTF-8,
+// otherwise Windows-1251.
+QStringList complexFileRows(const QByteArray& bytes);
 // Comma-separated fields; outside double quotes blanks separate too. A quoted field keeps its
 // commas and blanks and loses its quotes ("" inside stands for one quote).
 QStringList delimitedFields(QStringView text);

@@ -36,8 +36,7 @@ ComplexRow row(const char* name, const char* ids, const char* pauses, const char
 // The reader's whole way from the file's bytes to the list.
 ComplexList read(const Catalogue& cat, const QByteArray& bytes, qint64* total = nullptr) {
     ComplexList list(cat);
-    const qint64 sum =
-        readComplexRows(cat, complexRowTexts(fileLines(decodeComplexFile(bytes))), list);
+    const qint64 sum = readComplexRows(cat, complexFileRows(bytes), list);
     if (total)
         *total = sum;
     return list;
@@ -75,12 +74,14 @@ TEST(ComplexFile, WritingStopsAtAMissingPause) {
 }
 
 TEST(ComplexFile, FirstPassTakesRowsApart) {
-    const QStringList lines{"\"a\";\"1\"", "\"a\";\"1\"\"b\";\"2\"", "ignored",
-                            "\"x\";\"1\"\"y\";\"2\"\"z\";\"3\""};
+    const QByteArray growing = "\"a\";\"1\"\r\n\"a\";\"1\"\"b\";\"2\"\r\nignored\r\n"
+                               "\"x\";\"1\"\"y\";\"2\"\"z\";\"3\"\r\n";
     // Up to the first line with a pair of quotes, then the last line cut at each pair.
-    EXPECT_EQ(complexRowTexts(lines), (QStringList{"\"a\";\"1\"", "\"y\";\"2\"", "\"z\";\"3\""}));
-    EXPECT_EQ(complexRowTexts({"one", "two", ""}), (QStringList{"one", "two", ""}));
-    EXPECT_EQ(complexRowTexts({}), QStringList{});
+    EXPECT_EQ(complexFileRows(growing), (QStringList{"\"a\";\"1\"", "\"y\";\"2\"", "\"z\";\"3\""}));
+    // A last line without pairs gives no further row.
+    EXPECT_EQ(complexFileRows("\"a\"\r\n\"a\"\"b\"\r\n\r\n"), QStringList{"\"a\""});
+    EXPECT_EQ(complexFileRows("one\r\ntwo\r\n\r\n"), (QStringList{"one", "two", ""}));
+    EXPECT_EQ(complexFileRows(""), QStringList{});
 }
 
 TEST(ComplexFile, Lines) {
@@ -89,7 +90,7 @@ TEST(ComplexFile, Lines) {
         {"a\r\n\r\nb", {"a", "", "b"}}, {"a\n\rb", {"a", "", "b"}}, {"", {}},
     };
     for (const auto& [text, lines] : cases)
-        EXPECT_EQ(fileLines(QString::fromLatin1(text)), lines) << text;
+        EXPECT_EQ(complexFileRows(text), lines) << text;
 }
 
 TEST(ComplexFile, DelimitedFields) {
@@ -145,12 +146,29 @@ TEST(ComplexFile, EncodingsByByteOrderMark) {
         be += char(c.unicode() >> 8);
         be += char(c.unicode() & 0xFF);
     }
-    EXPECT_EQ(decodeComplexFile(le), text);
-    EXPECT_EQ(decodeComplexFile(be), text);
-    EXPECT_EQ(decodeComplexFile("\xEF\xBB\xBF" + text.toUtf8()), text);
+    // Lines are cut in the encoding's own units: a CR or LF byte inside a character is none.
+    const QString lines = QStringLiteral("Ёж\u0a0d\r\n№1 €");
+    const auto utf16 = [](const QString& s, bool bigEndian) {
+        QByteArray bytes(bigEndian ? "\xFE\xFF" : "\xFF\xFE");
+        for (const QChar c : s) {
+            const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+            bytes += bigEndian ? high : low;
+            bytes += bigEndian ? low : high;
+        }
+        return bytes;
+    };
+    for (const bool bigEndian : {false, true}) {
+        EXPECT_EQ(complexFileRows(utf16(text, bigEndian)), QStringList{text});
+        EXPECT_EQ(complexFileRows(utf16(lines, bigEndian)),
+                  (QStringList{QStringLiteral("Ёж\u0a0d"), QStringLiteral("№1 €")}));
+    }
+    EXPECT_EQ(complexFileRows("\xEF\xBB\xBF" + text.toUtf8()), QStringList{text});
     // Without a mark, UTF-8 bytes are read as Windows-1251 like any other.
-    EXPECT_EQ(decodeComplexFile("\xA8\xE6 \xB9\x31 \x88"), text);
-    EXPECT_EQ(decodeComplexFile(""), QString());
+    EXPECT_EQ(complexFileRows("\xA8\xE6 \xB9\x31 \x88"), QStringList{text});
+    EXPECT_EQ(complexFileRows(text.toUtf8()), QStringList{text});
+    // One line that is no UTF-8 decides for all of them.
+    EXPECT_EQ(complexFileRows("\xA8\xE6\r\n\xD0\x81"), (QStringList{"Ёж", "РЃ"}));
+    EXPECT_EQ(complexFileRows("\xEF\xBB\xBF"), QStringList{});
 }
 
 // Every byte of the code page as the system's own converter reads it.
@@ -158,7 +176,7 @@ TEST(ComplexFile, Windows1251AgreesWithIconv) {
     iconv_t cd = iconv_open("UTF-16LE", "WINDOWS-1251");
     ASSERT_NE(cd, iconv_t(-1));
     for (int b = 1; b < 256; ++b) {
-        if (b == 0x98) // unassigned in the code page
+        if (b == 0x98 || b == '\r' || b == '\n') // unassigned in the code page; line ends
             continue;
         char in = char(b);
         char16_t out = 0;
@@ -166,7 +184,7 @@ TEST(ComplexFile, Windows1251AgreesWithIconv) {
         char* outPtr = reinterpret_cast<char*>(&out);
         size_t inLeft = 1, outLeft = sizeof out;
         ASSERT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), size_t(-1)) << b;
-        EXPECT_EQ(decodeComplexFile(QByteArray(1, char(b))), QString(QChar(out))) << b;
+        EXPECT_EQ(complexFileRows(QByteArray(1, char(b))), QStringList{QString(QChar(out))}) << b;
     }
     iconv_close(cd);
 }
