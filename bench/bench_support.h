@@ -33,12 +33,16 @@ inline void run(const QString& program, const QStringList& args) {
         throw std::runtime_error("failed: " + program.toStdString());
 }
 
-inline LargeCatalogue largeCatalogue() {
+// `scale` multiplies the texts, programs and steps of the large catalogue.
+inline LargeCatalogue largeCatalogue(int scale = 1) {
     const QString root = QDir::tempPath() + QStringLiteral("/zorvane-bench");
-    LargeCatalogue large{root + QStringLiteral("/catalogue"), root + QStringLiteral("/large.db")};
+    const QString suffix = scale == 1 ? QString() : QStringLiteral("-x%1").arg(scale);
+    LargeCatalogue large{root + QStringLiteral("/catalogue") + suffix,
+                         root + QStringLiteral("/large") + suffix + QStringLiteral(".db")};
     if (!QFileInfo::exists(large.database)) {
         QDir().mkpath(large.folder);
-        run(kBuild + QStringLiteral("/catalogue-generator"), {large.folder});
+        run(kBuild + QStringLiteral("/catalogue-generator"),
+            {large.folder, QStringLiteral("--scale"), QString::number(scale)});
         run(kBuild + QStringLiteral("/make-shipped-db"), {large.folder, large.database});
     }
     return large;

@@ -380,11 +380,13 @@ void writeFile(const std::filesystem::path& path, const std::string& content) {
 
 class Generator {
 public:
-    explicit Generator(std::uint64_t seed) : random_(seed) {
+    // `scale` multiplies the texts per language, the programs and the steps.
+    Generator(std::uint64_t seed, int scale) : random_(seed), scale_(scale) {
         for (const auto& text : kUiTexts) {
             fixedIds_.push_back(text.id);
         }
-        nameTexts_ = kTextsPerLanguage - static_cast<int>(fixedIds_.size()) - categoryCount();
+        nameTexts_ =
+            kTextsPerLanguage * scale_ - static_cast<int>(fixedIds_.size()) - categoryCount();
         buildTree();
     }
 
@@ -403,10 +405,15 @@ private:
     }
 
     void buildTree() {
-        // Program ids are every id below 10000, in shuffled order.
-        std::vector<int> ids(kPrograms);
+        // Program ids are every id below 10000, in shuffled order; a larger catalogue goes on
+        // from 1,000,000, clear of the ids of the user's own programs.
+        const int programs = kPrograms * scale_;
+        std::vector<int> ids(static_cast<std::size_t>(programs));
         std::iota(ids.begin(), ids.end(), 0);
-        for (int i = kPrograms - 1; i > 0; --i) {
+        for (int& id : ids)
+            if (id >= kPrograms)
+                id += 1'000'000 - kPrograms;
+        for (int i = programs - 1; i > 0; --i) {
             std::swap(ids[static_cast<std::size_t>(i)],
                       ids[static_cast<std::size_t>(random_.below(i + 1))]);
         }
@@ -415,7 +422,7 @@ private:
         for (int library = 0; library < kLibraries; ++library) {
             const auto sizes =
                 unequalSizes(random_, kCategoriesPerLibrary[static_cast<std::size_t>(library)],
-                             kProgramsPerLibrary[static_cast<std::size_t>(library)]);
+                             kProgramsPerLibrary[static_cast<std::size_t>(library)] * scale_);
             for (int size : sizes) {
                 Category category{library + 1, categoryText++, {}};
                 for (int p = 0; p < size; ++p, ++next) {
@@ -444,12 +451,13 @@ private:
             program->steps = random_.between(1, kMaxStepsPerProgram - 1);
             total += program->steps;
         }
-        while (total != kSteps) {
-            Program* program = all[static_cast<std::size_t>(random_.below(kPrograms))];
-            if (total < kSteps && program->steps < kMaxStepsPerProgram) {
+        const long steps = long(kSteps) * scale_;
+        while (total != steps) {
+            Program* program = all[static_cast<std::size_t>(random_.below(int(all.size())))];
+            if (total < steps && program->steps < kMaxStepsPerProgram) {
                 ++program->steps;
                 ++total;
-            } else if (total > kSteps && program->steps > 1) {
+            } else if (total > steps && program->steps > 1) {
                 --program->steps;
                 --total;
             }
@@ -561,6 +569,7 @@ private:
     }
 
     Random random_;
+    int scale_ = 1;
     std::vector<std::string_view> fixedIds_;
     int nameTexts_ = 0;
     std::vector<Category> categories_;
@@ -568,7 +577,7 @@ private:
 
 [[noreturn]] void usage(const std::string& problem) {
     std::cerr << "catalogue-generator: " << problem << "\n"
-              << "usage: catalogue-generator <out-folder> [--seed N]\n";
+              << "usage: catalogue-generator <out-folder> [--seed N] [--scale 1-16]\n";
     std::exit(2);
 }
 
@@ -577,6 +586,7 @@ private:
 int main(int argc, char** argv) {
     std::filesystem::path folder;
     std::uint64_t seed = 1;
+    int scale = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seed") {
@@ -589,6 +599,14 @@ int main(int argc, char** argv) {
                 usage("bad seed \"" + text + "\"");
             }
             seed = std::stoull(text);
+        } else if (arg == "--scale") {
+            const std::string text = i + 1 < argc ? argv[++i] : std::string();
+            if (text.empty() || text.size() > 2 ||
+                text.find_first_not_of("0123456789") != std::string::npos || std::stoi(text) < 1 ||
+                std::stoi(text) > 16) {
+                usage("--scale needs a whole number from 1 to 16");
+            }
+            scale = std::stoi(text);
         } else if (arg.starts_with("--") || !folder.empty()) {
             usage("unexpected argument \"" + arg + "\"");
         } else {
@@ -599,7 +617,7 @@ int main(int argc, char** argv) {
         usage("no output folder given");
     }
     try {
-        Generator(seed).write(folder);
+        Generator(seed, scale).write(folder);
     } catch (const std::exception& e) {
         std::cerr << "catalogue-generator: " << e.what() << "\n";
         return 1;

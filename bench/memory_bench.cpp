@@ -1,0 +1,82 @@
+// The resident memory the large catalogue adds to a loaded main window, against the raw size of
+// what the program keeps of it: the bytes of the kept fields (texts of the languages held,
+// program fields, step fields). Each window loads in a process of its own, so that neither
+// inherits the other's heap; the shipped catalogue gives the baseline.
+
+#include "bench_support.h"
+#include "catalogue_floor.h"
+#include "window_support.h"
+
+#include <QApplication>
+#include <QProcess>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+long residentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+// Run as a child: loads the window on the database and prints its resident size in KiB.
+int printLoadedResident(const QString& database) {
+    const bench::WindowFolders folders(database);
+    {
+        // The first start copies the database into place: not what is measured.
+        zorvane::MainWindow first(folders.options());
+    }
+    zorvane::MainWindow window(folders.options());
+    bench::showAndLoad(window);
+    window.grab();
+    std::printf("%ld\n", residentKiB());
+    return 0;
+}
+
+long loadedResidentKiB(const QString& database) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), database});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        throw std::runtime_error("the measuring child failed");
+    return child.readAllStandardOutput().trimmed().toLong();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    bench::prepareWindowEnvironment();
+    QApplication app(argc, argv);
+    bench::printMessages();
+    if (argc == 3 && QByteArray(argv[1]) == "--child")
+        return printLoadedResident(QString::fromLocal8Bit(argv[2]));
+
+    const QString shipped = bench::kBuild + QStringLiteral("/system.dll");
+    const bench::LargeCatalogue large = bench::largeCatalogue();
+    // The median of three children each, against the noise of the heap and of the loader.
+    const auto medianKiB = [](const QString& database) {
+        std::vector<double> sizes;
+        for (int i = 0; i < 3; ++i)
+            sizes.push_back(double(loadedResidentKiB(database)));
+        std::sort(sizes.begin(), sizes.end());
+        return sizes[1];
+    };
+    const double baseKiB = medianKiB(shipped);
+    const double largeKiB = medianKiB(large.database);
+    const double rawKiB = double(bench::readKeptCatalogue(large.database).bytes -
+                                 bench::readKeptCatalogue(shipped).bytes) /
+                          1024.0;
+    const double addedKiB = largeKiB - baseKiB;
+    std::printf("resident, loaded: shipped catalogue %.0f KiB, large catalogue %.0f KiB\n", baseKiB,
+                largeKiB);
+    std::printf("%-40s %9.0f KiB   raw kept fields %9.0f KiB   ratio %5.2f   target <= 2.0   %s\n",
+                "memory the large catalogue adds", addedKiB, rawKiB, addedKiB / rawKiB,
+                addedKiB / rawKiB <= 2.0 ? "met" : "NOT MET");
+    return 0;
+}
