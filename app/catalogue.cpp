@@ -47,6 +47,11 @@ bool parseWholeNumber(QStringView text, qint32* out) {
     return parseWholeNumberOf(text, out);
 }
 
+void Steps::reserve(qsizetype steps, qsizetype valueCharacters) {
+    steps_.reserve(steps_.size() + size_t(steps));
+    values_.reserve(values_.size() + valueCharacters);
+}
+
 void Steps::append(QStringView value, qint32 duration, bool durationOk) {
     values_ += value;
     steps_.push_back({qint32(values_.size()), duration, durationOk});

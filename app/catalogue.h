@@ -51,6 +51,9 @@ public:
     qint32 duration(qsizetype i) const { return steps_[size_t(i)].duration; }
     bool durationOk(qsizetype i) const { return steps_[size_t(i)].durationOk; }
 
+    // Room for this many more steps and characters of frequencies, so that appending them
+    // allocates nothing more.
+    void reserve(qsizetype steps, qsizetype valueCharacters);
     void append(QStringView value, qint32 duration, bool durationOk = true);
     // The duration given as text, read as a whole number.
     void append(QStringView value, QByteArrayView durationText);

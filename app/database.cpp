@@ -64,6 +64,10 @@ QString Database::fileName() const {
     return QString::fromUtf8(sqlite3_db_filename(db_, "main"));
 }
 
+void Database::releaseCache() {
+    sqlite3_db_release_memory(db_);
+}
+
 bool Database::inTransaction() const {
     return db_ && !sqlite3_get_autocommit(db_);
 }

@@ -48,6 +48,8 @@ public:
     Statement prepare(const QString& sql);
 
     bool inTransaction() const;
+    // Gives back the pages cached while reading; they are read again when needed.
+    void releaseCache();
     QString lastError() const;
     sqlite3* handle() const { return db_; }
 

@@ -26,6 +26,9 @@ public:
         index_.reserve(n);
     }
 
+    // Gives back the room kept for further entries.
+    void squeeze() { entries_.shrink_to_fit(); }
+
     // Appends an entry, also when the key is already present.
     Value& append(const Key& key, Value value) {
         if (!index_.contains(key))
@@ -43,6 +46,11 @@ public:
         return it == index_.cend() ? nullptr : &entries_[*it].second;
     }
     bool contains(const Key& key) const { return index_.contains(key); }
+    // The position of the first entry with this key, or -1.
+    qsizetype indexOf(const Key& key) const {
+        const auto it = index_.constFind(key);
+        return it == index_.cend() ? -1 : qsizetype(*it);
+    }
 
     // The first entry with this key, appended when there is none.
     Value& operator[](const Key& key) {

@@ -8,6 +8,10 @@
 
 #include <QScopeGuard>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -62,16 +66,53 @@ void readSteps(Database& db, const QString& table, const QString& programColumn,
     const int value = t.column(QStringLiteral("Value"));
     const int program = t.column(programColumn);
     const int duration = t.column(QStringLiteral("Duration"));
-    // A program's steps mostly follow one another: look its entry up only when it changes.
+    // The rows are gathered first, so that each program's steps are stored in room sized
+    // once. A program's steps mostly follow one another: its entry is looked up only when
+    // the program changes.
+    struct Row {
+        qsizetype program;    // position in `steps`
+        qsizetype valueBegin; // in `values`
+    };
+    std::vector<Row> rows;
+    QByteArray values;
+    QByteArray durations;
+    std::vector<qsizetype> durationEnds;
+    struct Room {
+        qsizetype steps = 0, characters = 0;
+    };
+    std::vector<Room> room(size_t(steps.size()));
     QByteArray lastProgram;
-    Steps* programSteps = nullptr;
+    qsizetype position = -1;
     for (; !t.atEnd(); t.next()) {
         const QByteArrayView programId = t.raw(program);
-        if (!programSteps || programId != lastProgram) {
+        if (position < 0 || programId != lastProgram) {
             lastProgram = programId.toByteArray();
-            programSteps = &steps[QString::fromUtf8(lastProgram)];
+            const QString key = QString::fromUtf8(lastProgram);
+            position = steps.indexOf(key);
+            if (position < 0) {
+                position = steps.size();
+                steps.append(key, Steps{});
+                room.emplace_back();
+            }
         }
-        programSteps->append(t.raw(value), t.raw(duration));
+        const QByteArrayView stepValue = t.raw(value);
+        rows.push_back({position, values.size()});
+        values += stepValue;
+        durations += t.raw(duration);
+        durationEnds.push_back(durations.size());
+        ++room[size_t(position)].steps;
+        room[size_t(position)].characters += stepValue.size();
+    }
+    for (qsizetype p = 0; p < steps.size(); ++p)
+        if (room[size_t(p)].steps > 0)
+            steps.at(p).second.reserve(room[size_t(p)].steps, room[size_t(p)].characters);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const qsizetype valueEnd = r + 1 < rows.size() ? rows[r + 1].valueBegin : values.size();
+        const qsizetype durationBegin = r == 0 ? 0 : durationEnds[r - 1];
+        steps.at(rows[r].program)
+            .second.append(
+                QByteArrayView(values).sliced(rows[r].valueBegin, valueEnd - rows[r].valueBegin),
+                QByteArrayView(durations).sliced(durationBegin, durationEnds[r] - durationBegin));
     }
 }
 
@@ -658,6 +699,19 @@ LoadOutcome CatalogueSync::load(int languageIndex, bool changeLang) {
 
     for (const auto& [key, library] : cat_.libraries)
         out.libraryBox << uiText(cat_, library.nameId);
+    // Everything is in memory now: neither the room the tables grew in nor the pages read on
+    // the way are kept.
+    for (auto& [language, texts] : cat_.texts)
+        texts.squeeze();
+    cat_.programNames.squeeze();
+    cat_.steps.squeeze();
+    for (auto& [library, categories] : cat_.programs)
+        for (auto& [category, programs] : categories)
+            programs.squeeze();
+    db_.releaseCache();
+#ifdef __GLIBC__
+    malloc_trim(0); // what the load read through and let go, on both threads
+#endif
     return out;
 }
 
