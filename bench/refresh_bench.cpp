@@ -1,6 +1,7 @@
 // Full refresh of the five data sets of the large catalogue from the reference service on
-// loopback, against its floor: parsing the replies, and inserting every row with one prepared
-// statement per table inside one transaction.
+// loopback, against its floor: fetching the replies, parsing them, and inserting every row as
+// the bytes it came in with one prepared statement per table inside one transaction. That is
+// the cheapest way: each byte is fetched, parsed and written once, and nothing else is done.
 
 #include "bench_support.h"
 
@@ -110,19 +111,30 @@ void insertAll(const QString& file, const std::map<std::string, std::vector<Row>
         const auto it = rows.find(name);
         if (it == rows.end())
             continue;
+        // Values go in as the bytes the replies hold; only the texts are encoded for storage.
+        const auto bytes = [](const std::string& value) {
+            return QByteArrayView(value.data(), qsizetype(value.size()));
+        };
         for (const Row& row : it->second) {
-            if (name == "languages")
-                insert.bindAll({QString::fromStdString(row[1]),
-                                zorvane::encodeStoredText(QString::fromStdString(row[2]))});
-            else if (name == "progs")
-                insert.bindAll({QString::fromStdString(row[1]), QString::fromStdString(row[2])});
-            else if (name == "libraries")
-                insert.bindAll({QString::fromStdString(row[0]), QString::fromStdString(row[1]),
-                                zorvane::encodeStoredText(QString::fromStdString(row[2]))});
-            else
-                for (int i = 0; i < 5; ++i)
-                    insert.bindText(i + 1, QString::fromStdString(row[size_t(i)]));
-            insert.execute();
+            if (name == "languages") {
+                const QByteArray text =
+                    zorvane::encodeStoredTextBytes(QString::fromStdString(row[2]));
+                insert.bindUtf8(1, bytes(row[1]));
+                insert.bindUtf8(2, text);
+                insert.execute();
+            } else if (name == "libraries") {
+                const QByteArray text =
+                    zorvane::encodeStoredTextBytes(QString::fromStdString(row[2]));
+                insert.bindUtf8(1, bytes(row[0]));
+                insert.bindUtf8(2, bytes(row[1]));
+                insert.bindUtf8(3, text);
+                insert.execute();
+            } else {
+                const int columns = name == "progs" ? 2 : 5;
+                for (int i = 0; i < columns; ++i)
+                    insert.bindUtf8(i + 1, bytes(row[size_t(name == "progs" ? i + 1 : i)]));
+                insert.execute();
+            }
         }
     }
     tx.commit();
@@ -163,6 +175,15 @@ int main(int argc, char* argv[]) {
             bodies[name] = client.get(path).body.value_or(QByteArray());
     }
 
+    // The service's own time: from each request to the last byte of its reply, as the program
+    // fetches them. No refresh can take less.
+    const double fetchMs = bench::medianMs(3, [&] {
+        zorvane::ServiceClient client(url);
+        for (const char* path : {"versions", "languages", "libraries", "progs",
+                                 "frequencesordergroup", "groupsorderprogram"})
+            if (!client.get(QLatin1String(path)).body)
+                std::abort();
+    });
     const double parseMs = bench::medianMs(3, [&] {
         if (parseOnly(bodies) == 0)
             std::abort();
@@ -193,8 +214,9 @@ int main(int argc, char* argv[]) {
         },
         [&] { file = freshDatabase(dir, n++); });
 
-    std::printf("floor parts: parse replies %.1f ms, insert rows %.1f ms\n", parseMs, insertMs);
-    bench::report("full refresh, large catalogue", refreshMs, parseMs + insertMs, 2.0);
+    std::printf("floor parts: fetch replies %.1f ms, parse replies %.1f ms, insert rows %.1f ms\n",
+                fetchMs, parseMs, insertMs);
+    bench::report("full refresh, large catalogue", refreshMs, fetchMs + parseMs + insertMs, 1.5);
     service.kill();
     service.waitForFinished();
     return messages == 0 ? 0 : 1;
