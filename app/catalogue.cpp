@@ -66,6 +66,10 @@ void Steps::append(QStringView value, QByteArrayView durationText) {
 void Steps::append(QByteArrayView utf8Value, QByteArrayView durationText) {
     qint32 duration = 0;
     const bool ok = parseWholeNumber(durationText, &duration);
+    append(utf8Value, duration, ok);
+}
+
+void Steps::append(QByteArrayView utf8Value, qint32 duration, bool ok) {
     // Frequencies are nearly always plain ASCII, which needs no conversion of its own.
     if (std::all_of(utf8Value.begin(), utf8Value.end(), [](char c) { return uchar(c) < 0x80; }))
         values_.append(QLatin1StringView(utf8Value.data(), utf8Value.size()));

@@ -58,6 +58,7 @@ public:
     // The duration given as text, read as a whole number.
     void append(QStringView value, QByteArrayView durationText);
     void append(QByteArrayView utf8Value, QByteArrayView durationText);
+    void append(QByteArrayView utf8Value, qint32 duration, bool durationOk);
 
 private:
     struct Step {

@@ -154,6 +154,12 @@ QByteArrayView Statement::raw(int column) const {
     return data ? QByteArrayView(data, sqlite3_column_bytes(stmt_, column)) : QByteArrayView();
 }
 
+std::optional<qint64> Statement::integer(int column) const {
+    if (sqlite3_column_type(stmt_, column) != SQLITE_INTEGER)
+        return std::nullopt;
+    return sqlite3_column_int64(stmt_, column);
+}
+
 TableReader::TableReader(Database& db, const QString& table)
     // Table names come from the program itself, never from outside.
     : st_(db.prepare(QStringLiteral("select * from \"%1\" order by id").arg(table))) {

@@ -2,7 +2,9 @@
 
 #include <QByteArrayView>
 #include <QString>
+
 #include <QStringList>
+#include <optional>
 
 #include <memory>
 #include <stdexcept>
@@ -82,6 +84,8 @@ public:
     QString text(int column) const;
     // The column's text as UTF-8 bytes, valid until the next step.
     QByteArrayView raw(int column) const;
+    // The value when it is stored as an integer, which saves turning it into text.
+    std::optional<qint64> integer(int column) const;
 
 private:
     [[noreturn]] void fail() const;
@@ -103,6 +107,7 @@ public:
     QString field(const QString& name) const { return st_.text(column(name)); }
     QString at(int column) const { return st_.text(column); }
     QByteArrayView raw(int column) const { return st_.raw(column); }
+    std::optional<qint64> integer(int column) const { return st_.integer(column); }
 
 private:
     Statement st_;

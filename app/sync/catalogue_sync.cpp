@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <future>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -68,38 +69,51 @@ void readSteps(Database& db, const QString& table, const QString& programColumn,
     const int duration = t.column(QStringLiteral("Duration"));
     // The rows are gathered first, so that each program's steps are stored in room sized
     // once. A program's steps mostly follow one another: its entry is looked up only when
-    // the program changes.
+    // the program changes. Ids and durations are nearly always stored as integers, which are
+    // read as such.
     struct Row {
         qsizetype program;    // position in `steps`
         qsizetype valueBegin; // in `values`
+        qint32 duration;
+        bool durationOk;
     };
     std::vector<Row> rows;
     QByteArray values;
-    QByteArray durations;
-    std::vector<qsizetype> durationEnds;
     struct Room {
         qsizetype steps = 0, characters = 0;
     };
     std::vector<Room> room(size_t(steps.size()));
-    QByteArray lastProgram;
+    std::optional<qint64> lastNumber;
+    QByteArray lastText;
     qsizetype position = -1;
     for (; !t.atEnd(); t.next()) {
-        const QByteArrayView programId = t.raw(program);
-        if (position < 0 || programId != lastProgram) {
-            lastProgram = programId.toByteArray();
-            const QString key = QString::fromUtf8(lastProgram);
-            position = steps.indexOf(key);
+        const std::optional<qint64> number = t.integer(program);
+        const bool sameProgram =
+            position >= 0 && (number ? number == lastNumber
+                                     : !lastNumber && t.raw(program) == QByteArrayView(lastText));
+        if (!sameProgram) {
+            lastNumber = number;
+            lastText = number ? QByteArray() : t.raw(program).toByteArray();
+            const QString programId =
+                number ? QString::number(*number) : QString::fromUtf8(lastText);
+            position = steps.indexOf(programId);
             if (position < 0) {
                 position = steps.size();
-                steps.append(key, Steps{});
+                steps.append(programId, Steps{});
                 room.emplace_back();
             }
         }
+        Row row{position, values.size(), 0, false};
+        if (const std::optional<qint64> seconds = t.integer(duration)) {
+            row.durationOk = *seconds >= std::numeric_limits<qint32>::min() &&
+                             *seconds <= std::numeric_limits<qint32>::max();
+            row.duration = row.durationOk ? qint32(*seconds) : 0;
+        } else {
+            row.durationOk = parseWholeNumber(t.raw(duration), &row.duration);
+        }
         const QByteArrayView stepValue = t.raw(value);
-        rows.push_back({position, values.size()});
         values += stepValue;
-        durations += t.raw(duration);
-        durationEnds.push_back(durations.size());
+        rows.push_back(row);
         ++room[size_t(position)].steps;
         room[size_t(position)].characters += stepValue.size();
     }
@@ -108,11 +122,10 @@ void readSteps(Database& db, const QString& table, const QString& programColumn,
             steps.at(p).second.reserve(room[size_t(p)].steps, room[size_t(p)].characters);
     for (size_t r = 0; r < rows.size(); ++r) {
         const qsizetype valueEnd = r + 1 < rows.size() ? rows[r + 1].valueBegin : values.size();
-        const qsizetype durationBegin = r == 0 ? 0 : durationEnds[r - 1];
         steps.at(rows[r].program)
             .second.append(
                 QByteArrayView(values).sliced(rows[r].valueBegin, valueEnd - rows[r].valueBegin),
-                QByteArrayView(durations).sliced(durationBegin, durationEnds[r] - durationBegin));
+                rows[r].duration, rows[r].durationOk);
     }
 }
 

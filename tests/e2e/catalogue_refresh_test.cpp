@@ -197,8 +197,12 @@ TEST_F(CatalogueLoad, OfflineEverythingIsRebuiltFromTheTables) {
     copyShippedDatabase();
     addUserPrograms();
     // Two values that differ from the catalogue files: they can only come from the tables.
+    // Durations that are no whole number of 32 bits, stored as text and as an integer, are
+    // kept as such for the timing to refuse.
     sql(database, "update libraries set value = '72.105' where id = 326 and lang_id = 1;"
-                  "update frequences set value = '999.9' where id = 1;");
+                  "update frequences set value = '999.9' where id = 1;"
+                  "update frequences set duration = '90x' where id = 2;"
+                  "update frequences set duration = 5000000000 where id = 3;");
 
     Program program(workspace, closedPortUrl());
     const LoadOutcome out = program.load();
@@ -262,9 +266,9 @@ TEST_F(CatalogueLoad, OfflineEverythingIsRebuiltFromTheTables) {
     Rows expectedSteps;
     for (const auto& [program, steps] : catalogueFile("frequences.json").members)
         for (const auto& [id, step] : steps.members)
-            expectedSteps.push_back(program + '=' +
-                                    (id == "1" ? "999.9" : step.find("value")->text) + '/' +
-                                    step.find("duration")->text);
+            expectedSteps.push_back(
+                program + '=' + (id == "1" ? "999.9" : step.find("value")->text) + '/' +
+                (id == "2" || id == "3" ? std::string("0?") : step.find("duration")->text));
     expectedSteps.push_back("10000=15/300");
     expectedSteps.push_back("10000=20/60");
     EXPECT_EQ(snapshot(cat)["frequences"], expectedSteps);
