@@ -420,16 +420,8 @@ void ComplexEditor::openList() {
         // the row it stopped in shows no time and counts nothing.
         const auto show = qScopeGuard([this, &total] {
             listChanged();
-            if (total < 0) {
-                total = 0;
-                for (int i = 0; i < list_.rowCount(); ++i) {
-                    try {
-                        if (!list_.row(i).time.isEmpty())
-                            total += list_.seconds(i);
-                    } catch (const std::exception&) {
-                    }
-                }
-            }
+            if (total < 0)
+                total = shownRowsTotal();
             w_.totalTimeLabel->setText(total == 0 ? QString() : durationText(cat_, total));
         });
         total = readComplexRows(cat_, rows, list_);
@@ -462,10 +454,31 @@ void ComplexEditor::restore(const WorkInProgress& work) {
                                                            : durationText(cat_, compositionTotal));
     w_.complexNameEdit->setText(work.complexName);
     list_.clear();
-    for (const ComplexRow& row : work.list)
+    for (const ComplexRow& row : work.list) {
         list_.append(row);
+        // Times follow the catalogue as it is now; a row whose time cannot be worked out keeps
+        // what it showed.
+        try {
+            list_.row(list_.rowCount() - 1).time =
+                durationText(cat_, list_.seconds(list_.rowCount() - 1));
+        } catch (const std::exception&) {
+        }
+    }
     listChanged();
-    showListTotal(true);
+    const qint64 total = shownRowsTotal();
+    w_.totalTimeLabel->setText(total == 0 ? QString() : durationText(cat_, total));
+}
+
+qint64 ComplexEditor::shownRowsTotal() const {
+    qint64 total = 0;
+    for (int i = 0; i < list_.rowCount(); ++i) {
+        try {
+            if (!list_.row(i).time.isEmpty())
+                total += list_.seconds(i);
+        } catch (const std::exception&) {
+        }
+    }
+    return total;
 }
 
 void ComplexEditor::reportRowProblems() {

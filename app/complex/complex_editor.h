@@ -133,6 +133,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The total of the rows that show a time: a row the reading stopped in, or whose programs
+    // are gone, counts nothing.
+    qint64 shownRowsTotal() const;
     void setUpCompositionView();
     void setUpComplexListView();
     void connectControls();

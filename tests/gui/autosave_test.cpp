@@ -96,6 +96,28 @@ private Q_SLOTS:
         w->close();
     }
 
+    void rowsComeBackAsTheyStoodWithTheirTimesWorkedOutAgain() {
+        // A stale time, and a row a failed open left behind: its pause is no number.
+        Workspace workspace;
+        QDir().mkpath(link::workspaceFolder());
+        QFile state(AutosaveStore(link::workspaceFolder()).path());
+        QVERIFY(state.open(QIODevice::WriteOnly));
+        state.write(R"({"format": 1, "listFile": "", "complexName": "", "composition": [],
+                       "list": [["Два", "1", "old", "1", "1220", "0"],
+                                ["Сломан", "1", "", "1", "1220", "x"]]})");
+        state.close();
+
+        Answers answers;
+        auto w = openWindow(workspace);
+        QVERIFY(w);
+        QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(QLatin1Char('\n'))));
+        QCOMPARE(column(w->complexListView, 1), (QStringList{"Два", "Сломан"}));
+        QCOMPARE(column(w->complexListView, 3), (QStringList{"5 " + min() + ". ", QString()}));
+        QCOMPARE(w->complexEditor().list().row(1).pauses, QStringLiteral("x"));
+        QCOMPARE(w->totalTimeLabel->text(), "5 " + min() + ". ");
+        w->close();
+    }
+
     void aDamagedStateFileIsSetAsideWithOneMessage() {
         Workspace workspace;
         QDir().mkpath(link::workspaceFolder());
