@@ -27,6 +27,8 @@ namespace zorvane {
 namespace {
 
 const QLatin1Char kSemicolon(';');
+constexpr int kNameColumn = 1;
+const QString kListFilter = QStringLiteral("complexes (*.csv)");
 
 int currentRow(const QTableView* view, int count) {
     if (count == 0)
@@ -40,8 +42,10 @@ void selectRow(QTableView* view, int row) {
     view->setCurrentIndex(view->model()->index(row, 1));
 }
 
+// The columns start at their designed widths and the user may resize them; the name column
+// takes whatever width the others leave, so a wider grid shows more of the names.
 void setupView(QTableView* view, std::initializer_list<int> widths, int columns) {
-    // The columns keep their designed widths; a slightly smaller type lets the times fit them.
+    // A slightly smaller type lets the times fit their columns.
     QFont font = view->font();
     if (font.pointSizeF() > 0) {
         font.setPointSizeF(font.pointSizeF() * 0.9);
@@ -51,8 +55,11 @@ void setupView(QTableView* view, std::initializer_list<int> widths, int columns)
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setMinimumSectionSize(21);
     view->verticalHeader()->setDefaultSectionSize(21);
-    view->horizontalHeader()->setHighlightSections(false);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QHeaderView* header = view->horizontalHeader();
+    header->setHighlightSections(false);
+    header->setSectionsMovable(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     int c = 0;
@@ -95,7 +102,7 @@ void ComplexEditor::setUpCompositionView() {
     grid->setItemDelegateForColumn(3, pauseDelegate_);
     grid->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
                           QAbstractItemView::DoubleClicked);
-    setupView(grid, {20, 100, 80, 52}, Composition::kGridColumns);
+    setupView(grid, {20, 100, 80, 64}, Composition::kGridColumns);
 }
 
 void ComplexEditor::setUpComplexListView() {
@@ -104,7 +111,9 @@ void ComplexEditor::setUpComplexListView() {
     grid->setModel(listModel_.get());
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setContextMenuPolicy(Qt::PreventContextMenu);
-    setupView(grid, {20, 110, 40, 81}, ComplexList::kColumns);
+    // The divisor, kept in the list's fifth column, shows in a narrow column of its own.
+    grid->setItemDelegateForColumn(ComplexListModel::kDivisorColumn, new DivisorDelegate(grid));
+    setupView(grid, {20, 110, 36, 81, 30}, ComplexList::kColumns);
     grid->viewport()->installEventFilter(this);
     w_.complexNameEdit->installEventFilter(this);
     listViewport_ = grid->viewport();
@@ -356,6 +365,9 @@ void ComplexEditor::showComplexMenu(QMouseEvent* event) {
     if (row < 0)
         return;
     selectRow(w_.complexListView, row);
+    const QString& divisor = list_.row(row).divisor;
+    w_.divideByTwoAction->setChecked(divisor == QLatin1String("2"));
+    w_.divideByThreeAction->setChecked(divisor == QLatin1String("3"));
     w_.complexMenu->popup(event->globalPosition().toPoint());
 }
 
@@ -385,8 +397,9 @@ void ComplexEditor::saveList() {
     ui::FileDialogRequest request;
     request.kind = ui::FileDialogRequest::Save;
     request.suggestedName = suggestedFileName(cat_, clock_());
-    request.filter = QStringLiteral("complexes (*.csv)");
+    request.filter = kListFilter;
     request.defaultSuffix = QStringLiteral("csv");
+    request.folder = ui::startFolder(listFile_);
     const QString path = ui::askFileName(window_, request);
     if (path.isEmpty())
         return;
@@ -403,7 +416,10 @@ void ComplexEditor::saveList() {
 }
 
 void ComplexEditor::openList() {
-    const QString path = ui::askFileName(window_, {});
+    ui::FileDialogRequest request;
+    request.filter = kListFilter + QStringLiteral(";;") + ui::allFilesFilter();
+    request.folder = ui::startFolder(listFile_);
+    const QString path = ui::askFileName(window_, request);
     if (path.isEmpty())
         return;
     listFile_ = path;
@@ -493,8 +509,10 @@ void ComplexEditor::reportRowProblems() {
 void ComplexEditor::relabelHeaders() {
     const auto t = [this](const char* id) { return uiText(cat_, QLatin1String(id)); };
     const QString number = QStringLiteral("№");
-    compositionModel_->relabel({number, t("330"), t("331"), t("332"), QString()});
-    listModel_->relabel({number, t("334"), t("335"), t("336")});
+    compositionModel_->relabel(
+        {number, t("330"), t("331"),
+         catalogueText(cat_, QStringLiteral("40221"), QStringLiteral("Pause, min")), QString()});
+    listModel_->relabel({number, t("334"), t("335"), t("336"), QStringLiteral("÷")});
 }
 
 void ComplexEditor::relabelComposition() {

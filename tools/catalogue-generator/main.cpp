@@ -227,6 +227,7 @@ constexpr UiText kUiTexts[] = {
     {"40218", "Добавить частоту", "Add a frequency"},
     {"40219", "Удалить частоту", "Delete the frequency"},
     {"40220", "ru", "en"},
+    {"40221", "Пауза, мин", "Pause, min"},
     {"401", "Основная библиотека", "Basic library"},
     {"402", "Расширенная библиотека", "Extended library"},
     {"403", "Особые программы", "Special programs"},
