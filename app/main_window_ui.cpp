@@ -197,6 +197,9 @@ void MainWindowUi::arrange(QWidget* window) {
     for (QWidget* button :
          {moveProgramUpButton, moveProgramDownButton, compositionIcon, removeProgramButton})
         add(button, compositionRight);
+    // The captions beside the buttons wrap where their buttons leave too little room.
+    compositionLabel->setWordWrap(true);
+    complexNameLabel->setWordWrap(true);
     add(compositionLabel, {kThird, 0, 0, 0}, FitWidth::Text, moveProgramUpButton);
     add(compositionView, {kThird, kThird, 0, kUpper});
     add(compositionTimeLabel, {2 * kThird, 0, kUpper, 0}, FitWidth::TextLeftward);

@@ -18,6 +18,8 @@
 #include <QMouseEvent>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 
 #include <algorithm>
@@ -69,6 +71,19 @@ void setupView(QTableView* view, std::initializer_list<int> widths, int columns)
         view->setColumnHidden(c, true);
 }
 
+// The width a column's caption needs. (QHeaderView's own hint reserves room for a bold caption,
+// which these grids never show.)
+int captionWidth(const QHeaderView* header, int section) {
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.section = section;
+    option.text = header->model()->headerData(section, Qt::Horizontal).toString();
+    option.fontMetrics = header->fontMetrics();
+    return header->style()
+        ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header)
+        .width();
+}
+
 QString fileError(const char* what, const QString& path, const QFileDevice& file) {
     return QStringLiteral("%1 \"%2\". %3").arg(QLatin1String(what), path, file.errorString());
 }
@@ -102,7 +117,7 @@ void ComplexEditor::setUpCompositionView() {
     grid->setItemDelegateForColumn(3, pauseDelegate_);
     grid->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
                           QAbstractItemView::DoubleClicked);
-    setupView(grid, {20, 100, 80, 64}, Composition::kGridColumns);
+    setupView(grid, {20, 100, 80, 52}, Composition::kGridColumns);
 }
 
 void ComplexEditor::setUpComplexListView() {
@@ -513,6 +528,13 @@ void ComplexEditor::relabelHeaders() {
         {number, t("330"), t("331"),
          catalogueText(cat_, QStringLiteral("40221"), QStringLiteral("Pause, min")), QString()});
     listModel_->relabel({number, t("334"), t("335"), t("336"), QStringLiteral("÷")});
+    // A column too narrow for its caption in this language widens; the name column gives way.
+    for (QTableView* view : {w_.compositionView, w_.complexListView}) {
+        QHeaderView* header = view->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c)
+            if (c != kNameColumn && !header->isSectionHidden(c))
+                header->resizeSection(c, std::max(header->sectionSize(c), captionWidth(header, c)));
+    }
 }
 
 void ComplexEditor::relabelComposition() {

@@ -1,5 +1,6 @@
 #include "app/ui/designed_layout.h"
 
+#include <QLabel>
 #include <QWidget>
 
 #include <algorithm>
@@ -14,6 +15,16 @@ constexpr int kGap = 4;
 int share(double part, int extra) {
     return int(std::lround(part * extra));
 }
+// A label's text on one line, also where the label would wrap it; any other control's hint.
+int oneLineWidth(const QWidget* control) {
+    const auto* label = qobject_cast<const QLabel*>(control);
+    if (!label || !label->wordWrap())
+        return control->sizeHint().width();
+    const QMargins margins = label->contentsMargins();
+    return label->fontMetrics().size(0, label->text()).width() + margins.left() + margins.right() +
+           2 * label->margin();
+}
+
 } // namespace
 
 DesignedLayout::DesignedLayout(QWidget* window, QSize designedSize)
@@ -83,7 +94,7 @@ void DesignedLayout::setGeometry(const QRect& rect) {
         QRect r(d.x() + share(f.left, dx), d.y() + share(f.top, dy), d.width() + share(f.width, dx),
                 d.height() + share(f.height, dy));
         if (p.control && p.fit != FitWidth::Designed) {
-            const int text = std::max(p.control->sizeHint().width(), p.control->minimumWidth());
+            const int text = std::max(oneLineWidth(p.control), p.control->minimumWidth());
             if (p.fit == FitWidth::Text) {
                 r.setWidth(text);
             } else {
@@ -95,6 +106,12 @@ void DesignedLayout::setGeometry(const QRect& rect) {
                 r.setRight(std::min(r.right(), p.before->geometry().left() - kGap - 1));
             if (p.within)
                 r.setRight(std::min(r.right(), p.within->geometry().right()));
+            // A text that wraps takes the lines it needs, upwards from its designed last line.
+            if (p.control->hasHeightForWidth() && r.width() < text) {
+                const int bottom = r.bottom();
+                r.setHeight(std::max(r.height(), p.control->heightForWidth(r.width())));
+                r.moveBottom(bottom);
+            }
         } else if (p.control && p.before) {
             r.setRight(std::min(r.right(), p.before->geometry().left() - kGap - 1));
         }

@@ -29,7 +29,8 @@ enum class FitWidth {
 // which is also the smallest it can have. A larger window moves and stretches each control by
 // its shares of the extra space. A control sized by its text can be held back: it ends before
 // the left edge of a control beside it (`before`), or within the right edge of one below or
-// above it (`within`); such a neighbour must have been added first.
+// above it (`within`); such a neighbour must have been added first. Held back, a label that
+// wraps its words grows upwards by the lines it needs.
 class DesignedLayout : public QLayout {
     Q_OBJECT
 public:

@@ -3,6 +3,8 @@
 
 #include "complex_fixture.h"
 
+#include <QStyledItemDelegate>
+
 using namespace complex_test;
 
 class ComplexListTest : public QObject {
@@ -32,7 +34,9 @@ private Q_SLOTS:
     void addsUpToFiftyComplexes() {
         QTableView* list = w_->complexListView;
         QCOMPARE(list->model()->columnCount(), 7);
-        for (int c = 4; c < 7; ++c)
+        // The divisor shows; the programs and pauses do not.
+        QVERIFY(!list->isColumnHidden(4));
+        for (int c = 5; c < 7; ++c)
             QVERIFY(list->isColumnHidden(c));
         // Nothing without a composition, nor without a name.
         click(w_->addComplexButton);
@@ -144,8 +148,10 @@ private Q_SLOTS:
         QVERIFY(!list->isColumnHidden(4));
         const auto shown = [list](int row) {
             const QModelIndex index = list->model()->index(row, 4);
+            const auto* delegate =
+                qobject_cast<const QStyledItemDelegate*>(list->itemDelegateForIndex(index));
             const QString text =
-                list->itemDelegateForIndex(index)->displayText(index.data(), QLocale());
+                delegate ? delegate->displayText(index.data(), QLocale()) : QString();
             return list->fontMetrics().horizontalAdvance(text) < list->columnWidth(4) ? text
                                                                                       : QString();
         };

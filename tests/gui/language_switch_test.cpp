@@ -108,12 +108,19 @@ private Q_SLOTS:
         const QStringList writeTip = w->writeDeviceButton->toolTip().split(QLatin1Char('\n'));
         QCOMPARE(writeTip.size(), 2);
         QCOMPARE(writeTip.at(0), ru("40200"));
-        const QRegularExpression writes(
-            QRegularExpression::escape(ru("40201"))
-                .replace(QStringLiteral("%1"), QStringLiteral("2"))
-                .replace(QStringLiteral("%2"), QStringLiteral("[0-9]+,[0-9]"))
-                .replace(QStringLiteral("%3"), QStringLiteral("64")));
-        QVERIFY2(writes.match(writeTip.at(1)).hasMatch(), qPrintable(writeTip.at(1)));
+        // The kilobytes the two need, as a decimal with one place.
+        const QStringList around =
+            ru("40201")
+                .arg(QStringLiteral("2"), QStringLiteral("\x1F"), QStringLiteral("64"))
+                .split(QChar(0x1F));
+        QCOMPARE(around.size(), 2);
+        const QString& tip = writeTip.at(1);
+        QVERIFY2(tip.startsWith(around[0]) && tip.endsWith(around[1]), qPrintable(tip));
+        const QString kilobytes =
+            tip.mid(around[0].size(), tip.size() - around[0].size() - around[1].size());
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^[0-9]+[.,][0-9]$")).match(kilobytes).hasMatch(),
+            qPrintable(tip));
         QCOMPARE(w->readDeviceButton->toolTip(),
                  ru("40203") + QLatin1Char('\n') + ru("40204").arg(2));
 

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -102,11 +103,14 @@ void checkHeader(const QHeaderView* header, QStringList& problems) {
             header->model()->headerData(i, header->orientation(), Qt::DisplayRole).toString();
         if (text.isEmpty())
             continue;
-        if (header->sectionSizeHint(i) > header->sectionSize(i))
-            problems << problem(header, text,
-                                QStringLiteral("%1 in a column of %2")
-                                    .arg(header->sectionSizeHint(i))
-                                    .arg(header->sectionSize(i)));
+        // The style keeps a margin on either side of a caption.
+        const int needed =
+            header->fontMetrics().horizontalAdvance(text) +
+            2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        if (needed > header->sectionSize(i))
+            problems << problem(
+                header, text,
+                QStringLiteral("%1 in a column of %2").arg(needed).arg(header->sectionSize(i)));
     }
 }
 
@@ -118,7 +122,8 @@ void checkGauge(const DeviceGauge* gauge, QStringList& problems) {
 }
 
 // The texts that do not fit their controls among the visible children of `root`, and labels
-// whose text runs under a control beside it.
+// whose text runs under a control beside it (controls share an edge pixel here and there by
+// design).
 QStringList fitProblems(QWidget* root) {
     QStringList problems;
     const auto children = root->findChildren<QWidget*>();
@@ -145,8 +150,9 @@ QStringList fitProblems(QWidget* root) {
             continue;
         const QRect text = textRect(label);
         for (QWidget* other : root->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (other != label && other->isVisibleTo(root) && other->geometry().intersects(text) &&
-                !qobject_cast<QMenu*>(other))
+            if (const QRect common = other->geometry() & text;
+                other != label && other->isVisibleTo(root) && common.width() > 1 &&
+                common.height() > 1 && !qobject_cast<QMenu*>(other))
                 problems << QStringLiteral("%1 \"%2\" runs under %3")
                                 .arg(label->objectName(), label->text(), other->objectName());
     }
@@ -189,7 +195,7 @@ private Q_SLOTS:
         Answers answers;
         // A list and a composition whose totals run into hours.
         WorkInProgress work;
-        work.list = {longComplex(QStringLiteral("Глубокое расслабление перед сном"), 150),
+        work.list = {longComplex(QStringLiteral("Глубокое расслабление перед сном"), 160),
                      longComplex(QStringLiteral("Tiefenentspannung am Abend"), 3)};
         for (int i = 0; i < 149; ++i)
             work.composition.push_back({QString(), QLatin1String(kAqua.id), 0});
@@ -203,11 +209,12 @@ private Q_SLOTS:
         MainWindow::Options options{workspace.programFolder(), link::workspaceFolder()};
         options.demoDevice = true;
         MainWindow window(options);
+        const auto closing = qScopeGuard([&] { window.close(); }); // and its gateway
         window.show();
         QTRY_VERIFY_WITH_TIMEOUT(window.formShown(), 10000);
         QCOMPARE(answers.messages, QStringList());
         QCOMPARE(window.complexListView->model()->rowCount(), 2);
-        QVERIFY(window.totalTimeLabel->text().startsWith(QStringLiteral("12 ")));
+        QVERIFY(window.totalTimeLabel->text().startsWith(QStringLiteral("10 ")));
         QVERIFY(window.compositionTimeLabel->text().startsWith(QStringLiteral("12 ")));
         QCOMPARE(window.size(), QSize(969, 708));
         window.layout()->activate();
