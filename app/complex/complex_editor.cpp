@@ -71,6 +71,53 @@ void setupView(QTableView* view, std::initializer_list<int> widths, int columns)
         view->setColumnHidden(c, true);
 }
 
+// Shows the times of a grid whole where the name column can spare the width: once the name
+// column is wider than designed (a larger window), a time column that cuts its times short
+// takes what it needs of that surplus. It only ever widens the time column.
+class TimeColumnFit : public QObject {
+public:
+    TimeColumnFit(QTableView* view, int timeColumn, int nameDesigned)
+        : QObject(view), view_(view), timeColumn_(timeColumn), nameDesigned_(nameDesigned) {
+        view->installEventFilter(this);
+        QAbstractItemModel* model = view->model();
+        for (const auto signal :
+             {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(model, signal, this, &TimeColumnFit::schedule);
+        connect(model, &QAbstractItemModel::dataChanged, this, &TimeColumnFit::schedule);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == view_ && event->type() == QEvent::Resize)
+            schedule();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // After the stretching name column has taken its new width.
+    void schedule() {
+        if (!scheduled_) {
+            scheduled_ = true;
+            QMetaObject::invokeMethod(this, &TimeColumnFit::fit, Qt::QueuedConnection);
+        }
+    }
+    void fit() {
+        scheduled_ = false;
+        QHeaderView* header = view_->horizontalHeader();
+        const int needed = static_cast<QAbstractItemView*>(view_)->sizeHintForColumn(timeColumn_);
+        const int missing = needed - header->sectionSize(timeColumn_);
+        const int spare = header->sectionSize(kNameColumn) - nameDesigned_;
+        if (missing > 0 && spare > 0)
+            header->resizeSection(timeColumn_,
+                                  header->sectionSize(timeColumn_) + std::min(missing, spare));
+    }
+
+    QTableView* view_;
+    int timeColumn_;
+    int nameDesigned_;
+    bool scheduled_ = false;
+};
+
 // The width a column's caption needs. (QHeaderView's own hint reserves room for a bold caption,
 // which these grids never show.)
 int captionWidth(const QHeaderView* header, int section) {
@@ -118,6 +165,7 @@ void ComplexEditor::setUpCompositionView() {
     grid->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
                           QAbstractItemView::DoubleClicked);
     setupView(grid, {20, 100, 80, 52}, Composition::kGridColumns);
+    new TimeColumnFit(grid, 2, 100);
 }
 
 void ComplexEditor::setUpComplexListView() {
@@ -129,6 +177,7 @@ void ComplexEditor::setUpComplexListView() {
     // The divisor, kept in the list's fifth column, shows in a narrow column of its own.
     grid->setItemDelegateForColumn(ComplexListModel::kDivisorColumn, new DivisorDelegate(grid));
     setupView(grid, {20, 110, 36, 81, 30}, ComplexList::kColumns);
+    new TimeColumnFit(grid, 3, 110);
     grid->viewport()->installEventFilter(this);
     w_.complexNameEdit->installEventFilter(this);
     listViewport_ = grid->viewport();

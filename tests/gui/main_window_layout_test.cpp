@@ -1,6 +1,7 @@
 // The main window as the user sizes it: as designed at its smallest, the grids, the tree and
 // the memos growing with it, column widths the user drags, and all of it kept for the next start.
 
+#include "app/complex/autosave.h"
 #include "complex_fixture.h"
 
 #include <QHeaderView>
@@ -128,6 +129,32 @@ private Q_SLOTS:
         }
         const QStringList overlapping = overlaps(&w);
         QVERIFY2(overlapping.isEmpty(), qPrintable(overlapping.join(QStringLiteral(", "))));
+    }
+
+    void timesShowWholeOnceTheWindowIsLarger() {
+        Workspace workspace;
+        Answers answers;
+        // A complex of many programs, its time as the list shows it (kept from the last run).
+        const QString time = QStringLiteral("12 %1. 58 %2. 30 %3.").arg(hours(), min(), sec());
+        WorkInProgress work;
+        work.list = {{QStringLiteral("Вечер"), QStringLiteral("1"), time, QStringLiteral("1"),
+                      QLatin1String(kAqua.id), QStringLiteral("0")}};
+        QVERIFY(QDir().mkpath(link::workspaceFolder()));
+        AutosaveStore(link::workspaceFolder()).save(work);
+        auto w = openWindow(workspace);
+        QVERIFY(w);
+        QTableView* list = w->complexListView;
+        QCOMPARE(cell(list, 0, 3), time);
+        const int needed = list->fontMetrics().horizontalAdvance(time);
+        // At the designed size the name keeps its width; the time is cut short (its tooltip
+        // holds it whole).
+        QVERIFY(list->columnWidth(3) < needed);
+        QCOMPARE(list->model()->index(0, 3).data(Qt::ToolTipRole).toString(), time);
+
+        w->resize(1269, 708);
+        QTRY_VERIFY(list->columnWidth(3) > needed);
+        QVERIFY(list->columnWidth(1) >= 110);
+        QVERIFY(answers.messages.isEmpty());
     }
 
     void sizePlaceAndColumnWidthsComeBack() {
