@@ -14,6 +14,7 @@
 #include "app/sync/new_version_dialog.h"
 #include "app/sync/service_client.h"
 #include "app/texts/lang_file.h"
+#include "app/texts/qt_texts.h"
 #include "app/texts/text_catalogue.h"
 #include "app/ui/image_button.h"
 #include "app/ui/messages.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +34,9 @@
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalBlocker>
+#include <QTableView>
 #include <QTableWidget>
 #include <QUrl>
 
@@ -58,7 +62,8 @@ MainWindow::MainWindow(Options options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)),
       gateway_(std::make_unique<GatewayClient>(options_.programFolder, options_.workspace,
                                                options_.demoDevice)),
-      autosave_(std::make_unique<AutosaveStore>(options_.workspace)) {
+      autosave_(std::make_unique<AutosaveStore>(options_.workspace)),
+      qtTexts_(std::make_unique<QtTexts>()) {
     setupUi(this);
     created_ = setUp();
 
@@ -75,6 +80,8 @@ MainWindow::MainWindow(Options options, QWidget* parent)
             [this] { ui::guarded(this, [this] { changeLanguage(); }); });
     connect(sessionButton, &ui::ImageButton::clicked, this,
             [this] { ui::guarded(this, [this] { showSession(); }); });
+    if (created_)
+        windowStateRestored_ = restoreWindowState();
 }
 
 MainWindow::~MainWindow() = default;
@@ -187,7 +194,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (showScheduled_)
         return;
     showScheduled_ = true;
-    if (const QScreen* screen = this->screen())
+    if (const QScreen* screen = this->screen(); screen && !windowStateRestored_)
         move(screen->availableGeometry().center() - rect().center());
     // Loading starts once the window is on screen, so the user sees it at once.
     QMetaObject::invokeMethod(this, &MainWindow::loadOnFirstShow, Qt::QueuedConnection);
@@ -279,10 +286,11 @@ void MainWindow::loadIcons() {
         {readDeviceButton, "download"},   {sessionButton, "session"},
     };
     for (const auto& [image, resource] : icons) {
-        const QImage picture(QStringLiteral(":/icons/") + QLatin1String(resource));
+        const QString name = QStringLiteral(":/icons/") + QLatin1String(resource);
+        const QImage picture(name);
         if (picture.isNull())
             throw std::runtime_error(std::string("Resource ") + resource + " not found");
-        image->setPicture(picture);
+        image->setPicture(picture, QImage(name + QStringLiteral("@2x")));
     }
 }
 
@@ -376,8 +384,53 @@ void MainWindow::showSession() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (created_)
+        keepWindowState();
     gateway_->close();
     QWidget::closeEvent(event);
+}
+
+namespace {
+
+// The grids whose column widths are kept, under the names they are kept by.
+std::vector<QTableView*> keptGrids(const MainWindowUi& ui) {
+    return {ui.compositionView, ui.complexListView, ui.stepsGrid};
+}
+
+} // namespace
+
+QString MainWindow::windowStateFile() const {
+    return options_.workspace + QStringLiteral("window.ini");
+}
+
+bool MainWindow::restoreWindowState() {
+    const QSettings settings(windowStateFile(), QSettings::IniFormat);
+    for (QTableView* grid : keptGrids(*this)) {
+        const QStringList widths =
+            settings.value(QStringLiteral("columns/") + grid->objectName()).toStringList();
+        QHeaderView* header = grid->horizontalHeader();
+        for (int c = 0; c < std::min(int(widths.size()), header->count()); ++c) {
+            bool ok = false;
+            const int width = widths.at(c).toInt(&ok);
+            // The column that takes the rest keeps doing so.
+            if (ok && width > 0 && header->sectionResizeMode(c) == QHeaderView::Interactive)
+                header->resizeSection(c, width);
+        }
+    }
+    return restoreGeometry(settings.value(QStringLiteral("window/geometry")).toByteArray());
+}
+
+// Kept when the window closes; a window that could not keep it opens as designed next time.
+void MainWindow::keepWindowState() const {
+    QSettings settings(windowStateFile(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("window/geometry"), saveGeometry());
+    for (const QTableView* grid : keptGrids(*this)) {
+        QStringList widths;
+        for (int c = 0; c < grid->horizontalHeader()->count(); ++c)
+            widths << QString::number(grid->columnWidth(c));
+        settings.setValue(QStringLiteral("columns/") + grid->objectName(), widths);
+    }
+    settings.sync();
 }
 
 QString MainWindow::uiText(const QString& id) const {
@@ -390,10 +443,8 @@ QString MainWindow::uiText(const QString& languageId, const QString& id) const {
 
 void MainWindow::relabel() {
     const auto t = [this](const char* id) { return uiText(QLatin1String(id)); };
-    const auto setLabel = [](QLabel* label, const QString& text) {
-        label->setText(text);
-        label->adjustSize();
-    };
+    // The window's layout sizes the captions to their texts.
+    const auto setLabel = [](QLabel* label, const QString& text) { label->setText(text); };
     setLabel(libraryLabel, t("326"));
     setLabel(searchLabel, t("327"));
     setLabel(compositionLabel, t("329"));
@@ -422,6 +473,31 @@ void MainWindow::relabel() {
     addStepDialog_->relabel();
     writeDialog_->setWindowTitle(t("25088"));
     sessionButton->setToolTip(sessionText(catalogue_, SessionText::ButtonTip));
+    struct Tip {
+        ui::ImageButton* button;
+        const char* id;
+        const char* english;
+    };
+    const Tip tips[] = {
+        {openListButton, "40206", "Open a list"},
+        {saveListButton, "40207", "Save the list"},
+        {addProgramButton, "40208", "Add the selected program to the complex"},
+        {moveProgramUpButton, "40209", "Move the program up"},
+        {moveProgramDownButton, "40210", "Move the program down"},
+        {removeProgramButton, "40211", "Remove the program from the complex"},
+        {addComplexButton, "40212", "Add the complex to the list"},
+        {editComplexButton, "40213", "Edit the selected complex"},
+        {removeComplexButton, "40214", "Delete the selected complex"},
+        {saveProgramButton, "40215", "Save as your own program"},
+        {moveStepUpButton, "40216", "Move the frequency up"},
+        {moveStepDownButton, "40217", "Move the frequency down"},
+        {addStepButton, "40218", "Add a frequency"},
+        {removeStepButton, "40219", "Delete the frequency"},
+    };
+    for (const Tip& tip : tips)
+        tip.button->setToolTip(
+            catalogueText(catalogue_, QLatin1String(tip.id), QLatin1String(tip.english)));
+    qtTexts_->use(catalogueText(catalogue_, QStringLiteral("40220"), QStringLiteral("en")));
     readDialog_->setWindowTitle(t("25088"));
     wordCatalogueUpdate();
 }

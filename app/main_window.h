@@ -24,6 +24,7 @@ class DeviceListTransfer;
 class DeviceReadDialog;
 class DeviceWriteDialog;
 class GatewayClient;
+class QtTexts;
 class ServiceClient;
 class SessionDialog;
 
@@ -88,11 +89,16 @@ private:
     void restoreWork();
     void keepWork();
     void showSession();
+    // The window's size and place and its grids' column widths, kept in the workspace.
+    QString windowStateFile() const;
+    bool restoreWindowState();
+    void keepWindowState() const;
 
     Options options_;
     bool created_ = false;
     bool formShown_ = false;
     bool showScheduled_ = false;
+    bool windowStateRestored_ = false;
     int languageIndex_ = 0; // the language box's position of the current language
     Database db_;
     Catalogue catalogue_;
@@ -100,6 +106,7 @@ private:
     std::unique_ptr<ServiceClient> service_;
     std::unique_ptr<CatalogueSync> sync_;
     std::unique_ptr<AutosaveStore> autosave_;
+    std::unique_ptr<QtTexts> qtTexts_;
     bool keepWorkFailed_ = false;
     // Told once the window is labelled, in its language.
     std::vector<UserMessage> pendingMessages_;

@@ -1,6 +1,7 @@
 #include "app/main_window_ui.h"
 
 #include "app/device/device_gauge.h"
+#include "app/ui/designed_layout.h"
 #include "app/ui/image_button.h"
 #include "app/ui/widgets.h"
 
@@ -22,6 +23,11 @@ namespace {
 
 using ui::place;
 
+using ui::FitWidth;
+using ui::Follow;
+
+const QSize kDesignedSize(969, 708);
+
 // Captions sit just above the control they name and grow with their text.
 QLabel* caption(QWidget* parent, const char* name, const QString& text, QWidget* control) {
     auto* label = new QLabel(text, parent);
@@ -31,14 +37,21 @@ QLabel* caption(QWidget* parent, const char* name, const QString& text, QWidget*
     return label;
 }
 
+// Shares of the extra width: the tree's column, the composition's and the list's each take a
+// third; of the extra height, the upper grids take two thirds, the grids and memos below the rest.
+constexpr double kThird = 1.0 / 3;
+constexpr double kSixth = 1.0 / 6;
+constexpr double kUpper = 2.0 / 3;
+constexpr double kLower = 1.0 / 3;
+
 } // namespace
 
 void MainWindowUi::setupUi(QWidget* window) {
     window->setObjectName(QStringLiteral("mainWindow"));
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint);
-    window->setFixedSize(969, 708);
+                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    window->resize(kDesignedSize);
     QPalette pal = window->palette();
     pal.setColor(QPalette::Window, QColor(0xCF, 0xE6, 0xF6));
     window->setPalette(pal);
@@ -49,6 +62,9 @@ void MainWindowUi::setupUi(QWidget* window) {
     languageBox = place<QComboBox>(window, "languageBox", 800, 24, 161, 22);
     languageLabel = caption(window, "languageLabel", QStringLiteral("Язык"), languageBox);
     libraryBox = place<QComboBox>(window, "libraryBox", 8, 77, 177, 22);
+    // Widened to its longest library name where the designed width would cut it.
+    libraryBox->setMinimumWidth(libraryBox->width());
+    libraryBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     libraryLabel = caption(window, "libraryLabel", QStringLiteral("Выбор программ"), libraryBox);
     searchEdit = place<QLineEdit>(window, "searchEdit", 8, 120, 329, 22);
     searchLabel = caption(window, "searchLabel", QStringLiteral("Поиск"), searchEdit);
@@ -96,6 +112,9 @@ void MainWindowUi::setupUi(QWidget* window) {
     removeComplexAction = menuItem("removeComplexAction");
     divideByTwoAction = menuItem("divideByTwoAction");
     divideByThreeAction = menuItem("divideByThreeAction");
+    // Marked for the complex the menu was opened on, where that is its divisor.
+    divideByTwoAction->setCheckable(true);
+    divideByThreeAction->setCheckable(true);
     moveComplexUpAction = menuItem("moveComplexUpAction");
     moveComplexDownAction = menuItem("moveComplexDownAction");
 
@@ -117,6 +136,8 @@ void MainWindowUi::setupUi(QWidget* window) {
     descriptionLabel =
         caption(window, "descriptionLabel", QStringLiteral("Описание"), descriptionEdit);
     categoryBox = place<QComboBox>(window, "categoryBox", 392, 544, 113, 22);
+    categoryBox->setMinimumWidth(categoryBox->width());
+    categoryBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     categoryLabel = caption(window, "categoryLabel", QStringLiteral("Категория"), categoryBox);
     moveStepUpButton = place<ui::ImageButton>(window, "moveStepUpButton", 512, 532, 33, 33);
     moveStepDownButton = place<ui::ImageButton>(window, "moveStepDownButton", 544, 532, 33, 33);
@@ -144,6 +165,76 @@ void MainWindowUi::setupUi(QWidget* window) {
     catalogueUpdateProgress->hide();
     catalogueUpdateLabel = place<QLabel>(window, "catalogueUpdateLabel", 96, 12, 690, 18);
     catalogueUpdateLabel->hide();
+
+    arrange(window);
+}
+
+void MainWindowUi::arrange(QWidget* window) {
+    auto* layout = new ui::DesignedLayout(window, kDesignedSize);
+    const auto add = [layout](QWidget* control, Follow follow, FitWidth fit = FitWidth::Designed,
+                              QWidget* before = nullptr, QWidget* within = nullptr) {
+        layout->add(control, follow, fit, before, within);
+    };
+    const Follow fixed;
+    const Follow right{1, 0, 0, 0};
+
+    // The strip along the top.
+    add(catalogueUpdateProgress, fixed);
+    add(catalogueUpdateLabel, {0, 1, 0, 0});
+    add(languageBox, right);
+    add(languageLabel, right, FitWidth::Text);
+
+    // The catalogue: library, search and tree.
+    add(searchEdit, {0, kThird, 0, 0});
+    add(searchLabel, fixed, FitWidth::Text);
+    add(libraryBox, fixed, FitWidth::Text, nullptr, searchEdit);
+    add(libraryLabel, fixed, FitWidth::Text);
+    add(catalogueTree, {0, kThird, 0, kUpper});
+    add(addProgramButton, {kThird, 0, kUpper / 2, 0});
+
+    // The composition.
+    const Follow compositionRight{2 * kThird, 0, 0, 0};
+    for (QWidget* button :
+         {moveProgramUpButton, moveProgramDownButton, compositionIcon, removeProgramButton})
+        add(button, compositionRight);
+    // The captions beside the buttons wrap where their buttons leave too little room.
+    compositionLabel->setWordWrap(true);
+    complexNameLabel->setWordWrap(true);
+    add(compositionLabel, {kThird, 0, 0, 0}, FitWidth::Text, moveProgramUpButton);
+    add(compositionView, {kThird, kThird, 0, kUpper});
+    add(compositionTimeLabel, {2 * kThird, 0, kUpper, 0}, FitWidth::TextLeftward);
+    add(addComplexButton, {2 * kThird, 0, kUpper / 2, 0});
+
+    // The list, its files and the device.
+    for (QWidget* button : {openListButton, editComplexButton, removeComplexButton})
+        add(button, right);
+    add(complexNameLabel, {2 * kThird, 0, 0, 0}, FitWidth::Text, openListButton);
+    add(complexNameEdit, {2 * kThird, kThird, 0, 0});
+    add(complexListView, {2 * kThird, kThird, 0, kUpper});
+    add(totalTimeLabel, {1, 0, kUpper, 0}, FitWidth::TextLeftward);
+    add(deviceGauge, {2 * kThird, kThird, kUpper, 0}, FitWidth::Designed, totalTimeLabel);
+    for (QWidget* button : {sessionButton, saveListButton, readDeviceButton, writeDeviceButton})
+        add(button, {1, 0, kUpper, 0});
+
+    // The user's own program.
+    add(saveProgramButton, {kSixth, 0, kUpper, 0});
+    add(programNameEdit, {0, kSixth, kUpper, 0});
+    add(programNameLabel, {0, 0, kUpper, 0}, FitWidth::Text);
+    add(shortNameEdit, {kSixth, kSixth, kUpper, 0});
+    add(shortNameLabel, {kSixth, 0, kUpper, 0}, FitWidth::Text);
+    add(descriptionEdit, {0, kThird, kUpper, kLower});
+    add(descriptionLabel, {0, 0, kUpper, 0}, FitWidth::Text);
+    add(programEditorLabel, {kThird, kThird, kUpper, 0});
+    const Follow stepsRight{2 * kThird, 0, kUpper, 0};
+    for (QWidget* button : {moveStepUpButton, moveStepDownButton, addStepButton, removeStepButton})
+        add(button, stepsRight);
+    add(categoryBox, {kThird, 0, kUpper, 0}, FitWidth::Text, moveStepUpButton);
+    add(categoryLabel, {kThird, 0, kUpper, 0}, FitWidth::Text);
+    add(stepsGrid, {kThird, kThird, kUpper, kLower});
+
+    // The program's details.
+    add(detailsView, {2 * kThird, kThird, kUpper, kLower});
+    add(detailsLabel, {2 * kThird, 0, kUpper, 0}, FitWidth::Text);
 }
 
 } // namespace zorvane

@@ -37,6 +37,10 @@ public:
     QLabel* catalogueUpdateLabel;
     // Opens the session view of the list.
     ui::ImageButton* sessionButton;
+
+private:
+    // Lays the controls out for a window that can be made larger than designed.
+    void arrange(QWidget* window);
 };
 
 } // namespace zorvane

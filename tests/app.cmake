@@ -23,3 +23,22 @@ add_dependencies(language_switch_test shipped_database)
 add_test(NAME install_test COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/install_test.sh
          ${CMAKE_BINARY_DIR})
 set_tests_properties(install_test PROPERTIES LABELS e2e TIMEOUT 120)
+
+# The main window as it grows, and what it keeps of its size and columns.
+zorvane_add_test(main_window_layout_test LABEL gui TIMEOUT 120
+    SOURCES gui/main_window_layout_test.cpp gui/complex_fixture.h
+    LIBS zorvane_forms zorvane_resources SQLite::SQLite3)
+add_dependencies(main_window_layout_test shipped_database)
+
+# Every text fits its control, in each language, at 100 %, 125 % and 150 %.
+zorvane_add_test(window_fit_test LABEL gui TIMEOUT 300
+    SOURCES gui/window_fit_test.cpp gui/complex_fixture.h
+    LIBS zorvane_forms zorvane_resources SQLite::SQLite3)
+add_dependencies(window_fit_test Gateway shipped_database)
+foreach(scale 125 150)
+    add_test(NAME window_fit_test_${scale} COMMAND window_fit_test)
+    math(EXPR factor_whole "${scale} / 100")
+    math(EXPR factor_part "${scale} % 100")
+    set_tests_properties(window_fit_test_${scale} PROPERTIES LABELS gui TIMEOUT 300
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZORVANE_SERVICE_URL=http://127.0.0.1:9;QT_SCALE_FACTOR=${factor_whole}.${factor_part}")
+endforeach()

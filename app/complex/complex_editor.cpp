@@ -18,6 +18,8 @@
 #include <QMouseEvent>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 
 #include <algorithm>
@@ -27,6 +29,8 @@ namespace zorvane {
 namespace {
 
 const QLatin1Char kSemicolon(';');
+constexpr int kNameColumn = 1;
+const QString kListFilter = QStringLiteral("complexes (*.csv)");
 
 int currentRow(const QTableView* view, int count) {
     if (count == 0)
@@ -40,8 +44,10 @@ void selectRow(QTableView* view, int row) {
     view->setCurrentIndex(view->model()->index(row, 1));
 }
 
+// The columns start at their designed widths and the user may resize them; the name column
+// takes whatever width the others leave, so a wider grid shows more of the names.
 void setupView(QTableView* view, std::initializer_list<int> widths, int columns) {
-    // The columns keep their designed widths; a slightly smaller type lets the times fit them.
+    // A slightly smaller type lets the times fit their columns.
     QFont font = view->font();
     if (font.pointSizeF() > 0) {
         font.setPointSizeF(font.pointSizeF() * 0.9);
@@ -51,8 +57,11 @@ void setupView(QTableView* view, std::initializer_list<int> widths, int columns)
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setMinimumSectionSize(21);
     view->verticalHeader()->setDefaultSectionSize(21);
-    view->horizontalHeader()->setHighlightSections(false);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QHeaderView* header = view->horizontalHeader();
+    header->setHighlightSections(false);
+    header->setSectionsMovable(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     int c = 0;
@@ -60,6 +69,66 @@ void setupView(QTableView* view, std::initializer_list<int> widths, int columns)
         view->setColumnWidth(c++, width);
     for (; c < columns; ++c)
         view->setColumnHidden(c, true);
+}
+
+// Shows the times of a grid whole where the name column can spare the width: once the name
+// column is wider than designed (a larger window), a time column that cuts its times short
+// takes what it needs of that surplus. It only ever widens the time column.
+class TimeColumnFit : public QObject {
+public:
+    TimeColumnFit(QTableView* view, int timeColumn, int nameDesigned)
+        : QObject(view), view_(view), timeColumn_(timeColumn), nameDesigned_(nameDesigned) {
+        view->installEventFilter(this);
+        QAbstractItemModel* model = view->model();
+        for (const auto signal :
+             {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(model, signal, this, &TimeColumnFit::schedule);
+        connect(model, &QAbstractItemModel::dataChanged, this, &TimeColumnFit::schedule);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == view_ && event->type() == QEvent::Resize)
+            schedule();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // After the stretching name column has taken its new width.
+    void schedule() {
+        if (!scheduled_) {
+            scheduled_ = true;
+            QMetaObject::invokeMethod(this, &TimeColumnFit::fit, Qt::QueuedConnection);
+        }
+    }
+    void fit() {
+        scheduled_ = false;
+        QHeaderView* header = view_->horizontalHeader();
+        const int needed = static_cast<QAbstractItemView*>(view_)->sizeHintForColumn(timeColumn_);
+        const int missing = needed - header->sectionSize(timeColumn_);
+        const int spare = header->sectionSize(kNameColumn) - nameDesigned_;
+        if (missing > 0 && spare > 0)
+            header->resizeSection(timeColumn_,
+                                  header->sectionSize(timeColumn_) + std::min(missing, spare));
+    }
+
+    QTableView* view_;
+    int timeColumn_;
+    int nameDesigned_;
+    bool scheduled_ = false;
+};
+
+// The width a column's caption needs. (QHeaderView's own hint reserves room for a bold caption,
+// which these grids never show.)
+int captionWidth(const QHeaderView* header, int section) {
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.section = section;
+    option.text = header->model()->headerData(section, Qt::Horizontal).toString();
+    option.fontMetrics = header->fontMetrics();
+    return header->style()
+        ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header)
+        .width();
 }
 
 QString fileError(const char* what, const QString& path, const QFileDevice& file) {
@@ -96,6 +165,7 @@ void ComplexEditor::setUpCompositionView() {
     grid->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
                           QAbstractItemView::DoubleClicked);
     setupView(grid, {20, 100, 80, 52}, Composition::kGridColumns);
+    new TimeColumnFit(grid, 2, 100);
 }
 
 void ComplexEditor::setUpComplexListView() {
@@ -104,7 +174,10 @@ void ComplexEditor::setUpComplexListView() {
     grid->setModel(listModel_.get());
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setContextMenuPolicy(Qt::PreventContextMenu);
-    setupView(grid, {20, 110, 40, 81}, ComplexList::kColumns);
+    // The divisor, kept in the list's fifth column, shows in a narrow column of its own.
+    grid->setItemDelegateForColumn(ComplexListModel::kDivisorColumn, new DivisorDelegate(grid));
+    setupView(grid, {20, 110, 36, 81, 30}, ComplexList::kColumns);
+    new TimeColumnFit(grid, 3, 110);
     grid->viewport()->installEventFilter(this);
     w_.complexNameEdit->installEventFilter(this);
     listViewport_ = grid->viewport();
@@ -356,6 +429,9 @@ void ComplexEditor::showComplexMenu(QMouseEvent* event) {
     if (row < 0)
         return;
     selectRow(w_.complexListView, row);
+    const QString& divisor = list_.row(row).divisor;
+    w_.divideByTwoAction->setChecked(divisor == QLatin1String("2"));
+    w_.divideByThreeAction->setChecked(divisor == QLatin1String("3"));
     w_.complexMenu->popup(event->globalPosition().toPoint());
 }
 
@@ -385,8 +461,9 @@ void ComplexEditor::saveList() {
     ui::FileDialogRequest request;
     request.kind = ui::FileDialogRequest::Save;
     request.suggestedName = suggestedFileName(cat_, clock_());
-    request.filter = QStringLiteral("complexes (*.csv)");
+    request.filter = kListFilter;
     request.defaultSuffix = QStringLiteral("csv");
+    request.folder = ui::startFolder(listFile_);
     const QString path = ui::askFileName(window_, request);
     if (path.isEmpty())
         return;
@@ -403,7 +480,10 @@ void ComplexEditor::saveList() {
 }
 
 void ComplexEditor::openList() {
-    const QString path = ui::askFileName(window_, {});
+    ui::FileDialogRequest request;
+    request.filter = kListFilter + QStringLiteral(";;") + ui::allFilesFilter();
+    request.folder = ui::startFolder(listFile_);
+    const QString path = ui::askFileName(window_, request);
     if (path.isEmpty())
         return;
     listFile_ = path;
@@ -506,8 +586,17 @@ void ComplexEditor::reportRowProblems() {
 void ComplexEditor::relabelHeaders() {
     const auto t = [this](const char* id) { return uiText(cat_, QLatin1String(id)); };
     const QString number = QStringLiteral("№");
-    compositionModel_->relabel({number, t("330"), t("331"), t("332"), QString()});
-    listModel_->relabel({number, t("334"), t("335"), t("336")});
+    compositionModel_->relabel(
+        {number, t("330"), t("331"),
+         catalogueText(cat_, QStringLiteral("40221"), QStringLiteral("Pause, min")), QString()});
+    listModel_->relabel({number, t("334"), t("335"), t("336"), QStringLiteral("÷")});
+    // A column too narrow for its caption in this language widens; the name column gives way.
+    for (QTableView* view : {w_.compositionView, w_.complexListView}) {
+        QHeaderView* header = view->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c)
+            if (c != kNameColumn && !header->isSectionHidden(c))
+                header->resizeSection(c, std::max(header->sectionSize(c), captionWidth(header, c)));
+    }
 }
 
 void ComplexEditor::relabelComposition() {

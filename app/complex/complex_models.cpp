@@ -109,6 +109,11 @@ QVariant ComplexListModel::data(const QModelIndex& index, int role) const {
     return list_.cell(index.column(), index.row());
 }
 
+QString DivisorDelegate::displayText(const QVariant& value, const QLocale&) const {
+    const QString divisor = value.toString();
+    return divisor.isEmpty() ? QString() : QStringLiteral("÷") + divisor;
+}
+
 QWidget* PauseDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                      const QModelIndex&) const {
     auto* combo = new QComboBox(parent);

@@ -59,10 +59,13 @@ private:
     SetValue set_;
 };
 
-// complexListView: the complex list, read-only, the last three columns hidden by the view.
+// complexListView: the complex list, read-only, the last two columns (ids, pauses) hidden by
+// the view.
 class ComplexListModel : public StoreTableModel {
     Q_OBJECT
 public:
+    static constexpr int kDivisorColumn = 4;
+
     explicit ComplexListModel(const ComplexList& list, QObject* parent = nullptr);
 
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -73,6 +76,15 @@ protected:
 
 private:
     const ComplexList& list_;
+};
+
+// The list's divisor column: "÷2" for a complex whose programs run half their time.
+class DivisorDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant& value, const QLocale& locale) const override;
 };
 
 // The pause column's pop-up list: it drops down as soon as the cell is entered, and only an

@@ -119,11 +119,12 @@ QString SessionDialog::suggestedFileName() const {
 }
 
 void SessionDialog::saveAsPdf() {
-    const QString path =
-        ui::askFileName(this, {ui::FileDialogRequest::Save, suggestedFileName(),
-                               QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf")});
+    const QString path = ui::askFileName(this, {ui::FileDialogRequest::Save, suggestedFileName(),
+                                                QStringLiteral("PDF (*.pdf)"),
+                                                QStringLiteral("pdf"), ui::startFolder(lastPdf_)});
     if (path.isEmpty())
         return;
+    lastPdf_ = path;
     const std::vector<ComplexRow> rows = chosenRows();
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::A4));

@@ -53,6 +53,7 @@ private:
     const Catalogue& cat_;
     std::vector<ComplexRow> rows_;
     Clock clock_;
+    QString lastPdf_; // the last sheet saved, whose folder the next save starts in
 };
 
 } // namespace zorvane

@@ -33,11 +33,15 @@ void DeviceGauge::paintEvent(QPaintEvent*) {
                      fill);
     painter.setPen(palette().mid().color());
     painter.drawRect(frame);
-    QFont small = font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    painter.setFont(small);
+    painter.setFont(textFont());
     painter.setPen(palette().text().color());
     painter.drawText(rect(), Qt::AlignCenter, text_);
+}
+
+QFont DeviceGauge::textFont() const {
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    return small;
 }
 
 } // namespace zorvane

@@ -23,6 +23,8 @@ public:
     const DeviceUsage& usage() const { return usage_; }
     Level level() const;
     QString text() const { return text_; }
+    // The type the text is drawn in, a little smaller than the window's.
+    QFont textFont() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

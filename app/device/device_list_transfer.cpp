@@ -46,12 +46,16 @@ ComplexRow rowFromDevice(const Catalogue& cat, const QString& line) {
     return row;
 }
 
+QString joinLines(const QString& first, const QString& second) {
+    return second.isEmpty() ? first : first + QLatin1Char('\n') + second;
+}
+
 } // namespace
 
 DeviceListTransfer::DeviceListTransfer(QWidget* window, const DeviceButtons& buttons,
                                        DeviceWriteDialog& writeDialog, DeviceReadDialog& readDialog,
                                        const Catalogue& catalogue, ComplexEditor& editor)
-    : QObject(window), window_(window), gauge_(buttons.deviceGauge), writeDialog_(writeDialog),
+    : QObject(window), window_(window), buttons_(buttons), writeDialog_(writeDialog),
       readDialog_(readDialog), cat_(catalogue), editor_(editor) {
     connect(buttons.writeDeviceButton, &ui::ImageButton::clicked, this,
             &DeviceListTransfer::writeListToDevice);
@@ -96,7 +100,7 @@ void DeviceListTransfer::refreshGauge() {
     const auto kilobytes = [&](qsizetype bytes) {
         return locale.toString(double(bytes) / 1024.0, 'f', bytes % 1024 == 0 ? 0 : 1);
     };
-    gauge_->setUsage(
+    buttons_.deviceGauge->setUsage(
         usage,
         catalogueText(cat_, QStringLiteral("40015"), QStringLiteral("%1/%2 KB · %3/%4"))
             .arg(kilobytes(usage.bytes), kilobytes(DeviceUsage::capacityBytes()),
@@ -107,6 +111,25 @@ void DeviceListTransfer::refreshGauge() {
             .arg(locale.toString(usage.bytes), locale.toString(DeviceUsage::capacityBytes()),
                  QString::number(usage.complexes),
                  QString::number(DeviceUsage::capacityComplexes())));
+
+    const auto text = [this](const char* id, const char* english) {
+        return catalogueText(cat_, QLatin1String(id), QLatin1String(english));
+    };
+    const QString writes =
+        usage.complexes == 0 ? QString()
+        : usage.fits()
+            ? text("40201", "Complexes to write: %1 (%2 KB of %3 KB)")
+                  .arg(QString::number(usage.complexes), kilobytes(usage.bytes),
+                       kilobytes(DeviceUsage::capacityBytes()))
+            : text("40202", "The list does not fit into the device: remove some complexes.");
+    buttons_.writeDeviceButton->setToolTip(
+        joinLines(text("40200", "Write the list to the device"), writes));
+    const int rows = editor_.list().rowCount();
+    buttons_.readDeviceButton->setToolTip(joinLines(
+        text("40203", "Read the list from the device"),
+        rows > 0
+            ? text("40204", "The complexes in the device replace those in the list (%1).").arg(rows)
+            : text("40205", "The complexes in the device fill the list.")));
 }
 
 void DeviceListTransfer::writeListToDevice() {

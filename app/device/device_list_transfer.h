@@ -36,8 +36,9 @@ public:
 
     void writeListToDevice();
     void readListFromDevice();
-    // Shows again how much of the device the list would fill (after any change of the list or
-    // of the language, which words the programs' labels).
+    // Shows again how much of the device the list would fill, and tells in the buttons' tips
+    // what a click would do with the list (after any change of the list or of the language,
+    // which words the programs' labels).
     void refreshGauge();
 
 private:
@@ -52,7 +53,7 @@ private:
     Load buildLoad(bool skipBroken) const;
 
     QWidget* window_;
-    DeviceGauge* gauge_;
+    DeviceButtons buttons_;
     DeviceWriteDialog& writeDialog_;
     DeviceReadDialog& readDialog_;
     const Catalogue& cat_;

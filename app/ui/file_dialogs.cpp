@@ -2,7 +2,10 @@
 
 #include "app/ui/messages.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace zorvane::ui {
 
@@ -24,11 +27,27 @@ QString askFileName(QWidget* parent, const FileDialogRequest& request) {
         dialog.setNameFilter(request.filter);
     if (!request.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.folder.isEmpty())
+        dialog.setDirectory(request.folder);
     if (!request.suggestedName.isEmpty())
         dialog.selectFile(request.suggestedName);
     if (runModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+QString startFolder(const QString& lastFile) {
+    if (!lastFile.isEmpty()) {
+        const QDir folder = QFileInfo(lastFile).absoluteDir();
+        if (folder.exists())
+            return folder.path();
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
+}
+
+QString allFilesFilter() {
+    return QFileDialog::tr("All Files (*)");
 }
 
 void setFileDialogHook(FileDialogHook hook) {

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace zorvane::ui {
 
 ImageButton::ImageButton(QWidget* parent) : QWidget(parent) {
@@ -10,8 +12,10 @@ ImageButton::ImageButton(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_Hover);
 }
 
-void ImageButton::setPicture(const QImage& picture) {
+void ImageButton::setPicture(const QImage& picture, const QImage& larger) {
     picture_ = picture;
+    larger_ = larger;
+    scaled_ = {};
     update();
 }
 
@@ -20,20 +24,38 @@ void ImageButton::setClickable(bool clickable) {
     setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
+QImage ImageButton::pictureOnScreen(qreal devicePixelRatio) const {
+    if (picture_.isNull())
+        return {};
+    const QSize logical = picture_.size().scaled(size(), Qt::KeepAspectRatio);
+    const QSize device(int(std::lround(logical.width() * devicePixelRatio)),
+                       int(std::lround(logical.height() * devicePixelRatio)));
+    if (device.isEmpty())
+        return {};
+    if (!scaled_.isNull() && scaled_.size() == device &&
+        qFuzzyCompare(scaled_.devicePixelRatio(), devicePixelRatio))
+        return scaled_;
+    // Reduced from a source at least as large, an edge stays sharp; enlarged, it would blur.
+    const bool needsLarger = picture_.width() < device.width() || picture_.height() < device.height();
+    const QImage& source = needsLarger && !larger_.isNull() ? larger_ : picture_;
+    scaled_ = source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled_.setDevicePixelRatio(devicePixelRatio);
+    return scaled_;
+}
+
 void ImageButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (clickable_ && (hovered_ || pressed_)) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, pressed_ ? 150 : 90));
         p.drawRoundedRect(rect(), 4, 4);
     }
-    if (!picture_.isNull()) {
-        const QSize size = picture_.size().scaled(this->size(), Qt::KeepAspectRatio);
-        const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2),
-                           size);
-        p.drawImage(target.translated(pressed_ ? QPoint(1, 1) : QPoint()), picture_);
-    }
+    const QImage image = pictureOnScreen(devicePixelRatioF());
+    if (image.isNull())
+        return;
+    const QSizeF size = image.deviceIndependentSize();
+    const QPointF at((width() - size.width()) / 2, (height() - size.height()) / 2);
+    p.drawImage(at + (pressed_ ? QPointF(1, 1) : QPointF()), image);
 }
 
 void ImageButton::mousePressEvent(QMouseEvent* event) {

@@ -11,10 +11,17 @@ class ImageButton : public QWidget {
     Q_OBJECT
 public:
     explicit ImageButton(QWidget* parent = nullptr);
-    void setPicture(const QImage& picture);
+    // `larger`, when given, is the same picture drawn at a higher resolution: the button draws
+    // from it wherever it covers more device pixels than `picture` has (a scaled screen).
+    void setPicture(const QImage& picture, const QImage& larger = {});
     const QImage& picture() const { return picture_; }
     // A plain image shows its picture and does not react to the mouse.
     void setClickable(bool clickable);
+    bool clickable() const { return clickable_; }
+
+    // The image drawn on a screen of this pixel ratio: the source that covers the button's
+    // device pixels, reduced to exactly them.
+    QImage pictureOnScreen(qreal devicePixelRatio) const;
 
 Q_SIGNALS:
     void clicked();
@@ -28,6 +35,8 @@ protected:
 
 private:
     QImage picture_;
+    QImage larger_;
+    mutable QImage scaled_; // the last pictureOnScreen, reused while size and ratio stay
     bool clickable_ = true;
     bool pressed_ = false;
     bool hovered_ = false;

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Draws Zorvane's button icons and application icon with ImageMagick and writes
-# <name>.png next to this script. The build does not run it: the PNGs are committed.
+# <name>.png next to this script, and for each button icon also <name>@2x.png at twice the
+# size, which screens scaled beyond 100 % draw from. The build does not run it: the PNGs are
+# committed.
 #
 #   make-icons.sh                 redraw every icon
 #   make-icons.sh --sheet FILE    also write a contact sheet of the button icons at the
@@ -47,6 +49,12 @@ draw() {
         "PNG32:$name.png"
 }
 
+# button NAME MVG: a button icon, 96 px and 192 px (NAME@2x.png).
+button() {
+    draw "$1" 96 "$2"
+    draw "$1@2x" 192 "$2"
+}
+
 # A bold arrow with a 28-unit shaft; the points are given pointing up and turned by
 # rotate (degrees, clockwise) around the centre.
 arrow() {
@@ -76,20 +84,20 @@ device() {
           circle 67,$((top + 36)) 71,$((top + 36)) stroke '$INK'"
 }
 
-draw up 96 "$(arrow "$BLUE" 0)"
-draw down 96 "$(arrow "$BLUE" 180)"
-draw arrowRight 96 "$(arrow "$GREEN" 90)"
+button up "$(arrow "$BLUE" 0)"
+button down "$(arrow "$BLUE" 180)"
+button arrowRight "$(arrow "$GREEN" 90)"
 
-draw delete 96 "$(outlined_lines "$RED" 24,24,72,72 72,24,24,72)"
-draw add 96 "$(outlined_lines "$GREEN" 48,16,48,80 16,48,80,48)"
+button delete "$(outlined_lines "$RED" 24,24,72,72 72,24,24,72)"
+button add "$(outlined_lines "$GREEN" 48,16,48,80 16,48,80,48)"
 
 # Open folder: the back with its tab, then the front flap tilted forward.
-draw new1 96 "
+button new1 "
     fill '$AMBERD' polygon 8,18 36,18 43,27 80,27 80,80 8,80
     fill '$AMBER'  polygon 8,80 21,42 91,42 80,80"
 
 # Page with a folded corner and three list lines.
-draw new2 96 "
+button new2 "
     fill '$PAPER' polygon 18,6 62,6 80,24 80,90 18,90
     fill '$METAL' polygon 62,6 62,24 80,24
     push graphic-context stroke '$BLUE' stroke-width 8
@@ -99,7 +107,7 @@ draw new2 96 "
     pop graphic-context"
 
 # Pencil lying from bottom left (tip) to top right (eraser).
-draw edit 96 "
+button edit "
     push graphic-context translate 48,48 rotate -45
       fill '#F7D9A8' polygon -18,-13 -18,13 -44,0
       fill '$INK' polygon -33,-5 -33,5 -44,0
@@ -108,29 +116,29 @@ draw edit 96 "
     pop graphic-context"
 
 # Floppy disk: body with a cut corner, metal shutter, white label.
-draw save 96 "
+button save "
     fill '$BLUE' polygon 10,10 70,10 86,26 86,86 10,86
     fill '$METAL' rectangle 28,10 66,36
     fill '$INK' rectangle 52,17 58,29
     fill '$PAPER' rectangle 22,52 74,86"
 
 # Upload: an arrow rising out of a tray.
-draw arrowTop 96 "
+button arrowTop "
     fill '$BLUE' polygon 8,58 24,58 24,74 72,74 72,58 88,58 88,90 8,90
     fill '$GREEN' polygon 48,4 76,32 59,32 59,66 37,66 37,32 20,32"
 
 # Write into the device: an arrow coming down into it.
-draw run 96 "
+button run "
     $(device 46)
     fill '$GREEN' polygon 48,56 72,32 59,32 59,4 37,4 37,32 24,32"
 
 # Read from the device: an arrow leaving it downwards.
-draw download 96 "
+button download "
     $(device 4)
     fill '$BLUE' polygon 48,92 72,68 59,68 59,40 37,40 37,68 24,68"
 
 # Session: a sheet with program bands and the frequency steps drawn over them.
-draw session 96 "
+button session "
     fill '$PAPER' roundrectangle 6,6 90,90 10,10
     push graphic-context stroke none
       fill '#BFDDF3' rectangle 14,16 46,80

@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
 
 using namespace complex_test;
 
@@ -20,7 +21,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
-
 
 QByteArray utf16(const QString& text, bool bigEndian) {
     QByteArray out = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
@@ -121,8 +121,18 @@ private Q_SLOTS:
         QCOMPARE(request.kind, ui::FileDialogRequest::Save);
         QCOMPARE(request.suggestedName, ru("8916") + QStringLiteral(" 05.03.2026  09.07.csv"));
         QCOMPARE(request.filter, QStringLiteral("complexes (*.csv)"));
-        QCOMPARE(session_->answers.dialogs.last().kind, ui::FileDialogRequest::Open);
-        QCOMPARE(session_->answers.dialogs.last().filter, QString());
+        // The first dialog starts in the documents folder, the next ones where the last went.
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(request.folder, QDir(documents).exists() ? documents : QDir::homePath());
+        for (qsizetype i = 1; i < session_->answers.dialogs.size(); ++i)
+            QCOMPARE(QDir(session_->answers.dialogs.at(i).folder),
+                     QDir(session_->workspace.path(QString())));
+        // Opening offers lists first, then every file.
+        const ui::FileDialogRequest& opening = session_->answers.dialogs.last();
+        QCOMPARE(opening.kind, ui::FileDialogRequest::Open);
+        QCOMPARE(opening.filter.split(QStringLiteral(";;")),
+                 (QStringList{QStringLiteral("complexes (*.csv)"), ui::allFilesFilter()}));
         // 240 + 120 + 200 s
         QCOMPARE(lines, QList<QByteArray>{("\"Утро\";\"2\";\"9 " + min() + ". 20 " + sec() +
                                            ".\";\"1\";\"105;2\";\"10001;0\"")
@@ -234,10 +244,8 @@ private Q_SLOTS:
         QCOMPARE(session_->answers.messages.size(), 1);
         const QString expected =
             ru("40107").arg(3).arg(2).arg(2) + QLatin1Char('\n') +
-            ru("40004").arg(QStringLiteral("Чужой"), QStringLiteral("2"),
-                                 QStringLiteral("9999")) +
-            QLatin1Char('\n') +
-            ru("40005").arg(QStringLiteral("Делитель"), QStringLiteral("0"));
+            ru("40004").arg(QStringLiteral("Чужой"), QStringLiteral("2"), QStringLiteral("9999")) +
+            QLatin1Char('\n') + ru("40005").arg(QStringLiteral("Делитель"), QStringLiteral("0"));
         QCOMPARE(session_->answers.messages.first(), expected);
         QCOMPARE(session_->answers.details.first(), QString()); // nothing was left out
         const ComplexList& list = w_->complexEditor().list();
@@ -257,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(session_->answers.messages.size(), 1);
         const auto problem = [](int i) {
             return ru("40004").arg(QStringLiteral("Чужой %1").arg(i), QString::number(i),
-                                        QStringLiteral("9999"));
+                                   QStringLiteral("9999"));
         };
         QStringList shown{ru("40107").arg(200).arg(200).arg(200)};
         for (int i = 1; i <= 10; ++i)

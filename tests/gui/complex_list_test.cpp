@@ -3,6 +3,8 @@
 
 #include "complex_fixture.h"
 
+#include <QStyledItemDelegate>
+
 using namespace complex_test;
 
 class ComplexListTest : public QObject {
@@ -32,7 +34,9 @@ private Q_SLOTS:
     void addsUpToFiftyComplexes() {
         QTableView* list = w_->complexListView;
         QCOMPARE(list->model()->columnCount(), 7);
-        for (int c = 4; c < 7; ++c)
+        // The divisor shows; the programs and pauses do not.
+        QVERIFY(!list->isColumnHidden(4));
+        for (int c = 5; c < 7; ++c)
             QVERIFY(list->isColumnHidden(c));
         // Nothing without a composition, nor without a name.
         click(w_->addComplexButton);
@@ -139,6 +143,33 @@ private Q_SLOTS:
         QVERIFY(menuOnRow(*w_, 0, w_->divideByThreeAction)); // 60 + 60 + 61
         QCOMPARE(cell(list, 0, 3), "3 " + min() + ". 1 " + sec() + ".");
         QCOMPARE(cell(list, 1, 4), QStringLiteral("1"));
+
+        // The list shows each divisor in a column of its own, and the menu marks it.
+        QVERIFY(!list->isColumnHidden(4));
+        const auto shown = [list](int row) {
+            const QModelIndex index = list->model()->index(row, 4);
+            const auto* delegate =
+                qobject_cast<const QStyledItemDelegate*>(list->itemDelegateForIndex(index));
+            const QString text =
+                delegate ? delegate->displayText(index.data(), QLocale()) : QString();
+            return list->fontMetrics().horizontalAdvance(text) < list->columnWidth(4) ? text
+                                                                                      : QString();
+        };
+        QCOMPARE(shown(0), QStringLiteral("÷3"));
+        QCOMPARE(shown(1), QStringLiteral("÷1"));
+        const auto marked = [&](int row) {
+            clickRow(list, row, Qt::RightButton);
+            [&] { QTRY_VERIFY(w_->complexMenu->isVisible()); }();
+            const QString marks = QStringLiteral("%1%2")
+                                      .arg(w_->divideByTwoAction->isChecked() ? "2" : "")
+                                      .arg(w_->divideByThreeAction->isChecked() ? "3" : "");
+            w_->complexMenu->hide();
+            return marks;
+        };
+        QCOMPARE(marked(0), QStringLiteral("3"));
+        QCOMPARE(marked(1), QString());
+        QVERIFY(menuOnRow(*w_, 0, w_->divideByTwoAction));
+        QCOMPARE(marked(0), QStringLiteral("2"));
     }
 
     void theMenuOpensOnRowsOnly() {

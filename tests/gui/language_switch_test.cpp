@@ -4,6 +4,9 @@
 #include "complex_fixture.h"
 
 #include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
 
 using namespace complex_test;
 
@@ -12,6 +15,13 @@ namespace {
 void typeInto(QLineEdit* edit, const QString& text) {
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// How Qt words the cancel button of a message box, as the user would see it now.
+QString qtCancel() {
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Cancel);
+    return box.button(QMessageBox::Cancel)->text();
 }
 
 QString langIni() {
@@ -76,6 +86,57 @@ private Q_SLOTS:
         QCOMPARE(again->catalogue().languageId, QStringLiteral("2"));
         QCOMPARE(again->languageBox->currentIndex(), 1);
         QCOMPARE(again->libraryLabel->text(), QStringLiteral("Program library"));
+    }
+
+    void tipsAndQtsOwnTextsSpeakTheLanguage() {
+        Workspace workspace;
+        Answers answers;
+        auto w = openWindow(workspace);
+        QVERIFY(w);
+        const QList<ui::ImageButton*> buttons = w->findChildren<ui::ImageButton*>();
+        for (const ui::ImageButton* button : buttons)
+            QVERIFY2(!button->clickable() || !button->toolTip().isEmpty(),
+                     qPrintable(button->objectName()));
+        QCOMPARE(w->openListButton->toolTip(), ru("40206"));
+        QCOMPARE(w->writeDeviceButton->toolTip(), ru("40200"));
+        QCOMPARE(w->readDeviceButton->toolTip(), ru("40203") + QLatin1Char('\n') + ru("40205"));
+        QCOMPARE(qtCancel(), QStringLiteral("Отмена"));
+
+        // With complexes in the list the device buttons say what they would do with them.
+        QVERIFY(addComplex(*w, QStringLiteral("Один"), {{0, kAquaName}}));
+        QVERIFY(addComplex(*w, QStringLiteral("Два"), {{0, kAquaName}}));
+        const QStringList writeTip = w->writeDeviceButton->toolTip().split(QLatin1Char('\n'));
+        QCOMPARE(writeTip.size(), 2);
+        QCOMPARE(writeTip.at(0), ru("40200"));
+        // The kilobytes the two need, as a decimal with one place.
+        const QStringList around =
+            ru("40201")
+                .arg(QStringLiteral("2"), QStringLiteral("\x1F"), QStringLiteral("64"))
+                .split(QChar(0x1F));
+        QCOMPARE(around.size(), 2);
+        const QString& tip = writeTip.at(1);
+        QVERIFY2(tip.startsWith(around[0]) && tip.endsWith(around[1]), qPrintable(tip));
+        const QString kilobytes =
+            tip.mid(around[0].size(), tip.size() - around[0].size() - around[1].size());
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^[0-9]+[.,][0-9]$")).match(kilobytes).hasMatch(),
+            qPrintable(tip));
+        QCOMPARE(w->readDeviceButton->toolTip(),
+                 ru("40203") + QLatin1Char('\n') + ru("40204").arg(2));
+
+        w->languageBox->setCurrentIndex(2);
+        QCOMPARE(w->openListButton->toolTip(), shippedText("3", "40206"));
+        QCOMPARE(w->readDeviceButton->toolTip(),
+                 shippedText("3", "40203") + QLatin1Char('\n') + shippedText("3", "40204").arg(2));
+        QCOMPARE(qtCancel(), QStringLiteral("Abbrechen"));
+        // The file dialog's filter of every file, worded by Qt.
+        click(w->openListButton);
+        QCOMPARE(answers.dialogs.size(), 1);
+        QCOMPARE(answers.dialogs.first().filter.section(QStringLiteral(";;"), 1),
+                 QStringLiteral("Alle Dateien (*)"));
+        w->languageBox->setCurrentIndex(1);
+        QCOMPARE(qtCancel(), QStringLiteral("Cancel"));
+        QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(QLatin1Char('\n'))));
     }
 
     void unwritableLanguageFileKeepsTheLanguage() {

@@ -138,6 +138,8 @@ TEST_F(ShippedCatalogue, MessagesKeepTheirPlaceholders) {
         {"40160", {"%1"}},
         {"40161", {"%1"}},
         {"40163", {"%1"}},
+        {"40201", {"%1", "%2", "%3"}},
+        {"40204", {"%1"}},
     };
     for (const auto& [id, placeholders] : cases) {
         for (const auto& language : kShownLanguages) {
