@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-using namespace zorvane::gateway;
 using namespace zorvane::link;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
