@@ -134,17 +134,20 @@ private Q_SLOTS:
     void timesShowWholeOnceTheWindowIsLarger() {
         Workspace workspace;
         Answers answers;
-        // A complex of many programs, its time as the list shows it (kept from the last run).
-        const QString time = QStringLiteral("12 %1. 58 %2. 30 %3.").arg(hours(), min(), sec());
+        // A complex of 60 programs of 200 s with 8 minutes' pause each (kept from the last run):
+        // 11 hours 20 minutes, with Aqua's 5 minutes 11 hours 25 minutes.
+        QStringList ids(60, QLatin1String(kMine.id)), pauses(60, QStringLiteral("8"));
+        ids.last() = QLatin1String(kAqua.id);
         WorkInProgress work;
-        work.list = {{QStringLiteral("Вечер"), QStringLiteral("1"), time, QStringLiteral("1"),
-                      QLatin1String(kAqua.id), QStringLiteral("0")}};
+        work.list = {{QStringLiteral("Вечер"), QStringLiteral("60"), QString(), QStringLiteral("1"),
+                      ids.join(QLatin1Char(';')), pauses.join(QLatin1Char(';'))}};
         QVERIFY(QDir().mkpath(link::workspaceFolder()));
         AutosaveStore(link::workspaceFolder()).save(work);
         auto w = openWindow(workspace);
         QVERIFY(w);
         QTableView* list = w->complexListView;
-        QCOMPARE(cell(list, 0, 3), time);
+        const QString time = cell(list, 0, 3);
+        QVERIFY2(time.startsWith("11 " + hours() + ". "), qPrintable(time));
         const int needed = list->fontMetrics().horizontalAdvance(time);
         // At the designed size the name keeps its width; the time is cut short (its tooltip
         // holds it whole).
