@@ -5,7 +5,7 @@
 #include <QHash>
 #include <QList>
 
-class QLocalSocket;
+class QSocketNotifier;
 class QTimer;
 
 namespace zorvane::gateway {
@@ -15,6 +15,10 @@ class EmulatedHidDevice;
 // Devices of the device emulator, reached over its local socket. While the emulator is not
 // there the controller lists no device and keeps trying to connect, so an emulator started
 // later shows up as an arrival.
+//
+// The socket is used directly, not through QLocalSocket: a command then costs one write, the
+// event loop's wait and one read. (QLocalSocket switches its write notifier on and off around
+// every write, and each switch wakes the event loop once more.)
 class EmulatorController : public DeviceController {
     Q_OBJECT
 public:
@@ -41,8 +45,15 @@ private:
         QString serial;
     };
 
+    bool connected() const { return fd_ >= 0; }
     void connectNow();
-    void onReadyRead();
+    bool openSocket();
+    void closeSocket();
+    // Reads what the socket holds into the buffer, without waiting: 1 when it read bytes, 0
+    // when there were none, -1 when the emulator has gone.
+    int receive();
+    void onReadable();
+    void onWritable();
     void onDisconnected();
     void handleBuffered(bool announceLater);
     void forget(quint32 id, bool announce);
@@ -52,9 +63,12 @@ private:
     void dropWaitingInputs(quint32 id);
 
     QString path_;
-    QLocalSocket* socket_;
+    int fd_ = -1;
+    QSocketNotifier* readable_ = nullptr;
+    QSocketNotifier* writable_ = nullptr; // only while `unsent_` holds bytes
     QTimer* reconnect_;
     QByteArray buffer_;
+    QByteArray unsent_; // what the socket did not take at once, sent in order before the rest
     bool ready_ = false;
     quint32 droppingInputsOf_ = 0;                  // device ids start at 1
     QList<Entry> entries_;                          // plugged in, in arrival order
