@@ -39,7 +39,7 @@ bool DeviceTransfer::sendAndWait() {
     if (!device->writeOutputReport(report_.bytes(device->outputReportLength())))
         return false;
     // The device may be unplugged while we wait; only the tracker is looked at from here on.
-    return waitForAnswer([this] { return tracker_.received != 0; });
+    return tracker_.waitForInputReport(kAnswerTimeoutMs);
 }
 
 int DeviceTransfer::hidCount() {

@@ -1,5 +1,6 @@
 #include "gateway/emulator_controller.h"
 
+#include "gateway/device_wait.h"
 #include "gateway/emulator_wire.h"
 
 #include <QDeadlineTimer>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -126,8 +128,12 @@ bool EmulatorController::openSocket() {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
-    // A local stream socket connects at once or not at all.
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    // A local stream socket connects at once or not at all. Then reads block, for no longer
+    // than an event slice; every other call says it must not wait.
+    const timeval slice{0, kEventSliceMs * 1000};
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice) != 0) {
         ::close(fd);
         return false;
     }
@@ -208,7 +214,8 @@ bool EmulatorController::send(const QByteArray& message) {
     }
     ssize_t sent = 0;
     do
-        sent = ::send(fd_, message.constData(), static_cast<size_t>(message.size()), MSG_NOSIGNAL);
+        sent = ::send(fd_, message.constData(), static_cast<size_t>(message.size()),
+                      MSG_NOSIGNAL | MSG_DONTWAIT);
     while (sent < 0 && errno == EINTR);
     if (sent == message.size())
         return true;
@@ -220,8 +227,8 @@ bool EmulatorController::send(const QByteArray& message) {
 }
 
 void EmulatorController::onWritable() {
-    const ssize_t sent =
-        ::send(fd_, unsent_.constData(), static_cast<size_t>(unsent_.size()), MSG_NOSIGNAL);
+    const ssize_t sent = ::send(fd_, unsent_.constData(), static_cast<size_t>(unsent_.size()),
+                                MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent > 0)
         unsent_.remove(0, sent);
     else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
@@ -230,11 +237,11 @@ void EmulatorController::onWritable() {
         writable_->setEnabled(false);
 }
 
-int EmulatorController::receive() {
+int EmulatorController::receive(bool wait) {
     char chunk[16384];
     ssize_t n = 0;
     do
-        n = ::recv(fd_, chunk, sizeof chunk, 0);
+        n = ::recv(fd_, chunk, sizeof chunk, wait ? 0 : MSG_DONTWAIT);
     while (n < 0 && errno == EINTR);
     if (n > 0) {
         buffer_.append(chunk, n);
@@ -243,6 +250,30 @@ int EmulatorController::receive() {
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
         return 0;
     return -1;
+}
+
+bool EmulatorController::waitForInput(const std::function<bool()>& answered, int ms) {
+    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    if (!sinceEvents_.isValid())
+        sinceEvents_.start();
+    while (!answered()) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            return false;
+        if (!connected())
+            return DeviceController::waitForInput(answered, static_cast<int>(left));
+        if (sinceEvents_.hasExpired(kEventSliceMs)) {
+            processPendingEvents();
+            sinceEvents_.start();
+            continue;
+        }
+        const int got = receive(true);
+        if (got < 0)
+            onDisconnected();
+        else if (got > 0)
+            handleBuffered(false);
+    }
+    return true;
 }
 
 void EmulatorController::dropWaitingInputs(quint32 id) {
