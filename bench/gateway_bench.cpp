@@ -1,9 +1,16 @@
 // The gateway against the device emulator: what one device command costs next to the
-// emulator's own round trip, loading and verifying a full 64 KiB device, and the CPU the
-// gateway uses while it waits for answers that do not come.
+// emulator's own round trip, loading and verifying a full 64 KiB device and reading it back,
+// each against the same commands sent by a bare client, and the CPU the gateway uses while it
+// waits for answers that do not come. Floor and figure are measured in alternating rounds of
+// the same run, so that both see the same machine (other programs may be running).
+//
+// Why the floor is the cheapest way: a bare client that blocks in write and read does nothing
+// per command but the two system calls the socket needs, so only the emulator's own round trip
+// is left in it.
 #include "gateway/device_transfer.h"
 #include "gateway/emulator_controller.h"
 #include "gateway/emulator_wire.h"
+#include "gateway/hid_report.h"
 #include "gateway/hid_tracker.h"
 #include "link/link_protocol.h"
 
@@ -33,6 +40,7 @@ namespace {
 const QString kBuild = QStringLiteral(ZORVANE_BINARY_DIR);
 constexpr int kCommands = 10000;
 constexpr int kRounds = 7;
+constexpr double kTarget = 1.15;
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -42,7 +50,7 @@ double median(std::vector<double> values) {
 // `ratio` is the median of per-round ratios, so it can differ a little from value / floor.
 void line(const char* figure, double value, const char* unit, double floor, double ratio,
           double target) {
-    std::printf("%-44s %10.2f %s   floor %10.2f %s   ratio %5.2f   target <= %.1f   %s\n", figure,
+    std::printf("%-44s %10.2f %s   floor %10.2f %s   ratio %5.2f   target <= %.2f   %s\n", figure,
                 value, unit, floor, unit, ratio, target, ratio <= target ? "met" : "NOT MET");
     std::fflush(stdout);
 }
@@ -93,10 +101,13 @@ public:
     }
     ~RawClient() { ::close(fd_); }
 
-    void roundTrip(const QByteArray& report) {
+    // One command and its answer (the input report, its id first).
+    QByteArray roundTrip(const QByteArray& report) {
         send(gateway::wire::encode(gateway::wire::Type::Output, device_, report));
-        if (next().type != gateway::wire::Type::Input)
+        gateway::wire::Message answer = next();
+        if (answer.type != gateway::wire::Type::Input)
             throw std::runtime_error("unexpected message");
+        return answer.body;
     }
 
 private:
@@ -122,15 +133,61 @@ private:
     QByteArray buffer_;
 };
 
-QByteArray writeWordReport(quint16 address) {
+// An output report of the device as the gateway sends it.
+QByteArray report(gateway::HidCommand command, quint16 address = 0, quint16 word = 0) {
     QByteArray report(65, '\0');
     report[0] = 1;
-    report[1] = 13;
+    report[1] = char(command);
     report[2] = char(address & 0xFF);
     report[3] = char(address >> 8);
-    report[4] = 0x34;
-    report[5] = 0x12;
+    report[4] = char(word & 0xFF);
+    report[5] = char(word >> 8);
     return report;
+}
+
+QByteArray writeWordReport(quint16 address) {
+    return report(gateway::HidCommand::WriteWord, address, 0x1234);
+}
+
+// The device's memory as the load below leaves it: two records of 32,764 'x', each with its
+// four header bytes.
+quint16 loadedWord(quint16 address) {
+    const int offset = address % 32768;
+    if (offset == 0)
+        return 0xFC00 | 0xFE; // start mark, low byte of the length 32,764
+    if (offset == 2)
+        return 0xFF7F; // high byte of the length, end mark
+    return 0x7878;
+}
+
+// The load's work done by the bare client: the clear, every word written, every word read
+// back and compared. Milliseconds.
+double bareLoadMs(RawClient& client) {
+    QElapsedTimer timer;
+    timer.start();
+    client.roundTrip(report(gateway::HidCommand::Clear));
+    for (quint32 a = 0; a < 65536; a += 2)
+        client.roundTrip(
+            report(gateway::HidCommand::WriteWord, quint16(a), loadedWord(quint16(a))));
+    for (quint32 a = 0; a < 65536; a += 2) {
+        const QByteArray answer =
+            client.roundTrip(report(gateway::HidCommand::ReadWord, quint16(a), 2));
+        const quint16 word = loadedWord(quint16(a));
+        if (answer.size() < 4 || quint8(answer[2]) != (word & 0xFF) ||
+            quint8(answer[3]) != word >> 8)
+            throw std::runtime_error("the bare client read back another word");
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The read-back's work done by the bare client: the count, then 2,048 blocks. Milliseconds.
+double bareReadMs(RawClient& client) {
+    QElapsedTimer timer;
+    timer.start();
+    client.roundTrip(report(gateway::HidCommand::Count));
+    for (quint32 a = 0; a < 65536; a += 32)
+        client.roundTrip(report(gateway::HidCommand::ReadBlock, quint16(a)));
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 // Microseconds per command, median of several rounds.
@@ -248,12 +305,13 @@ int main(int argc, char* argv[]) {
                 ratios.push_back(gateway.back() / raw.back());
             }
             line("one device command (write word)", median(gateway), "us", median(raw),
-                 median(ratios), 1.5);
+                 median(ratios), kTarget);
         }
 
         // 2. Load and verify a full device through the Gateway process: two records of
         // 32,768 bytes, 32,768 words written and read back, plus the clear; then read it back.
-        // The floor is as many of the emulator's round trips, measured right before.
+        // The floor of each is the same commands sent by the bare client, measured right
+        // before it.
         {
             const QByteArray record(32764, 'x');
             QFile file(temp.path() + QStringLiteral("/zorvane5/stream.ini"));
@@ -272,19 +330,18 @@ int main(int argc, char* argv[]) {
                 return double(timer.nsecsElapsed()) / 1e6;
             };
             std::vector<double> load, loadFloor, loadRatio, read, readFloor, readRatio;
-            for (int r = 0; r < 3; ++r) {
-                const double perCommand = rawRound() / 1000;
+            for (int r = 0; r < 5; ++r) {
+                loadFloor.push_back(bareLoadMs(client));
                 load.push_back(timed(link::kFileToDevice));
-                loadFloor.push_back((1 + 2 * 32768) * perCommand);
                 loadRatio.push_back(load.back() / loadFloor.back());
+                readFloor.push_back(bareReadMs(client));
                 read.push_back(timed(link::kDeviceToFile));
-                readFloor.push_back((1 + 2048) * perCommand);
                 readRatio.push_back(read.back() / readFloor.back());
             }
-            line("load and verify 64 KiB", median(load), "ms", median(loadFloor), median(loadRatio),
-                 1.5);
-            line("read 64 KiB back (2,048 blocks)", median(read), "ms", median(readFloor),
-                 median(readRatio), 1.5);
+            line("load and verify 64 KiB (65,537 commands)", median(load), "ms", median(loadFloor),
+                 median(loadRatio), kTarget);
+            line("read 64 KiB back (2,049 commands)", median(read), "ms", median(readFloor),
+                 median(readRatio), kTarget);
         }
 
         // 3. CPU while waiting: a device that never answers makes the clear wait ten times

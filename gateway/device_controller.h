@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace zorvane::gateway {
@@ -67,6 +68,11 @@ public:
     // destroyed.
     virtual std::unique_ptr<HidDevice> checkOut(const HidDeviceInfo& device,
                                                 CheckOutFailure* why = nullptr) = 0;
+
+    // Waits until `answered()` holds (an input report came) or `ms` milliseconds have passed,
+    // and returns whether it holds. Events are handled meanwhile. By default the thread sleeps
+    // in the event loop.
+    virtual bool waitForInput(const std::function<bool()>& answered, int ms);
 
 Q_SIGNALS:
     void arrival(const HidDeviceInfo& device);

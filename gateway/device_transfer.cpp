@@ -22,10 +22,11 @@ DeviceTransfer::DeviceTransfer(HidTracker& tracker, QString workspace, Log log)
 
 bool DeviceTransfer::repeat(const std::function<bool()>& attempt) {
     for (int attempts = kAttempts; attempts > 0; --attempts) {
-        const bool done = attempt();
-        processPendingEvents();
-        if (done)
+        if (attempt())
             return true;
+        // An answer was waited for in the event loop already; only a failed attempt gives
+        // the events one more pass (a removal, say) before it is tried again.
+        processPendingEvents();
     }
     return false;
 }
@@ -38,7 +39,7 @@ bool DeviceTransfer::sendAndWait() {
     if (!device->writeOutputReport(report_.bytes(device->outputReportLength())))
         return false;
     // The device may be unplugged while we wait; only the tracker is looked at from here on.
-    return waitForAnswer([this] { return tracker_.received != 0; });
+    return tracker_.waitForInputReport(kAnswerTimeoutMs);
 }
 
 int DeviceTransfer::hidCount() {

@@ -21,6 +21,10 @@ void HidTracker::onArrival(const HidDeviceInfo&) {
     retake();
 }
 
+bool HidTracker::waitForInputReport(int ms) {
+    return controller_->waitForInput([this] { return received != 0; }, ms);
+}
+
 void HidTracker::retake() {
     if (current_)
         return;

@@ -25,6 +25,9 @@ public:
     // Without a current device, tries the plugged-in devices again (a device rule may have
     // been installed since).
     void retake();
+    // Waits for the next input report (`received` cleared before), handling events meanwhile.
+    // False when none came within `ms` milliseconds.
+    bool waitForInputReport(int ms);
 
     // Set by every input report to its report id; the transfer clears it before each command.
     quint8 received = 0;

@@ -18,6 +18,11 @@ zorvane_add_test(exchange_file_test LABEL unit GTEST
     LIBS zorvane_link
     TIMEOUT 60)
 
+zorvane_add_test(gateway_emulator_controller_test LABEL unit
+    SOURCES unit/gateway_emulator_controller_test.cpp
+    LIBS zorvane_gateway zorvane_device_emulator
+    TIMEOUT 60)
+
 zorvane_add_test(gateway_serial_link_test LABEL unit
     SOURCES unit/gateway_serial_link_test.cpp
     LIBS zorvane_gateway zorvane_device_emulator
