@@ -81,11 +81,9 @@ std::pair<double, double> startAndFloor(const bench::LargeCatalogue& catalogue) 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("ZORVANE_SERVICE_URL", "http://127.0.0.1:9"); // offline
+    bench::prepareWindowEnvironment();
     QApplication app(argc, argv);
-    zorvane::ui::setMessageHook(
-        [](const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); });
+    bench::printMessages();
     paintSimilarWindow(); // warm up fonts and styles for both sides
 
     // The large catalogue, then twice and four times its size: start-up should grow with it,
