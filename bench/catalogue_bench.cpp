@@ -107,20 +107,23 @@ int main(int argc, char* argv[]) {
 
     // The whole key-up as the user meets it: the handler, then the view's pending layout and a
     // paint of the tree with the results.
-    next = 0;
     size_t shown = 0;
-    const double keyUpMs = bench::medianMs(
-        runs,
-        [&] {
-            controller.filterCatalogue();
-            processEvents();
-            window.catalogueTree->viewport()->repaint();
-            shown += size_t(window.catalogueController().treeNodes().size());
-        },
-        [&] {
-            window.searchEdit->setText(typed[next++ % typed.size()]);
-            processEvents();
-        });
+    const auto keyUpMedianMs = [&](const QStringList& texts) {
+        int at = 0;
+        return bench::medianMs(
+            runs,
+            [&] {
+                controller.filterCatalogue();
+                processEvents();
+                window.catalogueTree->viewport()->repaint();
+                shown += size_t(controller.treeNodes().size());
+            },
+            [&] {
+                window.searchEdit->setText(texts[at++ % texts.size()]);
+                processEvents();
+            });
+    };
+    const double keyUpMs = keyUpMedianMs(typed);
     std::printf("search: %lld names, %lld queries, %.1f results per key-up on average\n",
                 qlonglong(names.size()), qlonglong(typed.size()), double(shown) / runs);
     bench::report("search filter", filterMs, floorMs, 5.0);
@@ -188,20 +191,8 @@ int main(int argc, char* argv[]) {
     // The first search by frequency builds the index; the key-ups after it use it.
     window.searchEdit->setText(numbers.first());
     controller.filterCatalogue();
-    next = 0;
     shown = 0;
-    const double frequencyKeyUpMs = bench::medianMs(
-        runs,
-        [&] {
-            controller.filterCatalogue();
-            processEvents();
-            window.catalogueTree->viewport()->repaint();
-            shown += size_t(window.catalogueController().treeNodes().size());
-        },
-        [&] {
-            window.searchEdit->setText(numbers[next++ % numbers.size()]);
-            processEvents();
-        });
+    const double frequencyKeyUpMs = keyUpMedianMs(numbers);
     std::printf("frequency search: %lld steps indexed in %.1f ms (once, at the first number), "
                 "%lld queries, %.1f results per key-up on average\n",
                 qlonglong(frequencies.size()), buildMs, qlonglong(numbers.size()),

@@ -6,6 +6,7 @@
 #include "tools/common/catalogue_version.h"
 
 #include "support/catalogue_service.h"
+#include "support/sqlite_rows.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -37,36 +38,9 @@ void runTool(const std::string& tool, const QStringList& args) {
     ASSERT_EQ(p.exitCode(), 0) << tool << ": " << p.readAllStandardError().toStdString();
 }
 
-// Every row of a query as text, "|" between the columns; the file opened as the program opens
-// it, so that a journal left by a killed process is played back first.
-std::vector<std::string> query(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    std::vector<std::string> out;
-    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 5000);
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                std::string row;
-                for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                    const auto* text = sqlite3_column_text(st, c);
-                    row += (c ? "|" : "") +
-                           std::string(text ? reinterpret_cast<const char*>(text) : "NULL");
-                }
-                out.push_back(std::move(row));
-            }
-        } else {
-            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return out;
-}
-
 // What a table holds, whatever the order of its rows.
 std::size_t contentDigest(const fs::path& file, const std::string& table) {
-    std::vector<std::string> rows = query(file, "select * from " + table);
+    std::vector<std::string> rows = queryRows(file, "select * from " + table);
     std::sort(rows.begin(), rows.end());
     std::string all;
     for (const std::string& row : rows)
@@ -82,8 +56,8 @@ std::map<std::string, std::size_t> catalogueDigests(const fs::path& file) {
 }
 
 std::vector<std::string> userRows(const fs::path& file) {
-    std::vector<std::string> rows = query(file, "select * from my_groups order by rowid");
-    for (const std::string& row : query(file, "select * from my_frequences order by id"))
+    std::vector<std::string> rows = queryRows(file, "select * from my_groups order by rowid");
+    for (const std::string& row : queryRows(file, "select * from my_frequences order by id"))
         rows.push_back(row);
     return rows;
 }
@@ -111,10 +85,10 @@ TEST(CatalogueCrash, AKillPartWayLeavesEveryTableOldOrNewAndTheNextRunCompletes)
     fs::create_directories(workspace);
     fs::copy_file(fs::path(ZORVANE_BINARY_DIR) / "system.dll", file);
     fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
-    query(file, "insert into my_groups values (10000, 4, 'Мой', 'М', 'Утро'), "
-                "(10001, 4, 'Второй', '', '')");
-    query(file, "insert into my_frequences values (null, 10000, 15, 300, 1), "
-                "(null, 10001, 20, 60, 1)");
+    queryRows(file, "insert into my_groups values (10000, 4, 'Мой', 'М', 'Утро'), "
+                    "(10001, 4, 'Второй', '', '')");
+    queryRows(file, "insert into my_frequences values (null, 10000, 15, 300, 1), "
+                    "(null, 10001, 20, 60, 1)");
     const auto before = catalogueDigests(file);
     const auto after = catalogueDigests(refreshed);
     const auto user = userRows(file);
@@ -156,7 +130,7 @@ TEST(CatalogueCrash, AKillPartWayLeavesEveryTableOldOrNewAndTheNextRunCompletes)
         if (fs::exists(journal))
             ++killedInsideATransaction;
 
-        EXPECT_EQ(query(file, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+        EXPECT_EQ(queryRows(file, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
         const auto now = catalogueDigests(file);
         for (const char* table : kCatalogueTables)
             EXPECT_TRUE(now.at(table) == before.at(table) || now.at(table) == after.at(table))
@@ -174,7 +148,7 @@ TEST(CatalogueCrash, AKillPartWayLeavesEveryTableOldOrNewAndTheNextRunCompletes)
                            *zorvane::catalogueFileVersion(large / (std::string(name) + ".json")));
     std::sort(versions.begin(), versions.end());
     const auto recorded = [&] {
-        return query(file, "select name, version from versions order by name");
+        return queryRows(file, "select name, version from versions order by name");
     };
     for (int waited = 0; waited < 1200 && recorded() != versions; ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -12,6 +12,7 @@
 #include "tools/common/json_tree.h"
 
 #include "support/catalogue_service.h"
+#include "support/sqlite_rows.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -67,38 +68,15 @@ void sql(const fs::path& file, const std::string& statements) {
         throw std::runtime_error(message);
 }
 
-Rows rows(const fs::path& file, const std::string& query) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    Rows out;
-    if (sqlite3_prepare_v2(db, query.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::string row;
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                const auto* text = sqlite3_column_text(st, c);
-                row += (c ? "|" : "") +
-                       std::string(text ? reinterpret_cast<const char*>(text) : "NULL");
-            }
-            out.push_back(row);
-        }
-    } else {
-        ADD_FAILURE() << query << ": " << sqlite3_errmsg(db);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-}
-
 std::map<std::string, Rows> dumpTables(const fs::path& file) {
     std::map<std::string, Rows> out;
     for (const char* table : kTables)
-        out[table] = rows(file, std::string("select * from ") + table + " order by rowid");
+        out[table] = queryRows(file, std::string("select * from ") + table + " order by rowid");
     return out;
 }
 
 std::string storedVersion(const fs::path& file, const std::string& name) {
-    const Rows found = rows(file, "select version from versions where name = '" + name + "'");
+    const Rows found = queryRows(file, "select version from versions where name = '" + name + "'");
     return found.empty() ? "(none)" : found.front();
 }
 
@@ -186,6 +164,13 @@ protected:
                       "(10001, 4, '326', '', '');"
                       "insert into my_frequences values (null, 10000, 15, 300, 1), "
                       "(null, 10000, 20, 60, 2);");
+    }
+
+    // What a load with no service leaves in memory.
+    auto offlineSnapshot() {
+        Program program(workspace, closedPortUrl());
+        program.load();
+        return snapshot(program.catalogue);
     }
 
     TempDir dir;
@@ -302,7 +287,7 @@ TEST_F(CatalogueLoad, OnlyDataSetsWithANewVersionAreRequested) {
         EXPECT_EQ(out.libraryBox.last(), QStringLiteral("407")) << "a name without a text";
     }
     EXPECT_EQ(served.stop(), (Rows{kVersions, kProgs}));
-    EXPECT_EQ(rows(database, "select * from progs order by rowid"),
+    EXPECT_EQ(queryRows(database, "select * from progs order by rowid"),
               (Rows{"1|401", "2|402", "4|404", "7|407"}));
     EXPECT_EQ(storedVersion(database, "progs"), catalogueVersion(progs));
     auto after = dumpTables(database);
@@ -333,25 +318,26 @@ TEST_F(CatalogueLoad, AnEmptyDatabaseIsFilledWithoutTheHiddenLanguage) {
                                QStringLiteral("Deutsch")}));
     }
     EXPECT_EQ(served.stop(), (Rows{kVersions, kLanguages, kTexts, kProgs, kSteps, kGroups}));
-    EXPECT_EQ(rows(database, "select id from languages order by rowid"), (Rows{"1", "2", "3"}));
+    EXPECT_EQ(queryRows(database, "select id from languages order by rowid"),
+              (Rows{"1", "2", "3"}));
     for (const char* name : {"languages", "libraries", "progs", "frequences", "groups"})
         EXPECT_EQ(storedVersion(database, name),
                   *catalogueFileVersion(kCatalogue / (std::string(name) + ".json")))
             << name;
     // What came over the wire is stored as the service sent it, texts in their stored form.
-    EXPECT_EQ(rows(database, "select id, value from languages where id = 1"),
+    EXPECT_EQ(queryRows(database, "select id, value from languages where id = 1"),
               Rows{"1|1056.1091.1089.1089.1082.1080.1081"}); // "Русский"
-    EXPECT_EQ(rows(database, "select value from libraries where id = 326 and lang_id = 2"),
+    EXPECT_EQ(queryRows(database, "select value from libraries where id = 326 and lang_id = 2"),
               Rows{"80.114.111.103.114.97.109.32.108.105.98.114.97.114.121"}); // "Program library"
-    EXPECT_EQ(rows(database, "select id, lib_id from progs order by rowid"),
+    EXPECT_EQ(queryRows(database, "select id, lib_id from progs order by rowid"),
               (Rows{"1|401", "2|402", "3|403", "4|404"}));
-    EXPECT_EQ(rows(database, "select id, value, group_id, duration, order_id from frequences "
-                             "where group_id = 101 and order_id in (1, 3)"),
+    EXPECT_EQ(queryRows(database, "select id, value, group_id, duration, order_id from frequences "
+                                  "where group_id = 101 and order_id in (1, 3)"),
               (Rows{"1|727.5|101|180|1", "3|10000|101|60|3"}));
-    EXPECT_EQ(
-        rows(database, "select id, prog_id, lib_id1, lib_id2, lib_id3 from groups where id = 101"),
-        Rows{"101|1|501|5001|6001"});
-    EXPECT_EQ(rows(database, "select count(*) from frequences"), Rows{"476"});
+    EXPECT_EQ(queryRows(database,
+                        "select id, prog_id, lib_id1, lib_id2, lib_id3 from groups where id = 101"),
+              Rows{"101|1|501|5001|6001"});
+    EXPECT_EQ(queryRows(database, "select count(*) from frequences"), Rows{"476"});
 }
 
 TEST_F(CatalogueLoad, LangIniChoosesTheLanguageWhileItIsOffered) {
@@ -416,7 +402,7 @@ TEST_F(CatalogueLoad, AStoredTextThatDoesNotDecodeIsFetchedAgain) {
         }
         EXPECT_EQ(served.stop(), (Rows{kVersions, c.path}));
         for (const std::string& value :
-             rows(file, "select value from " + c.table + " where id = " + firstId))
+             queryRows(file, "select value from " + c.table + " where id = " + firstId))
             EXPECT_FALSE(decodeStoredText(qstr(value)).isEmpty()) << value;
         EXPECT_EQ(storedVersion(file, c.table), versionBefore);
     }
@@ -481,11 +467,7 @@ TEST_F(CatalogueLoad, AMalformedOrEmptyReplyLeavesTheTableAndIsAskedForAgain) {
 TEST_F(CatalogueLoad, ASilentOrTricklingServiceCostsOneTimeOutPerLoad) {
     copyShippedDatabase();
     addUserPrograms();
-    const auto offline = [&] {
-        Program program(workspace, closedPortUrl());
-        program.load();
-        return snapshot(program.catalogue);
-    }();
+    const auto offline = offlineSnapshot();
     const auto check = [&](const auto& server) {
         QElapsedTimer clock;
         clock.start();
@@ -576,11 +558,7 @@ TEST_F(CatalogueLoad, ARefreshTheDatabaseBreaksOffLeavesEveryTableWhole) {
 TEST_F(CatalogueLoad, AReadAheadThatCannotOpenTheFileFallsBackToTheMainConnection) {
     copyShippedDatabase();
     addUserPrograms();
-    const auto offline = [&] {
-        Program program(workspace, closedPortUrl());
-        program.load();
-        return snapshot(program.catalogue);
-    }();
+    const auto offline = offlineSnapshot();
     Program program(workspace, closedPortUrl());
     // The open connection keeps reading its file; a second one can no longer open it.
     fs::rename(database, dir.path() / "moved.dll");
@@ -620,9 +598,9 @@ TEST_F(CatalogueLoad, ServiceProgramsUnderTheUserLibraryAreIgnored) {
         EXPECT_EQ(saveUserProgram(program.database(), program.catalogue, added),
                   QStringLiteral("10002"));
     }
-    EXPECT_EQ(rows(database, "select id from my_groups order by rowid"),
+    EXPECT_EQ(queryRows(database, "select id from my_groups order by rowid"),
               (Rows{"10000", "10001", "10002"}));
-    EXPECT_EQ(rows(database, "select count(*) from groups where prog_id = 4"), Rows{"0"});
+    EXPECT_EQ(queryRows(database, "select count(*) from groups where prog_id = 4"), Rows{"0"});
     EXPECT_EQ(storedVersion(database, "groups"), catalogueVersion(groups));
 
     // Rows an older version stored under the user library are passed over when rebuilding.
@@ -660,7 +638,7 @@ TEST_F(CatalogueLoad, RowsThatFailArriveAsOneBoundedMessage) {
         EXPECT_EQ(program.messages.first().split('\n'), shown);
         EXPECT_EQ(program.details.first().split('\n'), QStringList(300, row));
     }
-    EXPECT_EQ(rows(database, "select count(*) from frequences"), Rows{"5"});
+    EXPECT_EQ(queryRows(database, "select count(*) from frequences"), Rows{"5"});
     EXPECT_EQ(storedVersion(database, "frequences"), catalogueVersion(steps));
 }
 
@@ -710,7 +688,7 @@ TEST_F(CatalogueLoad, OneTextThatCannotBeStoredGivesOneMessage) {
                   QString::fromUtf8("Выбор программ"));
     }
     Rows stored;
-    for (const std::string& row : rows(database, "select id, lang_id, value from libraries"))
+    for (const std::string& row : queryRows(database, "select id, lang_id, value from libraries"))
         stored.push_back(row.substr(0, row.rfind('|') + 1) +
                          str(decodeStoredText(qstr(row.substr(row.rfind('|') + 1)))));
     EXPECT_EQ(stored, (Rows{"326|1|Выбор программ", "327|1|Поиск", "326|2|Program library"}));
@@ -753,8 +731,8 @@ TEST_F(CatalogueLoad, UserProgramsSurviveARefreshOfProgramsAndSteps) {
     const auto after = dumpTables(database);
     EXPECT_EQ(after.at("my_groups"), before.at("my_groups"));
     EXPECT_EQ(after.at("my_frequences"), before.at("my_frequences"));
-    EXPECT_EQ(rows(database, "select lib_id2 from groups where id = 101"), Rows{"5901"});
-    EXPECT_EQ(rows(database, "select value from frequences where id = 1"), Rows{"727.25"});
+    EXPECT_EQ(queryRows(database, "select lib_id2 from groups where id = 101"), Rows{"5901"});
+    EXPECT_EQ(queryRows(database, "select value from frequences where id = 1"), Rows{"727.25"});
     EXPECT_EQ(storedVersion(database, "groups"), catalogueVersion(groups));
     EXPECT_EQ(storedVersion(database, "frequences"), catalogueVersion(steps));
 
@@ -777,7 +755,7 @@ TEST_F(CatalogueLoad, AnEmptyStepListFromTheServiceLeavesNoSteps) {
             << "memory must hold what the table now holds";
     }
     EXPECT_EQ(served.stop(), (Rows{kVersions, kSteps}));
-    EXPECT_EQ(rows(database, "select * from frequences"), Rows{});
+    EXPECT_EQ(queryRows(database, "select * from frequences"), Rows{});
     EXPECT_EQ(storedVersion(database, "frequences"), catalogueVersion("{}"));
 }
 
@@ -820,9 +798,10 @@ TEST_F(CatalogueLoad, ADataSetMissingFromTheVersionsIsRequestedOnEveryLoad) {
     }
     EXPECT_EQ(server.paths(), (Rows{kVersions, kLanguages, kTexts, kProgs, kSteps, kGroups,
                                     kVersions, kLanguages}));
-    EXPECT_EQ(rows(database, "select name || '=' || version from versions order by id"),
+    EXPECT_EQ(queryRows(database, "select name || '=' || version from versions order by id"),
               (Rows{"libraries=t1", "progs=p1", "frequences=f1", "groups=g1"}));
-    EXPECT_EQ(rows(database, "select id from languages order by rowid"), (Rows{"1", "2", "3"}));
+    EXPECT_EQ(queryRows(database, "select id from languages order by rowid"),
+              (Rows{"1", "2", "3"}));
 }
 
 } // namespace
