@@ -47,35 +47,175 @@ bool parseWholeNumber(QStringView text, qint32* out) {
     return parseWholeNumberOf(text, out);
 }
 
-void Steps::reserve(qsizetype steps, qsizetype valueCharacters) {
-    steps_.reserve(steps_.size() + size_t(steps));
-    values_.reserve(values_.size() + valueCharacters);
+namespace {
+
+// The id as a number when it is written as one would write the number: no sign but a minus,
+// no leading zero, nothing around it. Other ids are kept as text, so that "7" and "07" stay two.
+template <typename Text> std::optional<qint64> canonicalNumberOf(const Text& id) {
+    const qsizetype size = id.size();
+    qsizetype i = size > 0 && codeOf(id[0]) == '-' ? 1 : 0;
+    if (i == size || size - i > 18 || (codeOf(id[i]) == '0' && (size - i > 1 || i == 1)))
+        return std::nullopt;
+    qint64 value = 0;
+    for (qsizetype k = i; k < size; ++k) {
+        const int digit = codeOf(id[k]) - '0';
+        if (digit < 0 || digit > 9)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return i == 1 ? -value : value;
 }
 
-void Steps::append(QStringView value, qint32 duration, bool durationOk) {
-    values_ += value;
-    steps_.push_back({qint32(values_.size()), duration, durationOk});
+} // namespace
+
+QString Steps::value(qsizetype i) const {
+    return QString::fromUtf8(valueUtf8(i));
 }
 
-void Steps::append(QStringView value, QByteArrayView durationText) {
-    qint32 duration = 0;
-    const bool ok = parseWholeNumber(durationText, &duration);
-    append(value, duration, ok);
+QByteArrayView Steps::valueUtf8(qsizetype i) const {
+    const size_t at = size_t(first_ + i);
+    const qint32 begin = at == 0 ? 0 : table_->steps_[at - 1].valueEnd;
+    return QByteArrayView(table_->values_).sliced(begin, table_->steps_[at].valueEnd - begin);
 }
 
-void Steps::append(QByteArrayView utf8Value, QByteArrayView durationText) {
-    qint32 duration = 0;
-    const bool ok = parseWholeNumber(durationText, &duration);
-    append(utf8Value, duration, ok);
+qint32 Steps::duration(qsizetype i) const {
+    return table_->steps_[size_t(first_ + i)].duration;
 }
 
-void Steps::append(QByteArrayView utf8Value, qint32 duration, bool ok) {
-    // Frequencies are nearly always plain ASCII, which needs no conversion of its own.
-    if (std::all_of(utf8Value.begin(), utf8Value.end(), [](char c) { return uchar(c) < 0x80; }))
-        values_.append(QLatin1StringView(utf8Value.data(), utf8Value.size()));
+bool Steps::durationOk(qsizetype i) const {
+    return !std::binary_search(table_->notWholeNumbers_.cbegin(), table_->notWholeNumbers_.cend(),
+                               qint32(first_ + i));
+}
+
+std::optional<Steps> StepTable::find(QStringView programId) const {
+    const qint32 slot = slotOf(programId);
+    if (slot < 0)
+        return std::nullopt;
+    const Range range = programs_[size_t(slot)];
+    return Steps(*this, range.first, range.count);
+}
+
+QStringList StepTable::programIds() const {
+    QStringList ids(qsizetype(programs_.size()));
+    for (auto it = numberSlots_.cbegin(); it != numberSlots_.cend(); ++it)
+        ids[it.value()] = QString::number(it.key());
+    for (auto it = textSlots_.cbegin(); it != textSlots_.cend(); ++it)
+        ids[it.value()] = it.key();
+    return ids;
+}
+
+qint32 StepTable::slotOf(QStringView programId) const {
+    if (const std::optional<qint64> number = canonicalNumberOf(programId))
+        return numberSlots_.value(*number, -1);
+    return textSlots_.value(programId.toString(), -1);
+}
+
+qint32 StepTable::addSlot(QStringView programId) {
+    const qint32 slot = qint32(programs_.size());
+    programs_.push_back({qint32(steps_.size()), 0});
+    if (const std::optional<qint64> number = canonicalNumberOf(programId))
+        numberSlots_.insert(*number, slot);
     else
-        values_ += QString::fromUtf8(utf8Value);
-    steps_.push_back({qint32(values_.size()), duration, ok});
+        textSlots_.insert(programId.toString(), slot);
+    return slot;
+}
+
+void StepTable::appendStep(QByteArrayView utf8Value, qint32 duration, bool durationOk) {
+    values_ += utf8Value;
+    if (!durationOk)
+        notWholeNumbers_.push_back(qint32(steps_.size()));
+    steps_.push_back({qint32(values_.size()), duration});
+}
+
+void StepTable::setProgram(const QString& programId, const std::vector<NewStep>& steps) {
+    qint32 slot = slotOf(programId);
+    if (slot < 0)
+        slot = addSlot(programId);
+    // The steps it had stay unused where they are: a program is given new steps rarely.
+    programs_[size_t(slot)] = {qint32(steps_.size()), qint32(steps.size())};
+    for (const NewStep& step : steps)
+        appendStep(step.value.toUtf8(), step.duration, step.durationOk);
+}
+
+StepTable::Builder::Builder(StepTable start) : table_(std::move(start)) {
+    rows_.reserve(table_.steps_.size());
+    for (size_t slot = 0; slot < table_.programs_.size(); ++slot) {
+        const Steps steps(table_, table_.programs_[slot].first, table_.programs_[slot].count);
+        for (qsizetype i = 0; i < steps.size(); ++i)
+            addToSlot(qint32(slot), steps.valueUtf8(i), steps.duration(i), steps.durationOk(i));
+    }
+    table_.values_.clear();
+    table_.steps_.clear();
+    table_.notWholeNumbers_.clear();
+}
+
+void StepTable::Builder::addToSlot(qint32 slot, QByteArrayView utf8Value, qint32 duration,
+                                   bool durationOk) {
+    values_ += utf8Value;
+    rows_.push_back({slot, qint32(values_.size()), duration, durationOk});
+}
+
+void StepTable::Builder::add(qint64 programId, QByteArrayView utf8Value, qint32 duration,
+                             bool durationOk) {
+    // A program's steps mostly follow one another: the id is looked up when it changes.
+    if (lastSlot_ < 0 || programId != lastNumber_) {
+        lastSlot_ = table_.numberSlots_.value(programId, -1);
+        if (lastSlot_ < 0)
+            lastSlot_ = table_.addSlot(QString::number(programId));
+        lastNumber_ = programId;
+    }
+    addToSlot(lastSlot_, utf8Value, duration, durationOk);
+}
+
+void StepTable::Builder::add(QStringView programId, QByteArrayView utf8Value, qint32 duration,
+                             bool durationOk) {
+    if (const std::optional<qint64> number = canonicalNumberOf(programId)) {
+        add(*number, utf8Value, duration, durationOk);
+        return;
+    }
+    qint32 slot = table_.slotOf(programId);
+    if (slot < 0)
+        slot = table_.addSlot(programId);
+    addToSlot(slot, utf8Value, duration, durationOk);
+}
+
+void StepTable::Builder::add(QStringView programId, QByteArrayView utf8Value,
+                             QByteArrayView durationText) {
+    qint32 duration = 0;
+    const bool ok = parseWholeNumber(durationText, &duration);
+    add(programId, utf8Value, duration, ok);
+}
+
+StepTable StepTable::Builder::finish() {
+    // Where each program's steps begin, then each row put in its place.
+    std::vector<Range>& programs = table_.programs_;
+    for (Range& range : programs)
+        range = {0, 0};
+    for (const Row& row : rows_)
+        ++programs[size_t(row.slot)].count;
+    qint32 next = 0;
+    for (Range& range : programs) {
+        range.first = next;
+        next += range.count;
+    }
+    std::vector<qint32> placed(programs.size(), 0);
+    std::vector<qint32> order(rows_.size());
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        const qint32 slot = rows_[r].slot;
+        order[size_t(programs[size_t(slot)].first + placed[size_t(slot)]++)] = qint32(r);
+    }
+    table_.values_.reserve(values_.size());
+    table_.steps_.reserve(rows_.size());
+    for (const qint32 r : order) {
+        const Row& row = rows_[size_t(r)];
+        const qint32 begin = r == 0 ? 0 : rows_[size_t(r - 1)].valueEnd;
+        table_.appendStep(QByteArrayView(values_).sliced(begin, row.valueEnd - begin),
+                          row.duration, row.durationOk);
+    }
+    values_.clear();
+    rows_.clear();
+    lastSlot_ = -1;
+    return std::move(table_);
 }
 
 } // namespace zorvane

@@ -3,7 +3,11 @@
 #include "app/ordered_map.h"
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 #include <vector>
 
@@ -37,37 +41,100 @@ struct ProgramRecord {
     QString description;
 };
 
-// A program's frequency steps in order, held compactly: the frequencies as written share one
-// text, and each step keeps where its frequency ends and its duration in seconds. A duration
-// that is not a whole number is kept as such, for the timing to refuse.
+class StepTable;
+
+// One program's frequency steps in order, as its catalogue holds them. A duration that is not
+// a whole number is kept as such, for the timing to refuse. Valid while the table is unchanged.
 class Steps {
 public:
-    qsizetype size() const { return qsizetype(steps_.size()); }
-    bool empty() const { return steps_.empty(); }
-    QStringView value(qsizetype i) const {
-        const qsizetype begin = i == 0 ? 0 : steps_[size_t(i - 1)].valueEnd;
-        return QStringView(values_).mid(begin, steps_[size_t(i)].valueEnd - begin);
-    }
-    qint32 duration(qsizetype i) const { return steps_[size_t(i)].duration; }
-    bool durationOk(qsizetype i) const { return steps_[size_t(i)].durationOk; }
-
-    // Room for this many more steps and characters of frequencies, so that appending them
-    // allocates nothing more.
-    void reserve(qsizetype steps, qsizetype valueCharacters);
-    void append(QStringView value, qint32 duration, bool durationOk = true);
-    // The duration given as text, read as a whole number.
-    void append(QStringView value, QByteArrayView durationText);
-    void append(QByteArrayView utf8Value, QByteArrayView durationText);
-    void append(QByteArrayView utf8Value, qint32 duration, bool durationOk);
+    qsizetype size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    QString value(qsizetype i) const;
+    QByteArrayView valueUtf8(qsizetype i) const;
+    qint32 duration(qsizetype i) const;
+    bool durationOk(qsizetype i) const;
 
 private:
+    friend class StepTable;
+    Steps(const StepTable& table, qint32 first, qint32 count)
+        : table_(&table), first_(first), count_(count) {}
+    const StepTable* table_;
+    qint32 first_;
+    qint32 count_;
+};
+
+// A step as it is put into the table.
+struct NewStep {
+    QString value;
+    qint32 duration = 0;
+    bool durationOk = true;
+};
+
+// The frequency steps of every program, in one store: each step keeps where its frequency, as
+// written, ends in one shared text and its duration in seconds; each program the range of its
+// steps. Ids that are numbers, nearly all of them, are looked up as numbers.
+class StepTable {
+public:
+    class Builder;
+
+    std::optional<Steps> find(QStringView programId) const;
+    bool contains(QStringView programId) const { return slotOf(programId) >= 0; }
+    qsizetype programCount() const { return qsizetype(programs_.size()); }
+    qsizetype stepCount() const { return qsizetype(steps_.size()); }
+    bool isEmpty() const { return programs_.empty(); }
+    // The ids of the programs with steps, in the order they were added.
+    QStringList programIds() const;
+
+    // Gives the program these steps in place of any it had.
+    void setProgram(const QString& programId, const std::vector<NewStep>& steps);
+
+private:
+    friend class Steps;
     struct Step {
-        qint32 valueEnd;
+        qint32 valueEnd; // in values_; the value begins where the one before ends
+        qint32 duration;
+    };
+    struct Range {
+        qint32 first;
+        qint32 count;
+    };
+    qint32 slotOf(QStringView programId) const;
+    qint32 addSlot(QStringView programId);
+    void appendStep(QByteArrayView utf8Value, qint32 duration, bool durationOk);
+
+    QByteArray values_; // every frequency as written, UTF-8, back to back
+    std::vector<Step> steps_;
+    std::vector<qint32> notWholeNumbers_; // steps whose duration is no whole number, ascending
+    std::vector<Range> programs_;
+    QHash<qint64, qint32> numberSlots_; // program id -> position in programs_
+    QHash<QString, qint32> textSlots_;  // ids that are not numbers as written
+};
+
+// Builds a table from steps that come program after program or mixed: each program's steps
+// keep the order they came in, programs the order of their first step.
+class StepTable::Builder {
+public:
+    // Steps added go after those the table already has.
+    explicit Builder(StepTable start = {});
+    void add(qint64 programId, QByteArrayView utf8Value, qint32 duration, bool durationOk);
+    void add(QStringView programId, QByteArrayView utf8Value, qint32 duration, bool durationOk);
+    // The duration as text, read as a whole number.
+    void add(QStringView programId, QByteArrayView utf8Value, QByteArrayView durationText);
+    StepTable finish();
+
+private:
+    struct Row {
+        qint32 slot;
+        qint32 valueEnd; // in values_
         qint32 duration;
         bool durationOk;
     };
-    QString values_;
-    std::vector<Step> steps_;
+    void addToSlot(qint32 slot, QByteArrayView utf8Value, qint32 duration, bool durationOk);
+    StepTable table_; // ids and slots; its steps are placed by finish()
+    QByteArray values_;
+    std::vector<Row> rows_;
+    qint32 lastSlot_ = -1;
+    qint64 lastNumber_ = 0;
 };
 
 // A whole decimal number in 32 bits, with an optional sign; nothing else.
@@ -85,7 +152,7 @@ struct Catalogue {
     OrderedMap<Library> libraries;          // library id -> library
     OrderedMap<LibraryCategories> programs; // library id -> categories -> programs
     OrderedMap<QString> programNames;       // program id -> name (id or text) ";" library id
-    OrderedMap<Steps> steps;                // program id -> steps in order
+    StepTable steps;                        // program id -> steps in order
     QString languageId;                     // the current language
     OrderedMap<QString> localVersions;      // data set -> version
     OrderedMap<QString> serviceVersions;    // data set (and "main") -> version

@@ -25,6 +25,8 @@ Database::Database(const QString& path, bool readOnly) {
     db_ = db;
     sqlite3_busy_timeout(db_, 5000);
     sqlite3_extended_result_codes(db_, 1);
+    if (readOnly)
+        mapForReading();
 }
 
 Database::~Database() {
@@ -64,7 +66,19 @@ QString Database::fileName() const {
     return QString::fromUtf8(sqlite3_db_filename(db_, "main"));
 }
 
+namespace {
+// Larger than any catalogue; SQLite maps only what the file holds.
+constexpr const char* kMapFile = "PRAGMA mmap_size=1073741824";
+constexpr const char* kUnmapFile = "PRAGMA mmap_size=0";
+} // namespace
+
+void Database::mapForReading() {
+    // Where the mapping cannot be made, SQLite reads as it would without it.
+    sqlite3_exec(db_, kMapFile, nullptr, nullptr, nullptr);
+}
+
 void Database::releaseCache() {
+    sqlite3_exec(db_, kUnmapFile, nullptr, nullptr, nullptr);
     sqlite3_db_release_memory(db_);
 }
 

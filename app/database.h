@@ -50,7 +50,11 @@ public:
     Statement prepare(const QString& sql);
 
     bool inTransaction() const;
-    // Gives back the pages cached while reading; they are read again when needed.
+    // Reads the file through a memory mapping: pages are used where they lie instead of being
+    // copied into the cache. Read-only connections always read so.
+    void mapForReading();
+    // Gives back the pages cached while reading and the mapping; they are read again when
+    // needed.
     void releaseCache();
     QString lastError() const;
     sqlite3* handle() const { return db_; }

@@ -160,10 +160,12 @@ int main(int argc, char* argv[]) {
     // every step's frequency, already read as a number.
     QStringList numbers;
     std::vector<double> everyStep;
-    for (const auto& [id, steps] : cat.steps)
+    for (const QString& id : cat.steps.programIds()) {
+        const zorvane::Steps steps = *cat.steps.find(id);
         for (qsizetype i = 0; i < steps.size(); ++i)
             if (const auto hertz = zorvane::parseFrequency(steps.value(i)))
                 everyStep.push_back(*hertz);
+    }
     for (size_t i = 0; i < everyStep.size(); i += everyStep.size() / 12)
         numbers << QString::number(everyStep[i], 'g', 10);
     numbers << numbers.first() + QStringLiteral(" Hz") << QStringLiteral("20000.5");

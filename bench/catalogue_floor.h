@@ -38,6 +38,8 @@ inline KeptCatalogue readKeptCatalogue(const QString& file, const char* language
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         std::abort();
+    // Mapped, which spares copying each page into SQLite's cache.
+    sqlite3_exec(db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
     KeptCatalogue kept;
     for (const Query& query : queries) {
         sqlite3_stmt* st = nullptr;

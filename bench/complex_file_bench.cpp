@@ -33,11 +33,12 @@ constexpr int kManyComplexes = 200000;
 // and divisors, written as the save writes it.
 QByteArray savedFile(const zorvane::Catalogue& cat) {
     zorvane::ComplexList list(cat);
+    const QStringList programs = cat.steps.programIds();
     qsizetype next = 0;
     for (int c = 0; c < kComplexes; ++c) {
         QStringList ids, pauses;
         for (int p = 0; p < kProgramsEach; ++p) {
-            ids << cat.steps.at(next++ % cat.steps.size()).first;
+            ids << programs.at(next++ % programs.size());
             pauses << QString::number(p % 4);
         }
         zorvane::ComplexRow row{QStringLiteral("Complex %1").arg(c + 1),

@@ -33,9 +33,10 @@ void fillCatalogue(Catalogue& cat, int programs) {
         const QString id = QString::number(p % 2 ? 10000 + p : 100 + p);
         texts.append(QString::number(5000 + p), QStringLiteral("Программа %1").arg(p));
         cat.programNames.append(id, QStringLiteral("%1;1").arg(5000 + p));
-        Steps& steps = cat.steps[id];
+        std::vector<NewStep> steps;
         for (int s = 0; s < kStepsPerProgram; ++s)
-            steps.append(QString::number(100 + s * 37.5), qint32(60 + (s % 3) * 120));
+            steps.push_back({QString::number(100 + s * 37.5), qint32(60 + (s % 3) * 120)});
+        cat.steps.setProgram(id, steps);
     }
 }
 
@@ -80,7 +81,7 @@ void benchTexts() {
         QString out;
         for (int r = 0; r < list.rowCount(); ++r)
             for (const QString& id : list.row(r).idList()) {
-                const Steps& steps = *cat.steps.find(id);
+                const Steps steps = *cat.steps.find(id);
                 for (qsizetype i = 0; i < steps.size(); ++i) {
                     out += steps.value(i);
                     out += QLatin1Char('/') + QString::number(steps.duration(i)) + QLatin1Char(';');

@@ -1,4 +1,8 @@
 # Catalogue browsing: tree and details, search, and the user's own programs.
+zorvane_add_test(step_table_test LABEL unit GTEST TIMEOUT 30
+    SOURCES unit/step_table_test.cpp
+    LIBS zorvane_logic)
+
 zorvane_add_test(catalogue_tree_test LABEL unit GTEST TIMEOUT 30
     SOURCES unit/catalogue_tree_test.cpp
     LIBS zorvane_logic)

@@ -223,7 +223,7 @@ void CatalogueController::filterCatalogue() {
                 const qint32 step = match.steps[i];
                 builder.program(*program,
                                 step < 0 ? QString()
-                                         : cat_.steps.find(program->id)->value(step).toString() +
+                                         : cat_.steps.find(program->id)->value(step) +
                                                QLatin1Char(' ') + unit);
             }
         }

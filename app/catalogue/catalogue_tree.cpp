@@ -121,7 +121,7 @@ NodeRecord makeNodeRecord(const QString& categoryCaption, const ProgramIndex::Pr
 }
 
 QString programDetails(const Catalogue& cat, const QString& caption, const NodeRecord& record) {
-    const Steps* steps = cat.steps.find(record.programId);
+    const std::optional<Steps> steps = cat.steps.find(record.programId);
     if (!steps)
         return {};
     QString values;

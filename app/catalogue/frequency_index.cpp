@@ -61,14 +61,11 @@ double frequencyTolerance(double hertz) {
 }
 
 FrequencyIndex::FrequencyIndex(const ProgramIndex& programs, const Catalogue& cat) {
-    qsizetype steps = 0;
-    for (const auto& [id, programSteps] : cat.steps)
-        steps += programSteps.size();
-    entries_.reserve(size_t(steps));
+    entries_.reserve(size_t(cat.steps.stepCount()));
     for (const ProgramIndex::Library& library : programs.libraries()) {
         for (const ProgramIndex::Category& category : library.categories) {
             for (const ProgramIndex::Program& program : category.programs) {
-                const Steps* steps = cat.steps.find(program.id);
+                const std::optional<Steps> steps = cat.steps.find(program.id);
                 if (!steps)
                     continue;
                 for (qsizetype i = 0; i < steps->size(); ++i)

@@ -75,12 +75,13 @@ QString saveUserProgram(Database& db, Catalogue& cat, const UserProgram& program
             {id, kUserLibrary, program.name, program.shortName, program.description});
     Statement insertStep = db.prepare(QStringLiteral(
         "insert into my_frequences values (null,:my_group_id,:value,:duration,:order_id)"));
-    Steps steps;
+    std::vector<NewStep> steps;
     for (size_t i = 0; i < program.rows.size(); ++i) {
         const FrequencyRow& row = program.rows[i];
         insertStep.bindAll({id, row.value, row.duration, QString::number(i + 1)});
         insertStep.execute();
-        steps.append(QStringView(row.value), QByteArrayView(row.duration.toUtf8()));
+        NewStep& step = steps.emplace_back(NewStep{row.value});
+        step.durationOk = parseWholeNumber(QStringView(row.duration), &step.duration);
     }
     transaction.commit();
 
@@ -94,7 +95,7 @@ QString saveUserProgram(Database& db, Catalogue& cat, const UserProgram& program
     userLibrary.append(kUserCategory, std::move(userCategory));
     cat.programs.remove(kUserLibrary);
     cat.programs.append(kUserLibrary, std::move(userLibrary));
-    cat.steps[id] = std::move(steps);
+    cat.steps.setProgram(id, steps);
     cat.programNames[id] = program.name + QLatin1Char(';') + kUserLibrary;
     return id;
 }

@@ -33,7 +33,7 @@ qint32 stepSeconds(const Steps& steps, qsizetype i, const QString& programId) {
 }
 
 qint64 programSeconds(const Catalogue& cat, const QString& id) {
-    const Steps* steps = cat.steps.find(id);
+    const std::optional<Steps> steps = cat.steps.find(id);
     if (!steps)
         return 0;
     qint64 sum = 0;

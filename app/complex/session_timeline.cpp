@@ -43,7 +43,7 @@ SessionTimeline SessionTimeline::of(const Catalogue& cat, const std::vector<Comp
                             qint64(toInteger(pauses[j])) * 60,
                             programKnown(cat, id),
                             {}};
-            if (const Steps* steps = cat.steps.find(id)) {
+            if (const std::optional<Steps> steps = cat.steps.find(id)) {
                 // Each step runs from its undivided start divided to its undivided end divided,
                 // so the steps share the program's divided time without a second lost.
                 qint64 undivided = 0;
@@ -51,7 +51,7 @@ SessionTimeline SessionTimeline::of(const Catalogue& cat, const std::vector<Comp
                     const qint64 from = undivided / complex.divisor;
                     undivided += stepSeconds(*steps, i, id);
                     const qint64 to = undivided / complex.divisor;
-                    const QString value = steps->value(i).toString();
+                    const QString value = steps->value(i);
                     const double hertz =
                         parseFrequency(value).value_or(std::numeric_limits<double>::quiet_NaN());
                     if (hertz > 0) {

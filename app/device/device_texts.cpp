@@ -33,7 +33,7 @@ std::vector<DeviceTexts::Program> DeviceTexts::programs(const ComplexRow& row) c
 
 void DeviceTexts::appendSteps(QString& out, const QString& id, const QString& pause,
                               qint32 divisor) const {
-    const Steps* steps = cat_.steps.find(id);
+    const std::optional<Steps> steps = cat_.steps.find(id);
     if (!steps)
         throw ComplexError(QStringLiteral("Program %1 has no frequency steps in the catalogue.")
                                .arg(id)

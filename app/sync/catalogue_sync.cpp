@@ -62,71 +62,35 @@ void setProgramName(OrderedMap<QString>& programNames, const QString& programId,
 }
 
 void readSteps(Database& db, const QString& table, const QString& programColumn,
-               OrderedMap<Steps>& steps) {
+               StepTable::Builder& steps) {
     TableReader t(db, table);
     const int value = t.column(QStringLiteral("Value"));
     const int program = t.column(programColumn);
     const int duration = t.column(QStringLiteral("Duration"));
-    // The rows are gathered first, so that each program's steps are stored in room sized
-    // once. A program's steps mostly follow one another: its entry is looked up only when
-    // the program changes. Ids and durations are nearly always stored as integers, which are
-    // read as such.
-    struct Row {
-        qsizetype program;    // position in `steps`
-        qsizetype valueBegin; // in `values`
-        qint32 duration;
-        bool durationOk;
-    };
-    std::vector<Row> rows;
-    QByteArray values;
-    struct Room {
-        qsizetype steps = 0, characters = 0;
-    };
-    std::vector<Room> room(size_t(steps.size()));
-    std::optional<qint64> lastNumber;
-    QByteArray lastText;
-    qsizetype position = -1;
+    // Ids and durations are nearly always stored as integers, which are read as such.
     for (; !t.atEnd(); t.next()) {
-        const std::optional<qint64> number = t.integer(program);
-        const bool sameProgram =
-            position >= 0 && (number ? number == lastNumber
-                                     : !lastNumber && t.raw(program) == QByteArrayView(lastText));
-        if (!sameProgram) {
-            lastNumber = number;
-            lastText = number ? QByteArray() : t.raw(program).toByteArray();
-            const QString programId =
-                number ? QString::number(*number) : QString::fromUtf8(lastText);
-            position = steps.indexOf(programId);
-            if (position < 0) {
-                position = steps.size();
-                steps.append(programId, Steps{});
-                room.emplace_back();
-            }
-        }
-        Row row{position, values.size(), 0, false};
-        if (const std::optional<qint64> seconds = t.integer(duration)) {
-            row.durationOk = *seconds >= std::numeric_limits<qint32>::min() &&
-                             *seconds <= std::numeric_limits<qint32>::max();
-            row.duration = row.durationOk ? qint32(*seconds) : 0;
+        qint32 seconds = 0;
+        bool whole = false;
+        if (const std::optional<qint64> number = t.integer(duration)) {
+            whole = *number >= std::numeric_limits<qint32>::min() &&
+                    *number <= std::numeric_limits<qint32>::max();
+            seconds = whole ? qint32(*number) : 0;
         } else {
-            row.durationOk = parseWholeNumber(t.raw(duration), &row.duration);
+            whole = parseWholeNumber(t.raw(duration), &seconds);
         }
-        const QByteArrayView stepValue = t.raw(value);
-        values += stepValue;
-        rows.push_back(row);
-        ++room[size_t(position)].steps;
-        room[size_t(position)].characters += stepValue.size();
+        if (const std::optional<qint64> id = t.integer(program))
+            steps.add(*id, t.raw(value), seconds, whole);
+        else
+            steps.add(QString::fromUtf8(t.raw(program)), t.raw(value), seconds, whole);
     }
-    for (qsizetype p = 0; p < steps.size(); ++p)
-        if (room[size_t(p)].steps > 0)
-            steps.at(p).second.reserve(room[size_t(p)].steps, room[size_t(p)].characters);
-    for (size_t r = 0; r < rows.size(); ++r) {
-        const qsizetype valueEnd = r + 1 < rows.size() ? rows[r + 1].valueBegin : values.size();
-        steps.at(rows[r].program)
-            .second.append(
-                QByteArrayView(values).sliced(rows[r].valueBegin, valueEnd - rows[r].valueBegin),
-                rows[r].duration, rows[r].durationOk);
-    }
+}
+
+// The steps of the catalogue's programs, then those of the user's own, added to `steps`.
+void readCatalogueSteps(Database& db, StepTable::Builder& steps) {
+    readSteps(db, QStringLiteral("frequences"), QStringLiteral("Group_id"), steps);
+}
+void readUserSteps(Database& db, StepTable::Builder& steps) {
+    readSteps(db, QStringLiteral("my_frequences"), QStringLiteral("My_group_id"), steps);
 }
 
 void readPrograms(Database& db, OrderedMap<LibraryCategories>& programs,
@@ -156,7 +120,7 @@ void readPrograms(Database& db, OrderedMap<LibraryCategories>& programs,
 // that could not be read there (the file busy or gone) is left out, and the load reads it on
 // its own connection.
 struct Prefetched {
-    std::optional<OrderedMap<Steps>> steps;
+    std::optional<StepTable> steps; // the catalogue's and the user's
     std::optional<OrderedMap<LibraryCategories>> programs;
     OrderedMap<QString> programNames;
 };
@@ -167,8 +131,10 @@ Prefetched prefetch(const QString& file, bool steps, bool groups) {
         Database db(file, true);
         if (steps) {
             try {
-                readSteps(db, QStringLiteral("frequences"), QStringLiteral("Group_id"),
-                          out.steps.emplace());
+                StepTable::Builder builder;
+                readCatalogueSteps(db, builder);
+                readUserSteps(db, builder);
+                out.steps = builder.finish();
             } catch (const DatabaseError&) {
                 out.steps.reset();
             }
@@ -466,8 +432,9 @@ bool CatalogueSync::refreshSteps(const QByteArray& body) {
         return false;
     tx.commit();
     reportRowErrors(QStringLiteral("frequences"), errors);
-    cat_.steps = std::move(*steps);
-    addUserSteps();
+    StepTable::Builder withUserSteps(std::move(*steps));
+    readUserSteps(db_, withUserSteps);
+    cat_.steps = withUserSteps.finish();
     return true;
 }
 
@@ -561,10 +528,6 @@ void CatalogueSync::rebuildLibraries() {
     }
 }
 
-void CatalogueSync::addUserSteps() {
-    readSteps(db_, QStringLiteral("my_frequences"), QStringLiteral("My_group_id"), cat_.steps);
-}
-
 void CatalogueSync::addUserPrograms() {
     Category userCategory;
     TableReader t(db_, QStringLiteral("my_groups"));
@@ -597,6 +560,15 @@ QStringList CatalogueSync::languageNames() const {
 
 LoadOutcome CatalogueSync::load(int languageIndex, bool changeLang) {
     LoadOutcome out;
+    db_.mapForReading();
+    // Neither the pages read on the way nor the room the tables grew in are kept, also when the
+    // load fails.
+    const auto release = qScopeGuard([this] {
+        db_.releaseCache();
+#ifdef __GLIBC__
+        malloc_trim(0); // what the load read through and let go, on both threads
+#endif
+    });
     cat_.texts.clear();
     cat_.libraries.clear();
     if (!versionsJustRead_)
@@ -688,11 +660,14 @@ LoadOutcome CatalogueSync::load(int languageIndex, bool changeLang) {
         takePrefetched();
         // Steps read before a refresh replaced the table are out of date, also when the
         // refresh left none.
-        if (tables.steps && !stepsReplaced)
+        if (tables.steps && !stepsReplaced) {
             cat_.steps = std::move(*tables.steps);
-        else
-            readSteps(db_, QStringLiteral("frequences"), QStringLiteral("Group_id"), cat_.steps);
-        addUserSteps();
+        } else {
+            StepTable::Builder builder;
+            readCatalogueSteps(db_, builder);
+            readUserSteps(db_, builder);
+            cat_.steps = builder.finish();
+        }
     }
 
     if (!versionUpToDate(QStringLiteral("groups")))
@@ -712,19 +687,13 @@ LoadOutcome CatalogueSync::load(int languageIndex, bool changeLang) {
 
     for (const auto& [key, library] : cat_.libraries)
         out.libraryBox << uiText(cat_, library.nameId);
-    // Everything is in memory now: neither the room the tables grew in nor the pages read on
-    // the way are kept.
+    // Everything is in memory now: the room the tables grew in is given back.
     for (auto& [language, texts] : cat_.texts)
         texts.squeeze();
     cat_.programNames.squeeze();
-    cat_.steps.squeeze();
     for (auto& [library, categories] : cat_.programs)
         for (auto& [category, programs] : categories)
             programs.squeeze();
-    db_.releaseCache();
-#ifdef __GLIBC__
-    malloc_trim(0); // what the load read through and let go, on both threads
-#endif
     return out;
 }
 

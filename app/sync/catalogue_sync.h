@@ -80,7 +80,6 @@ private:
     // The texts of the current language and of the device labels' language.
     void rebuildTexts();
     void rebuildLibraries();
-    void addUserSteps();
     void addUserPrograms();
     QStringList languageNames() const;
 

@@ -202,24 +202,24 @@ std::optional<OrderedMap<Library>> parseLibrariesReply(const QByteArray& body) {
     });
 }
 
-std::optional<OrderedMap<Steps>> parseStepsReply(const QByteArray& body, const StepSink& sink) {
+std::optional<StepTable> parseStepsReply(const QByteArray& body, const StepSink& sink) {
     static constexpr std::array<std::string_view, 3> names{"value", "duration", "order_id"};
     return parseReply(body, [&](object data) {
-        OrderedMap<Steps> steps;
+        StepTable::Builder steps;
         for (simdjson::ondemand::field program : data) {
             const std::string_view programId = program.unescaped_key().value();
-            Steps& programSteps = steps.append(fromUtf8(programId), Steps{});
             // The key's text is gone once the steps are read: keep it for the rows.
             const std::string programKey(programId);
+            const QString id = fromUtf8(programId);
             for (simdjson::ondemand::field step : objectOf(program.value())) {
                 const std::string_view stepId = step.unescaped_key().value();
                 const auto m = memberViews(step.value(), names);
-                programSteps.append(bytes(m[0]), bytes(m[1]));
+                steps.add(id, bytes(m[0]), bytes(m[1]));
                 if (sink)
                     sink({bytes(programKey), bytes(stepId), bytes(m[0]), bytes(m[1]), bytes(m[2])});
             }
         }
-        return steps;
+        return steps.finish();
     });
 }
 

@@ -32,7 +32,7 @@ struct StepRow {
 };
 
 struct StepsData {
-    OrderedMap<Steps> steps;
+    StepTable steps;
     std::vector<StepRow> rows; // in the order of the steps, program after program
 };
 
@@ -67,7 +67,7 @@ struct StepView {
     QByteArrayView orderId;
 };
 using StepSink = std::function<void(const StepView& step)>;
-std::optional<OrderedMap<Steps>> parseStepsReply(const QByteArray& body, const StepSink& sink);
+std::optional<StepTable> parseStepsReply(const QByteArray& body, const StepSink& sink);
 std::optional<StepsData> parseStepsReply(const QByteArray& body);
 
 using GroupSink = std::function<void(const ProgramRow& row)>;

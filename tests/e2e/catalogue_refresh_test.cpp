@@ -100,11 +100,13 @@ std::map<std::string, Rows> snapshot(const Catalogue& c) {
                 s["groups"].push_back(str(library + '/' + category + '/' + id + '=' + p.nameId +
                                           '/' + p.extraId + '/' + (p.user ? "user/" : "") + p.name +
                                           '/' + p.shortName + '/' + p.description));
-    for (const auto& [id, steps] : c.steps)
+    for (const QString& id : c.steps.programIds()) {
+        const Steps steps = *c.steps.find(id);
         for (qsizetype i = 0; i < steps.size(); ++i)
-            s["frequences"].push_back(str(id + '=' + steps.value(i).toString() + '/' +
+            s["frequences"].push_back(str(id + '=' + steps.value(i) + '/' +
                                           QString::number(steps.duration(i)) +
                                           (steps.durationOk(i) ? "" : "?")));
+    }
     for (const auto& [id, name] : c.programNames)
         s["programNames"].push_back(str(id + '=' + name));
     s["languageId"] = {str(c.languageId)};
@@ -719,12 +721,12 @@ TEST_F(CatalogueLoad, UserProgramsSurviveARefreshOfProgramsAndSteps) {
         EXPECT_EQ(cat.programs.find(QStringLiteral("4"))->size(), 1);
         EXPECT_EQ(*cat.programNames.find(QStringLiteral("10000")), QString::fromUtf8("Мой;4"));
         EXPECT_EQ(*cat.programNames.find(QStringLiteral("101")), QStringLiteral("5901;1"));
-        const Steps* user = cat.steps.find(QStringLiteral("10000"));
+        const std::optional<Steps> user = cat.steps.find(QStringLiteral("10000"));
         ASSERT_TRUE(user);
         ASSERT_EQ(user->size(), 2);
-        EXPECT_EQ(user->value(1).toString(), QStringLiteral("20"));
+        EXPECT_EQ(user->value(1), QStringLiteral("20"));
         EXPECT_EQ(user->duration(1), 60);
-        EXPECT_EQ(cat.steps.find(QStringLiteral("101"))->value(0).toString(),
+        EXPECT_EQ(cat.steps.find(QStringLiteral("101"))->value(0),
                   QStringLiteral("727.25"));
     }
     EXPECT_EQ(served.stop(), (Rows{kVersions, kSteps, kGroups}));

@@ -56,11 +56,9 @@ Catalogue smallCatalogue() {
                                userProgram(u("Море; \"тихо"), u("вечер's\r\nпоздно")));
     cat.programs.append(kUserLibrary, user);
 
-    Steps steps;
-    steps.append(u"727.5", 180);
-    steps.append(u"880", 60);
-    cat.steps.append(QStringLiteral("101"), steps);
-    cat.steps.append(QStringLiteral("10000"), steps);
+    const std::vector<NewStep> steps{{QStringLiteral("727.5"), 180}, {QStringLiteral("880"), 60}};
+    cat.steps.setProgram(QStringLiteral("101"), steps);
+    cat.steps.setProgram(QStringLiteral("10000"), steps);
     return cat;
 }
 

@@ -104,8 +104,8 @@ TEST_F(SaveUserProgram, StoresBothTablesAndTheCatalogue) {
     EXPECT_EQ(record.name, QStringLiteral("Calm"));
     EXPECT_EQ(record.shortName, QStringLiteral("C1"));
     EXPECT_EQ(record.description, QStringLiteral("evening"));
-    const Steps* steps = cat_.steps.find(QStringLiteral("10000"));
-    ASSERT_NE(steps, nullptr);
+    const std::optional<Steps> steps = cat_.steps.find(QStringLiteral("10000"));
+    ASSERT_TRUE(steps);
     ASSERT_EQ(steps->size(), 2);
     EXPECT_EQ(steps->value(1), QStringLiteral("727.5"));
     EXPECT_EQ(steps->duration(0), 300);
@@ -149,7 +149,7 @@ TEST_F(SaveUserProgram, AFailedInsertLeavesNothingBehind) {
     EXPECT_EQ(rows(QStringLiteral("select name from my_groups")),
               QStringList{QStringLiteral("First")});
     EXPECT_EQ(cat_.programs.find(kUserLibrary)->find(kUserCategory)->size(), 1);
-    EXPECT_EQ(cat_.steps.find(QStringLiteral("10001")), nullptr);
+    EXPECT_FALSE(cat_.steps.contains(QStringLiteral("10001")));
     EXPECT_EQ(cat_.programNames.find(QStringLiteral("10001")), nullptr);
 }
 

@@ -19,7 +19,7 @@ Catalogue catalogue() {
     en.append(QStringLiteral("8894"), QStringLiteral("sec"));
     en.append(QStringLiteral("8916"), QStringLiteral("Complexes"));
     for (const char* id : {"105", "1220", "10001"})
-        cat.steps[QLatin1String(id)].append(u"1", 240);
+        cat.steps.setProgram(QLatin1String(id), {{QStringLiteral("1"), 240}});
     return cat;
 }
 

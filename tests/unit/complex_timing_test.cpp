@@ -21,9 +21,10 @@ Catalogue catalogue() {
     en.append(QStringLiteral("8894"), QStringLiteral("sec"));
     en.append(QStringLiteral("40005"), QStringLiteral("Divisor %2 of %1"));
     const auto program = [&](const char* id, std::initializer_list<qint32> durations) {
-        Steps& steps = cat.steps[QLatin1String(id)];
+        std::vector<NewStep> steps;
         for (const qint32 d : durations)
-            steps.append(u"10", d);
+            steps.push_back({QStringLiteral("10"), d});
+        cat.steps.setProgram(QLatin1String(id), steps);
     };
     program("101", {60, 200, 100});
     program("10001", {60, 200, 100});
@@ -35,7 +36,7 @@ Catalogue catalogue() {
     program("10004", {});
     program("181", {181});
     program("185", {185});
-    cat.steps[QStringLiteral("106")].append(u"10", 0, false);                 // "duration": "1.5"
+    cat.steps.setProgram(QStringLiteral("106"), {{QStringLiteral("10"), 0, false}}); // "1.5"
     cat.programNames.append(QStringLiteral("107"), QStringLiteral("5007;1")); // no steps at all
     return cat;
 }

@@ -35,9 +35,10 @@ struct Fixture {
     void program(const char* id, const char* name,
                  std::initializer_list<std::pair<const char*, qint32>> steps) {
         cat.programNames.append(QLatin1String(id), QString::fromUtf8(name));
-        Steps& s = cat.steps[QLatin1String(id)];
+        std::vector<NewStep> s;
         for (const auto& [value, duration] : steps)
-            s.append(QString::fromUtf8(value), duration);
+            s.push_back({QString::fromUtf8(value), duration});
+        cat.steps.setProgram(QLatin1String(id), s);
     }
     int add(const char* ids, const char* pauses, const char* divisor, const char* count = "2") {
         list.append({QStringLiteral("Morning"), QLatin1String(count), QString(),

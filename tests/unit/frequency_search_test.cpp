@@ -43,9 +43,10 @@ Catalogue catalogue() {
     program("2", "501", "203", "5005");
     program("4", "8889", "10000", "Мой 10", true);
     const auto steps = [&](const char* id, std::initializer_list<const char16_t*> values) {
-        Steps& s = cat.steps[QLatin1String(id)];
+        std::vector<NewStep> s;
         for (const char16_t* value : values)
-            s.append(QStringView(value), 180);
+            s.push_back({QString::fromUtf16(value), 180});
+        cat.steps.setProgram(QLatin1String(id), s);
     };
     steps("101", {u"7.83", u"727.5"});
     steps("102", {u"10", u"1000"});
@@ -81,7 +82,7 @@ std::vector<Found> search(const Catalogue& cat, const QString& text) {
             const qint32 step = match.steps.empty() ? -1 : match.steps[i];
             out.push_back(
                 {program->caption,
-                 step < 0 ? QString() : cat.steps.find(program->id)->value(step).toString()});
+                 step < 0 ? QString() : cat.steps.find(program->id)->value(step)});
         }
     }
     return out;
@@ -118,7 +119,7 @@ TEST(FrequencySearch, ToleranceIsHalfAPercentAndAtLeastAHundredthOfAHertz) {
         record.name = QString::fromUtf16(value);
         const QString programId = QString::number(id++);
         cat.programs[kUserLibrary][kUserCategory].append(programId, record);
-        cat.steps[programId].append(QStringView(value), 180);
+        cat.steps.setProgram(programId, {{QString::fromUtf16(value), 180}});
     }
     const ProgramIndex index(cat);
     const FrequencyIndex frequencies(index, cat);
@@ -183,7 +184,7 @@ TEST(FrequencySearch, IndexHoldsEveryReadableStepOfEveryProgramShown) {
     ProgramRecord again;
     again.nameId = QStringLiteral("5003");
     cat.programs[QStringLiteral("2")][QStringLiteral("502")].append(QStringLiteral("201"), again);
-    cat.steps[QStringLiteral("999")].append(u"728", 180);
+    cat.steps.setProgram(QStringLiteral("999"), {{QStringLiteral("728"), 180}});
     const ProgramIndex index(cat);
     const FrequencyIndex frequencies(index, cat);
     EXPECT_EQ(frequencies.size(), 2 + 2 + 1 + 1 + 1 + 2);

@@ -15,9 +15,10 @@ Catalogue catalogue() {
     Catalogue cat;
     const auto program = [&](const char* id,
                              std::initializer_list<std::pair<const char16_t*, int>> steps) {
-        Steps& s = cat.steps[QLatin1String(id)];
+        std::vector<NewStep> s;
         for (const auto& [value, seconds] : steps)
-            s.append(QStringView(value), seconds);
+            s.push_back({QString::fromUtf16(value), seconds});
+        cat.steps.setProgram(QLatin1String(id), s);
         cat.programNames.append(QLatin1String(id), QLatin1String(id) + QStringLiteral(";1"));
     };
     program("101", {{u"727.5", 60}, {u"7,83", 200}, {u"10000", 100}}); // 180 + 200 + 180

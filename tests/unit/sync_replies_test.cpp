@@ -97,16 +97,16 @@ TEST(Replies, ScalarsAreKeptAsWritten) {
                                           QStringLiteral("8/1.2e3/1e2/-0.0"),
                                           QString::fromUtf8("9/-3/60/xЖ")}));
 
-    ASSERT_EQ(data->steps.size(), 2);
-    const Steps& first = data->steps.at(0).second;
+    ASSERT_EQ(data->steps.programIds(), (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
+    const Steps first = *data->steps.find(u"101");
     ASSERT_EQ(first.size(), 2);
-    EXPECT_EQ(first.value(0).toString(), QStringLiteral("727.50"));
+    EXPECT_EQ(first.value(0), QStringLiteral("727.50"));
     EXPECT_EQ(first.duration(0), 180);
     EXPECT_TRUE(first.durationOk(0));
-    EXPECT_EQ(first.value(1).toString(), QStringLiteral("1.2e3"));
+    EXPECT_EQ(first.value(1), QStringLiteral("1.2e3"));
     EXPECT_FALSE(first.durationOk(1)) << "a duration that is not a whole number";
-    const Steps& second = data->steps.at(1).second;
-    EXPECT_EQ(second.value(0).toString(), QStringLiteral("-3"));
+    const Steps second = *data->steps.find(u"102");
+    EXPECT_EQ(second.value(0), QStringLiteral("-3"));
     EXPECT_EQ(second.duration(0), 60);
 }
 
