@@ -1,6 +1,7 @@
 #include "app/catalogue.h"
 
 #include <algorithm>
+#include <utility>
 #include <limits>
 
 namespace zorvane {
@@ -75,7 +76,7 @@ QString Steps::value(qsizetype i) const {
 QByteArrayView Steps::valueUtf8(qsizetype i) const {
     const size_t at = size_t(first_ + i);
     const qint32 begin = at == 0 ? 0 : table_->steps_[at - 1].valueEnd;
-    return QByteArrayView(table_->values_).sliced(begin, table_->steps_[at].valueEnd - begin);
+    return QByteArrayView(table_->values_.data() + begin, table_->steps_[at].valueEnd - begin);
 }
 
 qint32 Steps::duration(qsizetype i) const {
@@ -121,7 +122,7 @@ qint32 StepTable::addSlot(QStringView programId) {
 }
 
 void StepTable::appendStep(QByteArrayView utf8Value, qint32 duration, bool durationOk) {
-    values_ += utf8Value;
+    values_.append(utf8Value.data(), size_t(utf8Value.size()));
     if (!durationOk)
         notWholeNumbers_.push_back(qint32(steps_.size()));
     steps_.push_back({qint32(values_.size()), duration});
@@ -138,21 +139,42 @@ void StepTable::setProgram(const QString& programId, const std::vector<NewStep>&
 }
 
 StepTable::Builder::Builder(StepTable start) : table_(std::move(start)) {
-    rows_.reserve(table_.steps_.size());
+    // Programs given new steps leave the old ones unused: then they are placed anew.
+    qint32 steps = 0;
+    for (const Range& range : table_.programs_)
+        steps += range.count;
+    if (steps != qint32(table_.steps_.size()))
+        mix();
+}
+
+void StepTable::Builder::reserve(qsizetype steps, qsizetype valueBytes) {
+    table_.steps_.reserve(table_.steps_.size() + size_t(steps));
+    table_.values_.reserve(table_.values_.size() + size_t(valueBytes));
+}
+
+void StepTable::Builder::mix() {
+    if (mixed_)
+        return;
+    mixed_ = true;
+    stepSlots_.assign(table_.steps_.size(), -1);
     for (size_t slot = 0; slot < table_.programs_.size(); ++slot) {
-        const Steps steps(table_, table_.programs_[slot].first, table_.programs_[slot].count);
-        for (qsizetype i = 0; i < steps.size(); ++i)
-            addToSlot(qint32(slot), steps.valueUtf8(i), steps.duration(i), steps.durationOk(i));
+        const Range range = table_.programs_[slot];
+        std::fill_n(stepSlots_.begin() + range.first, range.count, qint32(slot));
     }
-    table_.values_.clear();
-    table_.steps_.clear();
-    table_.notWholeNumbers_.clear();
 }
 
 void StepTable::Builder::addToSlot(qint32 slot, QByteArrayView utf8Value, qint32 duration,
                                    bool durationOk) {
-    values_ += utf8Value;
-    rows_.push_back({slot, qint32(values_.size()), duration, durationOk});
+    Range& range = table_.programs_[size_t(slot)];
+    const qint32 next = qint32(table_.steps_.size());
+    if (range.count == 0)
+        range.first = next;
+    else if (range.first + range.count != next)
+        mix();
+    ++range.count;
+    if (mixed_)
+        stepSlots_.push_back(slot);
+    table_.appendStep(utf8Value, duration, durationOk);
 }
 
 void StepTable::Builder::add(qint64 programId, QByteArrayView utf8Value, qint32 duration,
@@ -187,35 +209,37 @@ void StepTable::Builder::add(QStringView programId, QByteArrayView utf8Value,
 }
 
 StepTable StepTable::Builder::finish() {
-    // Where each program's steps begin, then each row put in its place.
-    std::vector<Range>& programs = table_.programs_;
-    for (Range& range : programs)
-        range = {0, 0};
-    for (const Row& row : rows_)
-        ++programs[size_t(row.slot)].count;
-    qint32 next = 0;
-    for (Range& range : programs) {
-        range.first = next;
-        next += range.count;
-    }
-    std::vector<qint32> placed(programs.size(), 0);
-    std::vector<qint32> order(rows_.size());
-    for (size_t r = 0; r < rows_.size(); ++r) {
-        const qint32 slot = rows_[r].slot;
-        order[size_t(programs[size_t(slot)].first + placed[size_t(slot)]++)] = qint32(r);
-    }
-    table_.values_.reserve(values_.size());
-    table_.steps_.reserve(rows_.size());
-    for (const qint32 r : order) {
-        const Row& row = rows_[size_t(r)];
-        const qint32 begin = r == 0 ? 0 : rows_[size_t(r - 1)].valueEnd;
-        table_.appendStep(QByteArrayView(values_).sliced(begin, row.valueEnd - begin),
-                          row.duration, row.durationOk);
-    }
-    values_.clear();
-    rows_.clear();
     lastSlot_ = -1;
-    return std::move(table_);
+    if (!mixed_)
+        return std::exchange(table_, StepTable());
+    const StepTable mixed = std::exchange(table_, StepTable());
+    mixed_ = false;
+    // Each program's steps put together, in the order they came; steps no program holds any
+    // more are left out.
+    StepTable out;
+    out.numberSlots_ = mixed.numberSlots_;
+    out.textSlots_ = mixed.textSlots_;
+    out.programs_.assign(mixed.programs_.size(), {0, 0});
+    for (const qint32 slot : stepSlots_)
+        if (slot >= 0)
+            ++out.programs_[size_t(slot)].count;
+    std::vector<qint32> next(out.programs_.size());
+    qint32 first = 0;
+    for (size_t slot = 0; slot < out.programs_.size(); ++slot) {
+        out.programs_[slot].first = next[slot] = first;
+        first += out.programs_[slot].count;
+    }
+    std::vector<qint32> order(size_t(first), 0);
+    for (size_t step = 0; step < stepSlots_.size(); ++step)
+        if (stepSlots_[step] >= 0)
+            order[size_t(next[size_t(stepSlots_[step])]++)] = qint32(step);
+    stepSlots_.clear();
+    out.values_.reserve(mixed.values_.size());
+    out.steps_.reserve(order.size());
+    const Steps all(mixed, 0, qint32(mixed.steps_.size()));
+    for (const qint32 step : order)
+        out.appendStep(all.valueUtf8(step), all.duration(step), all.durationOk(step));
+    return out;
 }
 
 } // namespace zorvane

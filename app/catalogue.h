@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 
 #include <vector>
 
@@ -102,7 +103,7 @@ private:
     qint32 addSlot(QStringView programId);
     void appendStep(QByteArrayView utf8Value, qint32 duration, bool durationOk);
 
-    QByteArray values_; // every frequency as written, UTF-8, back to back
+    std::string values_; // every frequency as written, UTF-8, back to back
     std::vector<Step> steps_;
     std::vector<qint32> notWholeNumbers_; // steps whose duration is no whole number, ascending
     std::vector<Range> programs_;
@@ -111,11 +112,15 @@ private:
 };
 
 // Builds a table from steps that come program after program or mixed: each program's steps
-// keep the order they came in, programs the order of their first step.
+// keep the order they came in, programs the order of their first step. Steps that come program
+// after program, as the catalogue's do, are stored where they stay.
 class StepTable::Builder {
 public:
     // Steps added go after those the table already has.
     explicit Builder(StepTable start = {});
+    // Room for this many more steps and bytes of frequencies, so that adding them moves
+    // nothing.
+    void reserve(qsizetype steps, qsizetype valueBytes);
     void add(qint64 programId, QByteArrayView utf8Value, qint32 duration, bool durationOk);
     void add(QStringView programId, QByteArrayView utf8Value, qint32 duration, bool durationOk);
     // The duration as text, read as a whole number.
@@ -123,16 +128,12 @@ public:
     StepTable finish();
 
 private:
-    struct Row {
-        qint32 slot;
-        qint32 valueEnd; // in values_
-        qint32 duration;
-        bool durationOk;
-    };
     void addToSlot(qint32 slot, QByteArrayView utf8Value, qint32 duration, bool durationOk);
-    StepTable table_; // ids and slots; its steps are placed by finish()
-    QByteArray values_;
-    std::vector<Row> rows_;
+    void mix();
+    StepTable table_;
+    // Once a program's steps are interrupted by another's: the program of every step so far.
+    std::vector<qint32> stepSlots_;
+    bool mixed_ = false;
     qint32 lastSlot_ = -1;
     qint64 lastNumber_ = 0;
 };

@@ -14,7 +14,9 @@ QByteArray utf8(const QString& s) {
 
 Database::Database(const QString& path, bool readOnly) {
     sqlite3* db = nullptr;
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    // A connection is used by one thread at a time: SQLite need not lock it on every call.
+    const int flags = SQLITE_OPEN_NOMUTEX | (readOnly ? SQLITE_OPEN_READONLY
+                                                      : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     const int rc = sqlite3_open_v2(utf8(path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message =

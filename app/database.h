@@ -29,7 +29,7 @@ private:
 
 class Statement;
 
-// The one connection of the main program to its SQLite file.
+// A connection of the main program to its SQLite file, used by one thread at a time.
 class Database {
 public:
     Database() = default;

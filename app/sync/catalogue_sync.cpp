@@ -63,6 +63,13 @@ void setProgramName(OrderedMap<QString>& programNames, const QString& programId,
 
 void readSteps(Database& db, const QString& table, const QString& programColumn,
                StepTable::Builder& steps) {
+    // Counting the rows costs a walk over the table's pages, far less than growing the
+    // storage as they come; frequencies take a few bytes each.
+    {
+        Statement count = db.prepare(QStringLiteral("select count(*) from \"%1\"").arg(table));
+        if (const std::optional<qint64> rows = count.step() ? count.integer(0) : std::nullopt)
+            steps.reserve(qsizetype(*rows), qsizetype(*rows) * 8);
+    }
     TableReader t(db, table);
     const int value = t.column(QStringLiteral("Value"));
     const int program = t.column(programColumn);
