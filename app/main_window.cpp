@@ -46,6 +46,18 @@ namespace zorvane {
 
 namespace {
 
+using Icons = QHash<QString, std::pair<QImage, QImage>>;
+
+// The pictures by name, each with its larger form, read once each.
+Icons readIcons(const QStringList& names) {
+    Icons icons;
+    for (const QString& name : names) {
+        const QString path = QStringLiteral(":/icons/") + name;
+        icons.insert(name, {QImage(path), QImage(path + QStringLiteral("@2x"))});
+    }
+    return icons;
+}
+
 void setHeaders(QTableWidget* grid, const QStringList& headers) {
     grid->setUpdatesEnabled(false);
     grid->setHorizontalHeaderLabels(headers);
@@ -65,6 +77,16 @@ MainWindow::MainWindow(Options options, QWidget* parent)
       autosave_(std::make_unique<AutosaveStore>(options_.workspace)),
       qtTexts_(std::make_unique<QtTexts>()) {
     setupUi(this);
+    // Pictures are decoded on the side while the window is set up and shown.
+    QStringList pictures;
+    for (const auto& [button, name] : iconNames())
+        if (!pictures.contains(name))
+            pictures << name;
+    try {
+        icons_ = std::async(std::launch::async, readIcons, pictures);
+    } catch (const std::system_error&) {
+        icons_ = std::async(std::launch::deferred, readIcons, pictures);
+    }
     created_ = setUp();
 
     writeDialog_ = new DeviceWriteDialog(catalogue_, *gateway_, this);
@@ -273,7 +295,7 @@ void MainWindow::keepWork() {
     }
 }
 
-void MainWindow::loadIcons() {
+std::vector<std::pair<ui::ImageButton*, QString>> MainWindow::iconNames() const {
     const std::pair<ui::ImageButton*, const char*> icons[] = {
         {moveProgramUpButton, "up"},      {moveProgramDownButton, "down"},
         {compositionIcon, "new2"},        {removeProgramButton, "delete"},
@@ -285,12 +307,19 @@ void MainWindow::loadIcons() {
         {saveListButton, "save"},         {writeDeviceButton, "run"},
         {readDeviceButton, "download"},   {sessionButton, "session"},
     };
-    for (const auto& [image, resource] : icons) {
-        const QString name = QStringLiteral(":/icons/") + QLatin1String(resource);
-        const QImage picture(name);
+    std::vector<std::pair<ui::ImageButton*, QString>> out;
+    for (const auto& [button, name] : icons)
+        out.emplace_back(button, QLatin1String(name));
+    return out;
+}
+
+void MainWindow::loadIcons() {
+    const Icons icons = icons_.get();
+    for (const auto& [button, name] : iconNames()) {
+        const auto& [picture, larger] = icons.value(name);
         if (picture.isNull())
-            throw std::runtime_error(std::string("Resource ") + resource + " not found");
-        image->setPicture(picture, QImage(name + QStringLiteral("@2x")));
+            throw std::runtime_error("Resource " + name.toStdString() + " not found");
+        button->setPicture(picture, larger);
     }
 }
 

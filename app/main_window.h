@@ -6,11 +6,14 @@
 #include "app/main_window_ui.h"
 #include "app/texts/bounded_message.h"
 
+#include <QHash>
+#include <QImage>
 #include <QWidget>
 
 #include <future>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zorvane {
@@ -80,6 +83,8 @@ private:
     void wordCatalogueUpdate();
     void showCatalogueUpdate(bool waiting);
     void showPendingMessages();
+    // Each picture button and the name of its picture.
+    std::vector<std::pair<ui::ImageButton*, QString>> iconNames() const;
     void loadIcons();
     void loadCatalogue(int languageIndex, bool languageSwitch);
     void changeLanguage();
@@ -113,6 +118,9 @@ private:
     std::optional<DatabaseRecovery> recovery_;
     // The quick integrity check reads the whole file: it runs while the window comes up.
     std::future<QString> integrity_;
+    // The buttons' pictures, read while the window is set up: name -> picture and its larger
+    // form.
+    std::future<QHash<QString, std::pair<QImage, QImage>>> icons_;
 
     // Children of the window.
     DeviceWriteDialog* writeDialog_ = nullptr;
