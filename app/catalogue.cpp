@@ -69,6 +69,57 @@ template <typename Text> std::optional<qint64> canonicalNumberOf(const Text& id)
 
 } // namespace
 
+void TextTable::appendText(QStringView text) {
+    characters_ += text;
+    ends_.push_back(qint32(characters_.size()));
+}
+
+void TextTable::append(const QString& id, QStringView text) {
+    if (const std::optional<qint64> number = canonicalNumberOf(id)) {
+        append(*number, text);
+        return;
+    }
+    if (textIds_.contains(id))
+        return;
+    textIds_.insert(id, qint32(ends_.size()));
+    appendText(text);
+}
+
+void TextTable::append(qint64 id, QStringView text) {
+    if (numberIds_.contains(id))
+        return;
+    numberIds_.insert(id, qint32(ends_.size()));
+    appendText(text);
+}
+
+QStringList TextTable::ids() const {
+    QStringList ids(size());
+    for (auto it = numberIds_.cbegin(); it != numberIds_.cend(); ++it)
+        ids[it.value()] = QString::number(it.key());
+    for (auto it = textIds_.cbegin(); it != textIds_.cend(); ++it)
+        ids[it.value()] = it.key();
+    return ids;
+}
+
+qint32 TextTable::slotOf(QStringView id) const {
+    if (const std::optional<qint64> number = canonicalNumberOf(id))
+        return numberIds_.value(*number, -1);
+    return textIds_.value(id.toString(), -1);
+}
+
+std::optional<QString> TextTable::find(QStringView id) const {
+    const qint32 slot = slotOf(id);
+    if (slot < 0)
+        return std::nullopt;
+    const qint32 begin = slot == 0 ? 0 : ends_[size_t(slot - 1)];
+    return characters_.mid(begin, ends_[size_t(slot)] - begin);
+}
+
+void TextTable::squeeze() {
+    characters_.squeeze();
+    ends_.shrink_to_fit();
+}
+
 QString Steps::value(qsizetype i) const {
     return QString::fromUtf8(valueUtf8(i));
 }

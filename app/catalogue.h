@@ -142,7 +142,33 @@ private:
 bool parseWholeNumber(QByteArrayView text, qint32* out);
 bool parseWholeNumber(QStringView text, qint32* out);
 
-using TextMap = OrderedMap<QString>;            // text identifier -> text
+// The texts of one language, kept back to back in one buffer and looked up by identifier; of
+// an identifier given twice, the first text is kept. Identifiers that are numbers, nearly all of
+// them, are looked up as numbers.
+class TextTable {
+public:
+    void append(const QString& id, QStringView text);
+    void append(qint64 id, QStringView text);
+    std::optional<QString> find(QStringView id) const;
+    bool contains(QStringView id) const { return slotOf(id) >= 0; }
+    qsizetype size() const { return qsizetype(ends_.size()); }
+    bool isEmpty() const { return ends_.empty(); }
+    // The identifiers, in the order their texts were added.
+    QStringList ids() const;
+    // Gives back the room kept for further texts.
+    void squeeze();
+
+private:
+    qint32 slotOf(QStringView id) const;
+    void appendText(QStringView text);
+
+    QString characters_;       // every text, back to back
+    std::vector<qint32> ends_; // where each text ends in characters_
+    QHash<qint64, qint32> numberIds_;
+    QHash<QString, qint32> textIds_;
+};
+
+using TextMap = TextTable;
 using Category = OrderedMap<ProgramRecord>;     // program id -> record
 using LibraryCategories = OrderedMap<Category>; // category key -> programs
 

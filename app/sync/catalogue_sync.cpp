@@ -521,7 +521,11 @@ void CatalogueSync::rebuildTexts() {
             lastLanguage = language.toByteArray();
             texts = &cat_.texts[QString::fromUtf8(lastLanguage)];
         }
-        texts->append(QString::fromUtf8(t.raw(0)), decodeStoredText(t.raw(2)));
+        const QString text = decodeStoredText(t.raw(2));
+        if (const std::optional<qint64> id = t.integer(0))
+            texts->append(*id, text);
+        else
+            texts->append(QString::fromUtf8(t.raw(0)), text);
     }
 }
 

@@ -180,7 +180,8 @@ std::optional<OrderedMap<TextMap>> parseTextsReply(const QByteArray& body, const
             TextMap& map = texts.append(languageId, TextMap{});
             for (simdjson::ondemand::field text : objectOf(language.value())) {
                 const QString id = keyOf(text);
-                const QString& stored = map.append(id, scalarText(text.value()));
+                const QString stored = scalarText(text.value());
+                map.append(id, stored);
                 if (sink)
                     sink(languageId, id, stored);
             }

@@ -8,8 +8,8 @@ QString uiText(const Catalogue& catalogue, const QString& index) {
 
 QString uiText(const Catalogue& catalogue, const QString& langId, const QString& index) {
     if (const TextMap* texts = catalogue.texts.find(langId))
-        if (const QString* text = texts->find(index))
-            return *text;
+        if (std::optional<QString> text = texts->find(index))
+            return *std::move(text);
     return index;
 }
 

@@ -90,8 +90,8 @@ std::map<std::string, Rows> snapshot(const Catalogue& c) {
     for (const auto& [key, l] : c.languages)
         s["languages"].push_back(str(key + '=' + l.id + '/' + l.name));
     for (const auto& [language, texts] : c.texts)
-        for (const auto& [id, text] : texts)
-            s["libraries"].push_back(str(language + '/' + id + '=' + text));
+        for (const QString& id : texts.ids())
+            s["libraries"].push_back(str(language + '/' + id + '=' + *texts.find(id)));
     for (const auto& [key, library] : c.libraries)
         s["programs"].push_back(str(key + '=' + library.id + '/' + library.nameId));
     for (const auto& [library, categories] : c.programs)
@@ -218,7 +218,7 @@ TEST_F(CatalogueLoad, OfflineEverythingIsRebuiltFromTheTables) {
         ASSERT_TRUE(held) << language;
         EXPECT_EQ(held->size(), static_cast<qsizetype>(map.members.size())) << language;
         for (const auto& [id, text] : map.members) {
-            const QString* value = held->find(qstr(id));
+            const std::optional<QString> value = held->find(qstr(id));
             ASSERT_TRUE(value) << language << "/" << id;
             EXPECT_EQ(str(*value), language == "1" && id == "326" ? "Hi" : text.text);
         }

@@ -127,18 +127,23 @@ TEST(Replies, PayloadsKeepDocumentOrderAndDuplicateKeys) {
                         QString::fromUtf8("5/5/Français/hidden"),
                         QStringLiteral("6/6/Polski/hidden"), QStringLiteral("3/3/again/shown")}));
 
-    const auto texts = parseTextsReply(bytes(R"({"success": true, "data": {
+    std::vector<QString> stored; // every row, for the table, duplicates too
+    const auto texts = parseTextsReply(
+        bytes(R"({"success": true, "data": {
         "2": {"327": "Search", "326": "Library", "327": "second"},
-        "1": {"326": "\"Выбор\"\n\\ программ", "8894": 15}}})"));
+        "1": {"326": "\"Выбор\"\n\\ программ", "8894": 15}}})"),
+        [&](const QString& language, const QString& id, const QString& text) {
+            stored.push_back(language + '/' + id + '=' + text);
+        });
     ASSERT_TRUE(texts);
     ASSERT_EQ(texts->size(), 2);
     EXPECT_EQ(texts->at(0).first, QStringLiteral("2"));
-    std::vector<QString> english;
-    for (const auto& [id, text] : texts->at(0).second)
-        english.push_back(id + '=' + text);
-    EXPECT_EQ(english,
-              (std::vector<QString>{QStringLiteral("327=Search"), QStringLiteral("326=Library"),
-                                    QStringLiteral("327=second")}));
+    EXPECT_EQ(stored, (std::vector<QString>{QStringLiteral("2/327=Search"),
+                                            QStringLiteral("2/326=Library"),
+                                            QStringLiteral("2/327=second"),
+                                            QString::fromUtf8("1/326=\"Выбор\"\n\\ программ"),
+                                            QStringLiteral("1/8894=15")}));
+    EXPECT_EQ(texts->at(0).second.ids(), (QStringList{QStringLiteral("327"), QStringLiteral("326")}));
     EXPECT_EQ(*texts->at(0).second.find(QStringLiteral("327")), QStringLiteral("Search"));
     EXPECT_EQ(*texts->find(QStringLiteral("1"))->find(QStringLiteral("326")),
               QString::fromUtf8("\"Выбор\"\n\\ программ"));

@@ -19,6 +19,8 @@ Catalogue twoLanguages() {
     russian.append(QStringLiteral("327"), QString::fromUtf8("Поиск"));
     russian.append(QStringLiteral("327"), QStringLiteral("second of a duplicate"));
     russian.append(QStringLiteral("8889"), QString::fromUtf8("Мои программы"));
+    russian.append(QStringLiteral("07"), QStringLiteral("written with a zero"));
+    russian.append(QStringLiteral("abc"), QStringLiteral("not a number"));
     cat.texts.append(QStringLiteral("1"), russian);
     TextMap english;
     english.append(QStringLiteral("326"), QStringLiteral("Program library"));
@@ -45,6 +47,10 @@ TEST(uiText, AnswersTheTextOrTheValueItself) {
         {"a user program's own name", QString::fromUtf8("Мой комплекс"),
          QString::fromUtf8("Мой комплекс")},
         {"the empty value", QString(), QString()},
+        {"an identifier written with a leading zero", QStringLiteral("07"),
+         QStringLiteral("written with a zero")},
+        {"is not the number it stands for", QStringLiteral("7"), QStringLiteral("7")},
+        {"an identifier that is not a number", QStringLiteral("abc"), QStringLiteral("not a number")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
