@@ -69,46 +69,64 @@ template <typename Text> std::optional<qint64> canonicalNumberOf(const Text& id)
 
 } // namespace
 
-void TextTable::appendText(QStringView text) {
+qint32 IdIndex::find(QStringView id) const {
+    if (const std::optional<qint64> number = canonicalNumberOf(id))
+        return find(*number);
+    return texts_.value(id.toString(), -1);
+}
+
+qint32 IdIndex::insert(qint64 id, qint32 position) {
+    const auto known = numbers_.constFind(id);
+    if (known != numbers_.cend())
+        return *known;
+    numbers_.insert(id, position);
+    return position;
+}
+
+qint32 IdIndex::insert(QStringView id, qint32 position) {
+    if (const std::optional<qint64> number = canonicalNumberOf(id))
+        return insert(*number, position);
+    const QString text = id.toString();
+    const auto known = texts_.constFind(text);
+    if (known != texts_.cend())
+        return *known;
+    texts_.insert(text, position);
+    return position;
+}
+
+QStringList IdIndex::ids(qsizetype count) const {
+    QStringList out(count);
+    for (auto it = numbers_.cbegin(); it != numbers_.cend(); ++it)
+        if (it.value() < count)
+            out[it.value()] = QString::number(it.key());
+    for (auto it = texts_.cbegin(); it != texts_.cend(); ++it)
+        if (it.value() < count)
+            out[it.value()] = it.key();
+    return out;
+}
+
+template <typename Id> void TextTable::add(const Id& id, QStringView text) {
+    const qint32 next = qint32(ends_.size());
+    if (ids_.insert(id, next) != next)
+        return;
     characters_ += text;
     ends_.push_back(qint32(characters_.size()));
 }
 
 void TextTable::append(const QString& id, QStringView text) {
-    if (const std::optional<qint64> number = canonicalNumberOf(id)) {
-        append(*number, text);
-        return;
-    }
-    if (textIds_.contains(id))
-        return;
-    textIds_.insert(id, qint32(ends_.size()));
-    appendText(text);
+    add(QStringView(id), text);
 }
 
 void TextTable::append(qint64 id, QStringView text) {
-    if (numberIds_.contains(id))
-        return;
-    numberIds_.insert(id, qint32(ends_.size()));
-    appendText(text);
+    add(id, text);
 }
 
 QStringList TextTable::ids() const {
-    QStringList ids(size());
-    for (auto it = numberIds_.cbegin(); it != numberIds_.cend(); ++it)
-        ids[it.value()] = QString::number(it.key());
-    for (auto it = textIds_.cbegin(); it != textIds_.cend(); ++it)
-        ids[it.value()] = it.key();
-    return ids;
-}
-
-qint32 TextTable::slotOf(QStringView id) const {
-    if (const std::optional<qint64> number = canonicalNumberOf(id))
-        return numberIds_.value(*number, -1);
-    return textIds_.value(id.toString(), -1);
+    return ids_.ids(size());
 }
 
 std::optional<QString> TextTable::find(QStringView id) const {
-    const qint32 slot = slotOf(id);
+    const qint32 slot = ids_.find(id);
     if (slot < 0)
         return std::nullopt;
     const qint32 begin = slot == 0 ? 0 : ends_[size_t(slot - 1)];
@@ -118,6 +136,33 @@ std::optional<QString> TextTable::find(QStringView id) const {
 void TextTable::squeeze() {
     characters_.squeeze();
     ends_.shrink_to_fit();
+}
+
+void ProgramNames::set(const QString& programId, const QString& fullName) {
+    QStringView name(fullName);
+    if (const qsizetype cut = name.indexOf(u';'); cut >= 0)
+        name = name.left(cut);
+    Name stored{0, -1};
+    if (const std::optional<qint64> number = canonicalNumberOf(name)) {
+        stored.number = *number;
+    } else {
+        stored.typed = qint32(typed_.size());
+        typed_ << name.toString();
+    }
+    const qint32 next = qint32(names_.size());
+    const qint32 position = ids_.insert(programId, next);
+    if (position == next)
+        names_.push_back(stored);
+    else
+        names_[size_t(position)] = stored;
+}
+
+std::optional<QString> ProgramNames::find(QStringView programId) const {
+    const qint32 position = ids_.find(programId);
+    if (position < 0)
+        return std::nullopt;
+    const Name& name = names_[size_t(position)];
+    return name.typed < 0 ? QString::number(name.number) : typed_.at(name.typed);
 }
 
 QString Steps::value(qsizetype i) const {
@@ -140,7 +185,7 @@ bool Steps::durationOk(qsizetype i) const {
 }
 
 std::optional<Steps> StepTable::find(QStringView programId) const {
-    const qint32 slot = slotOf(programId);
+    const qint32 slot = slots_.find(programId);
     if (slot < 0)
         return std::nullopt;
     const Range range = programs_[size_t(slot)];
@@ -148,27 +193,14 @@ std::optional<Steps> StepTable::find(QStringView programId) const {
 }
 
 QStringList StepTable::programIds() const {
-    QStringList ids(qsizetype(programs_.size()));
-    for (auto it = numberSlots_.cbegin(); it != numberSlots_.cend(); ++it)
-        ids[it.value()] = QString::number(it.key());
-    for (auto it = textSlots_.cbegin(); it != textSlots_.cend(); ++it)
-        ids[it.value()] = it.key();
-    return ids;
+    return slots_.ids(programCount());
 }
 
-qint32 StepTable::slotOf(QStringView programId) const {
-    if (const std::optional<qint64> number = canonicalNumberOf(programId))
-        return numberSlots_.value(*number, -1);
-    return textSlots_.value(programId.toString(), -1);
-}
-
-qint32 StepTable::addSlot(QStringView programId) {
-    const qint32 slot = qint32(programs_.size());
-    programs_.push_back({qint32(steps_.size()), 0});
-    if (const std::optional<qint64> number = canonicalNumberOf(programId))
-        numberSlots_.insert(*number, slot);
-    else
-        textSlots_.insert(programId.toString(), slot);
+template <typename Id> qint32 StepTable::slotFor(const Id& programId) {
+    const qint32 next = qint32(programs_.size());
+    const qint32 slot = slots_.insert(programId, next);
+    if (slot == next)
+        programs_.push_back({qint32(steps_.size()), 0});
     return slot;
 }
 
@@ -180,9 +212,7 @@ void StepTable::appendStep(QByteArrayView utf8Value, qint32 duration, bool durat
 }
 
 void StepTable::setProgram(const QString& programId, const std::vector<NewStep>& steps) {
-    qint32 slot = slotOf(programId);
-    if (slot < 0)
-        slot = addSlot(programId);
+    const qint32 slot = slotFor(QStringView(programId));
     // The steps it had stay unused where they are: a program is given new steps rarely.
     programs_[size_t(slot)] = {qint32(steps_.size()), qint32(steps.size())};
     for (const NewStep& step : steps)
@@ -232,9 +262,7 @@ void StepTable::Builder::add(qint64 programId, QByteArrayView utf8Value, qint32 
                              bool durationOk) {
     // A program's steps mostly follow one another: the id is looked up when it changes.
     if (lastSlot_ < 0 || programId != lastNumber_) {
-        lastSlot_ = table_.numberSlots_.value(programId, -1);
-        if (lastSlot_ < 0)
-            lastSlot_ = table_.addSlot(QString::number(programId));
+        lastSlot_ = table_.slotFor(programId);
         lastNumber_ = programId;
     }
     addToSlot(lastSlot_, utf8Value, duration, durationOk);
@@ -246,10 +274,7 @@ void StepTable::Builder::add(QStringView programId, QByteArrayView utf8Value, qi
         add(*number, utf8Value, duration, durationOk);
         return;
     }
-    qint32 slot = table_.slotOf(programId);
-    if (slot < 0)
-        slot = table_.addSlot(programId);
-    addToSlot(slot, utf8Value, duration, durationOk);
+    addToSlot(table_.slotFor(programId), utf8Value, duration, durationOk);
 }
 
 void StepTable::Builder::add(QStringView programId, QByteArrayView utf8Value,
@@ -268,8 +293,7 @@ StepTable StepTable::Builder::finish() {
     // Each program's steps put together, in the order they came; steps no program holds any
     // more are left out.
     StepTable out;
-    out.numberSlots_ = mixed.numberSlots_;
-    out.textSlots_ = mixed.textSlots_;
+    out.slots_ = mixed.slots_;
     out.programs_.assign(mixed.programs_.size(), {0, 0});
     for (const qint32 slot : stepSlots_)
         if (slot >= 0)

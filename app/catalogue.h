@@ -42,6 +42,24 @@ struct ProgramRecord {
     QString description;
 };
 
+// Identifiers to positions. An identifier written as a number is kept as that number, which
+// needs no text of its own; "7" and "07" stay two identifiers.
+class IdIndex {
+public:
+    qint32 find(QStringView id) const; // -1 when unknown
+    qint32 find(qint64 id) const { return numbers_.value(id, -1); }
+    // Gives an identifier not yet known this position; a known one keeps its own. Answers the
+    // identifier's position.
+    qint32 insert(QStringView id, qint32 position);
+    qint32 insert(qint64 id, qint32 position);
+    // The identifiers by position, for positions 0 to count - 1.
+    QStringList ids(qsizetype count) const;
+
+private:
+    QHash<qint64, qint32> numbers_;
+    QHash<QString, qint32> texts_;
+};
+
 class StepTable;
 
 // One program's frequency steps in order, as its catalogue holds them. A duration that is not
@@ -79,7 +97,7 @@ public:
     class Builder;
 
     std::optional<Steps> find(QStringView programId) const;
-    bool contains(QStringView programId) const { return slotOf(programId) >= 0; }
+    bool contains(QStringView programId) const { return slots_.find(programId) >= 0; }
     qsizetype programCount() const { return qsizetype(programs_.size()); }
     qsizetype stepCount() const { return qsizetype(steps_.size()); }
     bool isEmpty() const { return programs_.empty(); }
@@ -99,16 +117,15 @@ private:
         qint32 first;
         qint32 count;
     };
-    qint32 slotOf(QStringView programId) const;
-    qint32 addSlot(QStringView programId);
+    // The position of this program in programs_, added when new.
+    template <typename Id> qint32 slotFor(const Id& programId);
     void appendStep(QByteArrayView utf8Value, qint32 duration, bool durationOk);
 
     std::string values_; // every frequency as written, UTF-8, back to back
     std::vector<Step> steps_;
     std::vector<qint32> notWholeNumbers_; // steps whose duration is no whole number, ascending
     std::vector<Range> programs_;
-    QHash<qint64, qint32> numberSlots_; // program id -> position in programs_
-    QHash<QString, qint32> textSlots_;  // ids that are not numbers as written
+    IdIndex slots_; // program id -> position in programs_
 };
 
 // Builds a table from steps that come program after program or mixed: each program's steps
@@ -150,7 +167,7 @@ public:
     void append(const QString& id, QStringView text);
     void append(qint64 id, QStringView text);
     std::optional<QString> find(QStringView id) const;
-    bool contains(QStringView id) const { return slotOf(id) >= 0; }
+    bool contains(QStringView id) const { return ids_.find(id) >= 0; }
     qsizetype size() const { return qsizetype(ends_.size()); }
     bool isEmpty() const { return ends_.empty(); }
     // The identifiers, in the order their texts were added.
@@ -159,16 +176,36 @@ public:
     void squeeze();
 
 private:
-    qint32 slotOf(QStringView id) const;
-    void appendText(QStringView text);
+    template <typename Id> void add(const Id& id, QStringView text);
 
     QString characters_;       // every text, back to back
     std::vector<qint32> ends_; // where each text ends in characters_
-    QHash<qint64, qint32> numberIds_;
-    QHash<QString, qint32> textIds_;
+    IdIndex ids_; // identifier -> position in ends_
 };
 
 using TextMap = TextTable;
+
+// Each program's name as the catalogue shows it: a text identifier for a catalogue program, the
+// name as typed for a user's own. Only what stands before a first ";" is a name.
+class ProgramNames {
+public:
+    // Gives the program this name in place of any it had.
+    void set(const QString& programId, const QString& name);
+    std::optional<QString> find(QStringView programId) const;
+    bool contains(QStringView programId) const { return ids_.find(programId) >= 0; }
+    qsizetype size() const { return qsizetype(names_.size()); }
+    // The ids, in the order they were first named.
+    QStringList programIds() const { return ids_.ids(size()); }
+
+private:
+    struct Name {
+        qint64 number; // a name that is a number, as text identifiers are
+        qint32 typed;  // else its position in typed_
+    };
+    IdIndex ids_; // program id -> position in names_
+    std::vector<Name> names_;
+    QStringList typed_;
+};
 using Category = OrderedMap<ProgramRecord>;     // program id -> record
 using LibraryCategories = OrderedMap<Category>; // category key -> programs
 
@@ -178,7 +215,7 @@ struct Catalogue {
     OrderedMap<TextMap> texts;              // language id -> texts
     OrderedMap<Library> libraries;          // library id -> library
     OrderedMap<LibraryCategories> programs; // library id -> categories -> programs
-    OrderedMap<QString> programNames;       // program id -> name (id or text) ";" library id
+    ProgramNames programNames;
     StepTable steps;                        // program id -> steps in order
     QString languageId;                     // the current language
     OrderedMap<QString> localVersions;      // data set -> version

@@ -32,7 +32,7 @@ void fillCatalogue(Catalogue& cat, int programs) {
     for (int p = 0; p < programs; ++p) {
         const QString id = QString::number(p % 2 ? 10000 + p : 100 + p);
         texts.append(QString::number(5000 + p), QStringLiteral("Программа %1").arg(p));
-        cat.programNames.append(id, QStringLiteral("%1;1").arg(5000 + p));
+        cat.programNames.set(id, QString::number(5000 + p));
         std::vector<NewStep> steps;
         for (int s = 0; s < kStepsPerProgram; ++s)
             steps.push_back({QString::number(100 + s * 37.5), qint32(60 + (s % 3) * 120)});

@@ -96,7 +96,7 @@ QString saveUserProgram(Database& db, Catalogue& cat, const UserProgram& program
     cat.programs.remove(kUserLibrary);
     cat.programs.append(kUserLibrary, std::move(userLibrary));
     cat.steps.setProgram(id, steps);
-    cat.programNames[id] = program.name + QLatin1Char(';') + kUserLibrary;
+    cat.programNames.set(id, program.name);
     return id;
 }
 

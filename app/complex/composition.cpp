@@ -127,10 +127,8 @@ QStringList Composition::pauses() const {
 }
 
 QString programName(const Catalogue& cat, const QString& id) {
-    const QString* entry = cat.programNames.find(id);
-    if (!entry)
-        return id;
-    return uiText(cat, entry->section(QLatin1Char(';'), 0, 0));
+    const std::optional<QString> name = cat.programNames.find(id);
+    return name ? uiText(cat, *name) : id;
 }
 
 } // namespace zorvane

@@ -68,8 +68,8 @@ private:
     int rows_ = 0;
 };
 
-// The shown name of a program by its id: the first field of its programNames entry, looked up as
-// a text identifier (a user program's name comes back as typed); the id itself when unknown.
+// The shown name of a program by its id: its name looked up as a text identifier (a user
+// program's name comes back as typed); the id itself when unknown.
 QString programName(const Catalogue& cat, const QString& id);
 
 } // namespace zorvane

@@ -61,13 +61,12 @@ void DeviceTexts::appendSteps(QString& out, const QString& id, const QString& pa
 }
 
 QString DeviceTexts::label(const QString& id) const {
-    const QString* entry = cat_.programNames.find(id);
-    if (!entry)
+    const std::optional<QString> field = cat_.programNames.find(id);
+    if (!field)
         throw ComplexError(
             QStringLiteral("Program %1 is not in the catalogue.").arg(id).toStdString());
-    const QString field = entry->section(QLatin1Char(';'), 0, 0);
-    return cat_.languageId == QLatin1String("1") ? uiText(cat_, field)
-                                                 : uiText(cat_, kDeviceLabelLanguage, field);
+    return cat_.languageId == QLatin1String("1") ? uiText(cat_, *field)
+                                                 : uiText(cat_, kDeviceLabelLanguage, *field);
 }
 
 QString DeviceTexts::stepsText(const QString& complexName, const ComplexList& grid, int row) const {

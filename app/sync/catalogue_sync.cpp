@@ -56,11 +56,6 @@ bool isUnwritable(const DatabaseError& e) {
     }
 }
 
-void setProgramName(OrderedMap<QString>& programNames, const QString& programId,
-                    const QString& name, const QString& library) {
-    programNames[programId] = name + QLatin1Char(';') + library;
-}
-
 void readSteps(Database& db, const QString& table, const QString& programColumn,
                StepTable::Builder& steps) {
     // Counting the rows costs a walk over the table's pages, far less than growing the
@@ -101,7 +96,7 @@ void readUserSteps(Database& db, StepTable::Builder& steps) {
 }
 
 void readPrograms(Database& db, OrderedMap<LibraryCategories>& programs,
-                  OrderedMap<QString>& programNames) {
+                  ProgramNames& programNames) {
     TableReader t(db, QStringLiteral("groups"));
     const int id = t.column(QStringLiteral("Id"));
     const int library = t.column(QStringLiteral("Prog_id"));
@@ -119,7 +114,7 @@ void readPrograms(Database& db, OrderedMap<LibraryCategories>& programs,
         record.extraId = t.at(extraId);
         const QString programId = t.at(id);
         programs[libraryId][t.at(category)].append(programId, record);
-        setProgramName(programNames, programId, record.nameId, libraryId);
+        programNames.set(programId, record.nameId);
     }
 }
 
@@ -129,7 +124,7 @@ void readPrograms(Database& db, OrderedMap<LibraryCategories>& programs,
 struct Prefetched {
     std::optional<StepTable> steps; // the catalogue's and the user's
     std::optional<OrderedMap<LibraryCategories>> programs;
-    OrderedMap<QString> programNames;
+    ProgramNames programNames;
 };
 
 Prefetched prefetch(const QString& file, bool steps, bool groups) {
@@ -151,7 +146,7 @@ Prefetched prefetch(const QString& file, bool steps, bool groups) {
                 readPrograms(db, out.programs.emplace(), out.programNames);
             } catch (const DatabaseError&) {
                 out.programs.reset();
-                out.programNames.clear();
+                out.programNames = {};
             }
         }
     } catch (const DatabaseError&) {
@@ -488,7 +483,7 @@ bool CatalogueSync::refreshPrograms(const QByteArray& body) {
     cat_.programs = std::move(data->programs);
     for (const ProgramRow& row : data->rows)
         if (row.library != kUserLibrary)
-            setProgramName(cat_.programNames, row.program, row.nameId, row.library);
+            cat_.programNames.set(row.program, row.nameId);
     addUserPrograms();
     return true;
 }
@@ -543,7 +538,6 @@ void CatalogueSync::addUserPrograms() {
     Category userCategory;
     TableReader t(db_, QStringLiteral("my_groups"));
     const int id = t.column(QStringLiteral("Id"));
-    const int library = t.column(QStringLiteral("Prog_id"));
     const int name = t.column(QStringLiteral("Name"));
     const int shortName = t.column(QStringLiteral("Name1"));
     const int description = t.column(QStringLiteral("Description"));
@@ -555,7 +549,7 @@ void CatalogueSync::addUserPrograms() {
         record.description = t.at(description);
         const QString programId = t.at(id);
         userCategory.append(programId, record);
-        setProgramName(cat_.programNames, programId, record.name, t.at(library));
+        cat_.programNames.set(programId, record.name);
     }
     LibraryCategories userLibrary;
     userLibrary.append(kUserCategory, std::move(userCategory));
@@ -688,8 +682,8 @@ LoadOutcome CatalogueSync::load(int languageIndex, bool changeLang) {
         takePrefetched();
         if (tables.programs) {
             cat_.programs = std::move(*tables.programs);
-            for (const auto& [programId, name] : tables.programNames)
-                cat_.programNames[programId] = name;
+            for (const QString& programId : tables.programNames.programIds())
+                cat_.programNames.set(programId, *tables.programNames.find(programId));
         } else {
             readPrograms(db_, cat_.programs, cat_.programNames);
         }
@@ -701,7 +695,6 @@ LoadOutcome CatalogueSync::load(int languageIndex, bool changeLang) {
     // Everything is in memory now: the room the tables grew in is given back.
     for (auto& [language, texts] : cat_.texts)
         texts.squeeze();
-    cat_.programNames.squeeze();
     for (auto& [library, categories] : cat_.programs)
         for (auto& [category, programs] : categories)
             programs.squeeze();

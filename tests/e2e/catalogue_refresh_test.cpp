@@ -107,8 +107,8 @@ std::map<std::string, Rows> snapshot(const Catalogue& c) {
                                           QString::number(steps.duration(i)) +
                                           (steps.durationOk(i) ? "" : "?")));
     }
-    for (const auto& [id, name] : c.programNames)
-        s["programNames"].push_back(str(id + '=' + name));
+    for (const QString& id : c.programNames.programIds())
+        s["programNames"].push_back(str(id + '=' + *c.programNames.find(id)));
     s["languageId"] = {str(c.languageId)};
     return s;
 }
@@ -246,9 +246,9 @@ TEST_F(CatalogueLoad, OfflineEverythingIsRebuiltFromTheTables) {
     expectedGroups.push_back("4/8889/10000=//user/Мой/М/Утро");
     expectedGroups.push_back("4/8889/10001=//user/326//");
     EXPECT_EQ(snapshot(cat)["groups"], expectedGroups);
-    EXPECT_EQ(*cat.programNames.find(QStringLiteral("101")), QStringLiteral("5001;1"));
-    EXPECT_EQ(*cat.programNames.find(QStringLiteral("10000")), QString::fromUtf8("Мой;4"));
-    EXPECT_EQ(*cat.programNames.find(QStringLiteral("10001")), QStringLiteral("326;4"));
+    EXPECT_EQ(*cat.programNames.find(QStringLiteral("101")), QStringLiteral("5001"));
+    EXPECT_EQ(*cat.programNames.find(QStringLiteral("10000")), QString::fromUtf8("Мой"));
+    EXPECT_EQ(*cat.programNames.find(QStringLiteral("10001")), QStringLiteral("326"));
 
     Rows expectedSteps;
     for (const auto& [program, steps] : catalogueFile("frequences.json").members)
@@ -595,7 +595,7 @@ TEST_F(CatalogueLoad, ServiceProgramsUnderTheUserLibraryAreIgnored) {
         EXPECT_EQ(program.messages, QStringList{qstr(ignored).arg(3)});
         EXPECT_EQ(userRows(program.catalogue), userLibrary);
         EXPECT_EQ(*program.catalogue.programNames.find(QStringLiteral("10001")),
-                  QStringLiteral("326;4"));
+                  QStringLiteral("326"));
         const UserProgram added{QStringLiteral("Новая"), {}, {}, {{"10", "60"}}};
         EXPECT_EQ(saveUserProgram(program.database(), program.catalogue, added),
                   QStringLiteral("10002"));
@@ -719,8 +719,8 @@ TEST_F(CatalogueLoad, UserProgramsSurviveARefreshOfProgramsAndSteps) {
         EXPECT_EQ(Rows(groupsHeld.end() - 2, groupsHeld.end()),
                   (Rows{"4/8889/10000=//user/Мой/М/Утро", "4/8889/10001=//user/326//"}));
         EXPECT_EQ(cat.programs.find(QStringLiteral("4"))->size(), 1);
-        EXPECT_EQ(*cat.programNames.find(QStringLiteral("10000")), QString::fromUtf8("Мой;4"));
-        EXPECT_EQ(*cat.programNames.find(QStringLiteral("101")), QStringLiteral("5901;1"));
+        EXPECT_EQ(*cat.programNames.find(QStringLiteral("10000")), QString::fromUtf8("Мой"));
+        EXPECT_EQ(*cat.programNames.find(QStringLiteral("101")), QStringLiteral("5901"));
         const std::optional<Steps> user = cat.steps.find(QStringLiteral("10000"));
         ASSERT_TRUE(user);
         ASSERT_EQ(user->size(), 2);

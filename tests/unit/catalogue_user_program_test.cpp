@@ -109,7 +109,7 @@ TEST_F(SaveUserProgram, StoresBothTablesAndTheCatalogue) {
     ASSERT_EQ(steps->size(), 2);
     EXPECT_EQ(steps->value(1), QStringLiteral("727.5"));
     EXPECT_EQ(steps->duration(0), 300);
-    EXPECT_EQ(*cat_.programNames.find(QStringLiteral("10000")), QStringLiteral("Calm;4"));
+    EXPECT_EQ(*cat_.programNames.find(QStringLiteral("10000")), QStringLiteral("Calm"));
 }
 
 TEST_F(SaveUserProgram, ANewIdIsTheLargestStoredOnePlusOne) {
@@ -150,7 +150,7 @@ TEST_F(SaveUserProgram, AFailedInsertLeavesNothingBehind) {
               QStringList{QStringLiteral("First")});
     EXPECT_EQ(cat_.programs.find(kUserLibrary)->find(kUserCategory)->size(), 1);
     EXPECT_FALSE(cat_.steps.contains(QStringLiteral("10001")));
-    EXPECT_EQ(cat_.programNames.find(QStringLiteral("10001")), nullptr);
+    EXPECT_FALSE(cat_.programNames.contains(QStringLiteral("10001")));
 }
 
 } // namespace

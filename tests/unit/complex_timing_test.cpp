@@ -37,7 +37,7 @@ Catalogue catalogue() {
     program("181", {181});
     program("185", {185});
     cat.steps.setProgram(QStringLiteral("106"), {{QStringLiteral("10"), 0, false}}); // "1.5"
-    cat.programNames.append(QStringLiteral("107"), QStringLiteral("5007;1")); // no steps at all
+    cat.programNames.set(QStringLiteral("107"), QStringLiteral("5007")); // no steps at all
     return cat;
 }
 

@@ -34,7 +34,7 @@ struct Fixture {
     }
     void program(const char* id, const char* name,
                  std::initializer_list<std::pair<const char*, qint32>> steps) {
-        cat.programNames.append(QLatin1String(id), QString::fromUtf8(name));
+        cat.programNames.set(QLatin1String(id), QString::fromUtf8(name));
         std::vector<NewStep> s;
         for (const auto& [value, duration] : steps)
             s.push_back({QString::fromUtf8(value), duration});

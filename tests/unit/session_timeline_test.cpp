@@ -19,7 +19,7 @@ Catalogue catalogue() {
         for (const auto& [value, seconds] : steps)
             s.push_back({QString::fromUtf16(value), seconds});
         cat.steps.setProgram(QLatin1String(id), s);
-        cat.programNames.append(QLatin1String(id), QLatin1String(id) + QStringLiteral(";1"));
+        cat.programNames.set(QLatin1String(id), QLatin1String(id));
     };
     program("101", {{u"727.5", 60}, {u"7,83", 200}, {u"10000", 100}}); // 180 + 200 + 180
     program("181", {{u"20", 181}});
