@@ -31,37 +31,59 @@ QString foldedName(QStringView name) {
     return name.toString().toLower();
 }
 
-ProgramIndex::ProgramIndex(const Catalogue& cat) {
+ProgramIndex::ProgramIndex(const Catalogue& cat) : cat_(&cat) {
     libraries_.reserve(size_t(cat.programs.size()));
     for (const auto& [libraryId, categories] : cat.programs) {
         if (!byId_.contains(libraryId)) // lookups answer the first of duplicate ids
             byId_.insert(libraryId, libraries_.size());
-        Library& library = libraries_.emplace_back(Library{libraryId, {}});
-        library.categories.reserve(size_t(categories.size()));
-        for (const auto& [categoryKey, programs] : categories) {
-            Category& category =
-                library.categories.emplace_back(Category{uiText(cat, categoryKey), {}});
-            category.programs.reserve(size_t(programs.size()));
-            for (const auto& [programId, record] : programs) {
-                QString caption = uiText(cat, record.user ? record.name : record.nameId);
-                QString folded = foldedName(caption);
-                category.programs.push_back(
-                    {programId, std::move(caption), std::move(folded), record.user,
-                     record.user ? record.description : QString(), programCount_++});
-            }
+        libraries_.push_back(Library{libraryId, {}});
+        firstOrdinal_.push_back(programCount_);
+        for (const auto& [categoryKey, programs] : categories)
+            programCount_ += qint32(programs.size());
+    }
+    built_.assign(libraries_.size(), false);
+}
+
+void ProgramIndex::build(size_t position) const {
+    if (built_[position])
+        return;
+    built_[position] = true;
+    const Catalogue& cat = *cat_;
+    const LibraryCategories& categories = cat.programs.at(qsizetype(position)).second;
+    Library& library = libraries_[position];
+    library.categories.reserve(size_t(categories.size()));
+    qint32 ordinal = firstOrdinal_[position];
+    for (const auto& [categoryKey, programs] : categories) {
+        Category& category = library.categories.emplace_back(Category{uiText(cat, categoryKey), {}});
+        category.programs.reserve(size_t(programs.size()));
+        for (const auto& [programId, record] : programs) {
+            QString caption = uiText(cat, record.user ? record.name : record.nameId);
+            QString folded = foldedName(caption);
+            category.programs.push_back({programId, std::move(caption), std::move(folded),
+                                         record.user,
+                                         record.user ? record.description : QString(), ordinal++});
         }
     }
 }
 
+const std::vector<ProgramIndex::Library>& ProgramIndex::libraries() const {
+    for (size_t position = 0; position < libraries_.size(); ++position)
+        build(position);
+    return libraries_;
+}
+
 const ProgramIndex::Library* ProgramIndex::library(const QString& id) const {
     const auto it = byId_.constFind(id);
-    return it == byId_.cend() ? nullptr : &libraries_[*it];
+    if (it == byId_.cend())
+        return nullptr;
+    build(*it);
+    return &libraries_[*it];
 }
 
 std::vector<ProgramIndex::Match> ProgramIndex::search(QStringView text) const {
     const QString needle = foldedName(text);
     std::vector<Match> matches;
-    for (const Library& library : libraries_) {
+    for (const Library& library : libraries()) {
         for (const Category& category : library.categories) {
             Match match{&category, {}, {}};
             for (const Program& program : category.programs)
@@ -80,7 +102,7 @@ std::vector<ProgramIndex::Match> ProgramIndex::search(QStringView text,
     std::vector<Match> matches;
     // Both walk the programs in ordinal order, so the step matches are met as the walk goes.
     auto next = byStep.cbegin();
-    for (const Library& library : libraries_) {
+    for (const Library& library : libraries()) {
         for (const Category& category : library.categories) {
             Match match{&category, {}, {}};
             for (const Program& program : category.programs) {

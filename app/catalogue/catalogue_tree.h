@@ -34,8 +34,9 @@ QString foldedName(QStringView name);
 
 // Every library of the catalogue as the tree shows it: categories and programs in catalogue
 // order, with their captions looked up once and each program's name also folded for the
-// search. Built from one state of the catalogue; rebuild it when the catalogue or its
-// language changes.
+// search. A library is put together when it is first asked for; the search asks for all. Made
+// for one state of the catalogue, which it reads while it lives; make it anew when the
+// catalogue or its language changes.
 class ProgramIndex {
 public:
     struct Program {
@@ -68,10 +69,10 @@ public:
         std::vector<qint32> steps;
     };
 
-    ProgramIndex() = default;
     explicit ProgramIndex(const Catalogue& cat);
+    explicit ProgramIndex(Catalogue&&) = delete; // it reads the catalogue while it lives
 
-    const std::vector<Library>& libraries() const { return libraries_; }
+    const std::vector<Library>& libraries() const;
     // The library with this id (the first, as lookups go), or null.
     const Library* library(const QString& id) const;
     // Programs whose folded name contains the folded text, every library in order, grouped
@@ -83,7 +84,13 @@ public:
     qint32 programCount() const { return programCount_; }
 
 private:
-    std::vector<Library> libraries_;
+    void build(size_t position) const;
+
+    const Catalogue* cat_;
+    // All libraries are there from the start, in catalogue order; their categories once built.
+    mutable std::vector<Library> libraries_;
+    mutable std::vector<bool> built_;
+    std::vector<qint32> firstOrdinal_; // of each library
     QHash<QString, size_t> byId_;
     qint32 programCount_ = 0;
 };

@@ -162,7 +162,8 @@ TEST(ProgramDetails, AProgramWithoutFrequenciesShowsNothing) {
 }
 
 TEST(ProgramIndex, SearchFindsNamesAcrossLibrariesWhateverTheirCase) {
-    const ProgramIndex index(smallCatalogue());
+    const Catalogue cat = smallCatalogue();
+    const ProgramIndex index(cat);
     struct Case {
         const char* text;
         QStringList expected;
@@ -184,7 +185,8 @@ TEST(ProgramIndex, SearchFindsNamesAcrossLibrariesWhateverTheirCase) {
 }
 
 TEST(ProgramIndex, SearchGroupsOnlyCategoriesWithMatches) {
-    const ProgramIndex index(smallCatalogue());
+    const Catalogue cat = smallCatalogue();
+    const ProgramIndex index(cat);
     const std::vector<ProgramIndex::Match> matches = index.search(u("утр"));
     ASSERT_EQ(matches.size(), 1u);
     EXPECT_EQ(matches[0].category->caption, u("Сердце"));
