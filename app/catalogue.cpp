@@ -1,8 +1,8 @@
 #include "app/catalogue.h"
 
 #include <algorithm>
-#include <utility>
 #include <limits>
+#include <utility>
 
 namespace zorvane {
 

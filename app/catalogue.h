@@ -180,7 +180,7 @@ private:
 
     QString characters_;       // every text, back to back
     std::vector<qint32> ends_; // where each text ends in characters_
-    IdIndex ids_; // identifier -> position in ends_
+    IdIndex ids_;              // identifier -> position in ends_
 };
 
 using TextMap = TextTable;
@@ -206,6 +206,7 @@ private:
     std::vector<Name> names_;
     QStringList typed_;
 };
+
 using Category = OrderedMap<ProgramRecord>;     // program id -> record
 using LibraryCategories = OrderedMap<Category>; // category key -> programs
 
@@ -216,10 +217,10 @@ struct Catalogue {
     OrderedMap<Library> libraries;          // library id -> library
     OrderedMap<LibraryCategories> programs; // library id -> categories -> programs
     ProgramNames programNames;
-    StepTable steps;                        // program id -> steps in order
-    QString languageId;                     // the current language
-    OrderedMap<QString> localVersions;      // data set -> version
-    OrderedMap<QString> serviceVersions;    // data set (and "main") -> version
+    StepTable steps;                     // program id -> steps in order
+    QString languageId;                  // the current language
+    OrderedMap<QString> localVersions;   // data set -> version
+    OrderedMap<QString> serviceVersions; // data set (and "main") -> version
 };
 
 } // namespace zorvane

@@ -221,10 +221,9 @@ void CatalogueController::filterCatalogue() {
             for (size_t i = 0; i < match.programs.size(); ++i) {
                 const ProgramIndex::Program* program = match.programs[i];
                 const qint32 step = match.steps[i];
-                builder.program(*program,
-                                step < 0 ? QString()
-                                         : cat_.steps.find(program->id)->value(step) +
-                                               QLatin1Char(' ') + unit);
+                builder.program(*program, step < 0 ? QString()
+                                                   : cat_.steps.find(program->id)->value(step) +
+                                                         QLatin1Char(' ') + unit);
             }
         }
         tree->setColumnHidden(1, byStep.empty());

@@ -54,14 +54,15 @@ void ProgramIndex::build(size_t position) const {
     library.categories.reserve(size_t(categories.size()));
     qint32 ordinal = firstOrdinal_[position];
     for (const auto& [categoryKey, programs] : categories) {
-        Category& category = library.categories.emplace_back(Category{uiText(cat, categoryKey), {}});
+        Category& category =
+            library.categories.emplace_back(Category{uiText(cat, categoryKey), {}});
         category.programs.reserve(size_t(programs.size()));
         for (const auto& [programId, record] : programs) {
             QString caption = uiText(cat, record.user ? record.name : record.nameId);
             QString folded = foldedName(caption);
             category.programs.push_back({programId, std::move(caption), std::move(folded),
-                                         record.user,
-                                         record.user ? record.description : QString(), ordinal++});
+                                         record.user, record.user ? record.description : QString(),
+                                         ordinal++});
         }
     }
 }

@@ -24,7 +24,9 @@ public:
 
     int rowCount() const { return rows_; }
     QVariant& cell(int col, int row) { return store_[size_t(col) * kRows + size_t(row)]; }
-    const QVariant& cell(int col, int row) const { return store_[size_t(col) * kRows + size_t(row)]; }
+    const QVariant& cell(int col, int row) const {
+        return store_[size_t(col) * kRows + size_t(row)];
+    }
 
     // While set, the next pause chosen in any row is given to every row.
     bool pauseForAllRows = false;

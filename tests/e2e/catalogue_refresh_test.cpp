@@ -726,8 +726,7 @@ TEST_F(CatalogueLoad, UserProgramsSurviveARefreshOfProgramsAndSteps) {
         ASSERT_EQ(user->size(), 2);
         EXPECT_EQ(user->value(1), QStringLiteral("20"));
         EXPECT_EQ(user->duration(1), 60);
-        EXPECT_EQ(cat.steps.find(QStringLiteral("101"))->value(0),
-                  QStringLiteral("727.25"));
+        EXPECT_EQ(cat.steps.find(QStringLiteral("101"))->value(0), QStringLiteral("727.25"));
     }
     EXPECT_EQ(served.stop(), (Rows{kVersions, kSteps, kGroups}));
     const auto after = dumpTables(database);

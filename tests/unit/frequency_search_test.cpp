@@ -80,9 +80,8 @@ std::vector<Found> search(const Catalogue& cat, const QString& text) {
         for (size_t i = 0; i < match.programs.size(); ++i) {
             const ProgramIndex::Program* program = match.programs[i];
             const qint32 step = match.steps.empty() ? -1 : match.steps[i];
-            out.push_back(
-                {program->caption,
-                 step < 0 ? QString() : cat.steps.find(program->id)->value(step)});
+            out.push_back({program->caption,
+                           step < 0 ? QString() : cat.steps.find(program->id)->value(step)});
         }
     }
     return out;

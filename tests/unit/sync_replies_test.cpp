@@ -97,7 +97,8 @@ TEST(Replies, ScalarsAreKeptAsWritten) {
                                           QStringLiteral("8/1.2e3/1e2/-0.0"),
                                           QString::fromUtf8("9/-3/60/xЖ")}));
 
-    ASSERT_EQ(data->steps.programIds(), (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
+    ASSERT_EQ(data->steps.programIds(),
+              (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
     const Steps first = *data->steps.find(u"101");
     ASSERT_EQ(first.size(), 2);
     EXPECT_EQ(first.value(0), QStringLiteral("727.50"));
@@ -128,22 +129,23 @@ TEST(Replies, PayloadsKeepDocumentOrderAndDuplicateKeys) {
                         QStringLiteral("6/6/Polski/hidden"), QStringLiteral("3/3/again/shown")}));
 
     std::vector<QString> stored; // every row, for the table, duplicates too
-    const auto texts = parseTextsReply(
-        bytes(R"({"success": true, "data": {
+    const auto texts =
+        parseTextsReply(bytes(R"({"success": true, "data": {
         "2": {"327": "Search", "326": "Library", "327": "second"},
         "1": {"326": "\"Выбор\"\n\\ программ", "8894": 15}}})"),
-        [&](const QString& language, const QString& id, const QString& text) {
-            stored.push_back(language + '/' + id + '=' + text);
-        });
+                        [&](const QString& language, const QString& id, const QString& text) {
+                            stored.push_back(language + '/' + id + '=' + text);
+                        });
     ASSERT_TRUE(texts);
     ASSERT_EQ(texts->size(), 2);
     EXPECT_EQ(texts->at(0).first, QStringLiteral("2"));
-    EXPECT_EQ(stored, (std::vector<QString>{QStringLiteral("2/327=Search"),
-                                            QStringLiteral("2/326=Library"),
-                                            QStringLiteral("2/327=second"),
-                                            QString::fromUtf8("1/326=\"Выбор\"\n\\ программ"),
-                                            QStringLiteral("1/8894=15")}));
-    EXPECT_EQ(texts->at(0).second.ids(), (QStringList{QStringLiteral("327"), QStringLiteral("326")}));
+    EXPECT_EQ(stored,
+              (std::vector<QString>{QStringLiteral("2/327=Search"), QStringLiteral("2/326=Library"),
+                                    QStringLiteral("2/327=second"),
+                                    QString::fromUtf8("1/326=\"Выбор\"\n\\ программ"),
+                                    QStringLiteral("1/8894=15")}));
+    EXPECT_EQ(texts->at(0).second.ids(),
+              (QStringList{QStringLiteral("327"), QStringLiteral("326")}));
     EXPECT_EQ(*texts->at(0).second.find(QStringLiteral("327")), QStringLiteral("Search"));
     EXPECT_EQ(*texts->find(QStringLiteral("1"))->find(QStringLiteral("326")),
               QString::fromUtf8("\"Выбор\"\n\\ программ"));

@@ -50,7 +50,8 @@ TEST(uiText, AnswersTheTextOrTheValueItself) {
         {"an identifier written with a leading zero", QStringLiteral("07"),
          QStringLiteral("written with a zero")},
         {"is not the number it stands for", QStringLiteral("7"), QStringLiteral("7")},
-        {"an identifier that is not a number", QStringLiteral("abc"), QStringLiteral("not a number")},
+        {"an identifier that is not a number", QStringLiteral("abc"),
+         QStringLiteral("not a number")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
