@@ -44,17 +44,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qsizetype textsSeen = 0;
     if (const auto texts = parseTextsReply(
             *body, [&](const QString&, const QString&, const QString&) { ++textsSeen; })) {
+        // Every text is handed on; of an identifier given twice in a language only the first is
+        // held, and every identifier held is found.
         qsizetype held = 0;
-        for (const auto& [language, map] : *texts)
+        for (const auto& [language, map] : *texts) {
             held += map.size();
-        check(held == textsSeen);
+            for (const QString& id : map.ids())
+                check(map.contains(id));
+        }
+        check(held <= textsSeen);
     }
 
     if (const auto steps = parseStepsReply(*body)) {
-        qsizetype held = 0;
-        for (const auto& [program, programSteps] : steps->steps)
-            held += programSteps.size();
-        check(held == qsizetype(steps->rows.size()));
+        check(steps->steps.stepCount() == qsizetype(steps->rows.size()));
     }
 
     qsizetype programsSeen = 0;

@@ -20,10 +20,10 @@ const Catalogue& catalogue() {
         texts.append(QStringLiteral("8924"), QStringLiteral("h"));
         texts.append(QStringLiteral("8895"), QStringLiteral("min"));
         texts.append(QStringLiteral("8894"), QStringLiteral("sec"));
-        c.steps[QStringLiteral("105")].append(u"727.5", 240);
-        c.steps[QStringLiteral("10001")].append(u"10", 61);
-        c.steps[QStringLiteral("103")].append(u"10", 0, false); // a duration of "1.5"
-        c.programNames.append(QStringLiteral("107"), QStringLiteral("5007;1"));
+        c.steps.setProgram(QStringLiteral("105"), {{QStringLiteral("727.5"), 240}});
+        c.steps.setProgram(QStringLiteral("10001"), {{QStringLiteral("10"), 61}});
+        c.steps.setProgram(QStringLiteral("103"), {{QStringLiteral("10"), 0, false}}); // "1.5"
+        c.programNames.set(QStringLiteral("107"), QStringLiteral("5007"));
         return c;
     }();
     return cat;
