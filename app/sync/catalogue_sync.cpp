@@ -682,8 +682,13 @@ LoadOutcome CatalogueSync::load(int languageIndex, bool changeLang) {
         takePrefetched();
         if (tables.programs) {
             cat_.programs = std::move(*tables.programs);
-            for (const QString& programId : tables.programNames.programIds())
-                cat_.programNames.set(programId, *tables.programNames.find(programId));
+            // Names are there already only when an earlier load left them: then they are
+            // added one by one.
+            if (cat_.programNames.size() == 0)
+                cat_.programNames = std::move(tables.programNames);
+            else
+                for (const QString& programId : tables.programNames.programIds())
+                    cat_.programNames.set(programId, *tables.programNames.find(programId));
         } else {
             readPrograms(db_, cat_.programs, cat_.programNames);
         }
