@@ -43,6 +43,8 @@ GatewayService::GatewayService(QString workspace, std::unique_ptr<DeviceControll
                                 .arg(address.toString())
                                 .arg(port));
             });
+    udpLink_->setRoomCheck([this] { return queue_.hasRoom(); });
+    connect(udpLink_, &LinkServer::datagramDroppedForRoom, this, &GatewayService::noteNoRoom);
 }
 
 GatewayService::~GatewayService() {
@@ -72,7 +74,11 @@ void GatewayService::noteDropped(const QString& what) {
 void GatewayService::submit(const QByteArray& request, const RequestQueue::Answer& answer,
                             bool udp) {
     if (!queue_.submit(request, answer, udp))
-        noteDropped(QStringLiteral("a UDP request: %1 are already waiting").arg(kMaxWaiting));
+        noteNoRoom();
+}
+
+void GatewayService::noteNoRoom() {
+    noteDropped(QStringLiteral("a UDP request: %1 are already waiting").arg(kMaxWaiting));
 }
 
 bool GatewayService::bindLink(quint16 port, QString* error) {

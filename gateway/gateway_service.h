@@ -64,6 +64,7 @@ private:
     void submit(const QByteArray& request, const RequestQueue::Answer& answer, bool udp);
     // Logs what was dropped, at most once a second, with how many more there were.
     void noteDropped(const QString& what);
+    void noteNoRoom();
     QByteArray deviceToFile();
     QByteArray fileToDevice();
 

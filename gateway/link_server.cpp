@@ -56,6 +56,10 @@ void LinkServer::onReadyRead() {
         const QHostAddress sender = request.senderAddress();
         if (sender.isNull())
             break; // a receive error, not a datagram: nobody to answer
+        if (hasRoom_ && !hasRoom_()) {
+            Q_EMIT datagramDroppedForRoom();
+            continue;
+        }
         const auto senderPort = static_cast<quint16>(request.senderPort());
         if (!fromThisUser(sender, senderPort)) {
             Q_EMIT foreignDatagramDropped(sender, senderPort);

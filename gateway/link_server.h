@@ -24,6 +24,8 @@ public:
     using Submit = std::function<void(const QByteArray& request, Answer answer)>;
     // Who owns the socket a datagram came from; the kernel's tables by default.
     using OwnerOf = std::function<std::optional<uint>(const QHostAddress&, quint16)>;
+    // Whether a request would be taken now.
+    using HasRoom = std::function<bool()>;
 
     // Longer datagrams are cut to this size, as the receive buffer of the link always was.
     static constexpr qint64 kMaxDatagram = 8192;
@@ -36,6 +38,9 @@ public:
     ~LinkServer() override;
 
     void setOwnerLookup(OwnerOf ownerOf) { ownerOf_ = std::move(ownerOf); }
+    // While there is no room, datagrams are dropped before their sender is looked up: a flood
+    // then costs one receive a datagram, not a read of the kernel's tables.
+    void setRoomCheck(HasRoom hasRoom) { hasRoom_ = std::move(hasRoom); }
 
     // Binds exclusively: a port that another socket holds, even one that allows sharing,
     // is an error (with the reason in *error), never a silently shared port.
@@ -46,6 +51,8 @@ public:
 Q_SIGNALS:
     // A datagram whose sender is not this user's (or cannot be told) was dropped.
     void foreignDatagramDropped(const QHostAddress& address, quint16 port);
+    // A datagram came while there was no room for another request, and was dropped.
+    void datagramDroppedForRoom();
 
 private:
     void onReadyRead();
@@ -53,6 +60,7 @@ private:
 
     Submit submit_;
     OwnerOf ownerOf_;
+    HasRoom hasRoom_;
     QUdpSocket* socket_;
     QHash<QPair<QString, quint16>, qint64> foreign_; // sender -> when it was found foreign
     QElapsedTimer clock_;

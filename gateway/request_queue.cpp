@@ -5,7 +5,7 @@
 namespace zorvane::gateway {
 
 bool RequestQueue::submit(QByteArray request, Answer answer, bool bounded) {
-    if (bounded && waiting() >= limit_)
+    if (bounded && !hasRoom())
         return false;
     pending_.push_back({std::move(request), std::move(answer)});
     if (running_)

@@ -23,6 +23,8 @@ public:
     bool submit(QByteArray request, Answer answer, bool bounded = true);
 
     qsizetype waiting() const { return qsizetype(pending_.size()); }
+    // Whether a bounded request would be taken now.
+    bool hasRoom() const { return waiting() < limit_; }
 
 private:
     struct Pending {

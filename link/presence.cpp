@@ -63,7 +63,10 @@ void PresenceServer::onNewConnection() {
             continue;
         }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            while (socket->canReadLine()) {
+            // The handler waits for the device and handles events meanwhile: the client may
+            // hang up then, and its socket be deleted, before the handler returns.
+            const QPointer<QLocalSocket> client(socket);
+            while (client && socket->canReadLine()) {
                 const QByteArray line = socket->readLine();
                 if (line == kCloseRequest) {
                     socket->write(kCloseAnswer);
@@ -74,7 +77,6 @@ void PresenceServer::onNewConnection() {
                 }
                 if (!handler_)
                     continue;
-                const QPointer<QLocalSocket> client(socket);
                 // The name is compared byte for byte: only the line end goes.
                 handler_(line.chopped(1), [client](const QByteArray& reply) {
                     if (!client || client->state() != QLocalSocket::ConnectedState)
@@ -83,7 +85,7 @@ void PresenceServer::onNewConnection() {
                     client->flush();
                 });
             }
-            if (socket->bytesAvailable() > kMaxLine)
+            if (client && socket->bytesAvailable() > kMaxLine)
                 socket->abort();
         });
     }

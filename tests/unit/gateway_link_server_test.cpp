@@ -51,6 +51,7 @@ private Q_SLOTS:
     void handlerThatPumpsEventsIsNeverReentered();
     void datagramsOfOtherUsersAreDropped();
     void aFullQueueDropsTheRequest();
+    void withoutRoomNoSenderIsLookedUp();
     void kernelTablesNameTheSocketsOwner();
     void aRequestThatFailsIsAnsweredAndLogged();
 };
@@ -183,6 +184,38 @@ void LinkServerTest::aFullQueueDropsTheRequest() {
     QCOMPARE(answered,
              (QList<QByteArray>{"queued a", "queued b", "dropped c", "FIRST", "A", "B", "LOCAL"}));
     QCOMPARE(q.waiting(), 0);
+}
+
+void LinkServerTest::withoutRoomNoSenderIsLookedUp() {
+    QList<QByteArray> seen;
+    QueuedServer queued([&](const QByteArray& request) {
+        seen << request;
+        return request;
+    });
+    LinkServer& server = queued.server;
+    int lookups = 0;
+    server.setOwnerLookup([&](const QHostAddress&, quint16) -> std::optional<uint> {
+        ++lookups;
+        return ::getuid();
+    });
+    bool room = false;
+    server.setRoomCheck([&] { return room; });
+    QSignalSpy dropped(&server, &LinkServer::datagramDroppedForRoom);
+    QVERIFY(server.bind(QHostAddress::LocalHost, 0));
+    QUdpSocket client;
+    boundClient(client);
+    for (const char* request : {"a", "b", "c"})
+        client.writeDatagram(request, QHostAddress::LocalHost, server.localPort());
+    QTRY_COMPARE(dropped.size(), 3);
+    QCOMPARE(lookups, 0);
+    QVERIFY(seen.isEmpty());
+
+    room = true;
+    client.writeDatagram("d", QHostAddress::LocalHost, server.localPort());
+    QTRY_COMPARE(seen, QList<QByteArray>{"d"});
+    QCOMPARE(replies(client, server.localPort(), 1), QList<QByteArray>{"d"});
+    QCOMPARE(lookups, 1);
+    QCOMPARE(dropped.size(), 3);
 }
 
 void LinkServerTest::kernelTablesNameTheSocketsOwner() {

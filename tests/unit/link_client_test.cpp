@@ -1,6 +1,6 @@
 // Requests to the gateway over its local channel, against a scripted stand-in: no gateway at
 // all, a reply taken whole, a gateway that goes away while a request waits, and one that
-// answers nonsense.
+// answers nonsense; and the gateway's end when a client hangs up while its request runs.
 #include "link/link_client.h"
 #include "link/link_protocol.h"
 #include "link/presence.h"
@@ -13,6 +13,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -147,6 +148,45 @@ private Q_SLOTS:
                  QStringLiteral("8906"));
         QCOMPARE(zl::requestGateway(workspace_, QLatin1String(zl::kDeviceToFile)),
                  QStringLiteral("1"));
+    }
+
+    void aClientThatHangsUpWhileItsRequestRunsIsLetGo() {
+        // The gateway's side: its handler waits for the device and handles events meanwhile.
+        zl::PresenceServer server;
+        QVERIFY(server.listen(workspace_));
+        QList<QByteArray> handled;
+        server.setRequestHandler(
+            [&](const QByteArray& operation, const zl::PresenceServer::Answer& answer) {
+                handled << operation;
+                QTest::qWait(300); // the client hangs up meanwhile
+                answer("1");
+            });
+        std::thread client([path = QFile::encodeName(zl::presencePath(workspace_))] {
+            Fd fd(::socket(AF_UNIX, SOCK_STREAM, 0));
+            sockaddr_un a{};
+            a.sun_family = AF_UNIX;
+            qstrncpy(a.sun_path, path.constData(), sizeof a.sun_path);
+            if (::connect(fd.fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+                return;
+            StandIn::send(fd.fd, QByteArray(zl::kFileToDevice) + '\n' + zl::kDeviceToFile + '\n');
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        });
+        QTRY_COMPARE(handled.size(), 1);
+        client.join();
+        // The second line went with the connection; the server goes on serving.
+        QTest::qWait(500);
+        QCOMPARE(handled, QList<QByteArray>{zl::kFileToDevice});
+        server.setRequestHandler(
+            [](const QByteArray&, const zl::PresenceServer::Answer& answer) { answer("1"); });
+        std::atomic<bool> answered = false;
+        QString reply;
+        std::thread next([&] {
+            reply = zl::requestGateway(workspace_, QLatin1String(zl::kFileToDevice));
+            answered = true;
+        });
+        QTRY_VERIFY(answered.load());
+        next.join();
+        QCOMPARE(reply, QStringLiteral("1"));
     }
 
 private:
