@@ -158,6 +158,8 @@ bool MainWindow::setUp() {
             return service_->get(path);
         },
         [this](const UserMessage& message) { pendingMessages_.push_back(message); });
+    // The largest tables are read on the side while the window is set up and shown.
+    sync_->readAhead();
     return true;
 }
 
@@ -188,6 +190,7 @@ void MainWindow::takeIntegrityCheck() {
     const QString damage = integrity_.get();
     if (damage.isEmpty())
         return;
+    sync_->dropReadAhead();
     recovery_ = reopenReplaced(db_, options_.workspace + kDatabaseFileName,
                                options_.programFolder + QLatin1Char('/') + kDatabaseFileName,
                                QDate::currentDate(), damage);
@@ -228,16 +231,16 @@ void MainWindow::loadOnFirstShow() {
     bool loaded = false;
     ui::guarded(this, [this, &loaded] {
         loadIcons();
-        takeIntegrityCheck();
         catalogue_ = Catalogue{};
-        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-        try {
-            sync_->readVersions();
-        } catch (...) {
-            QGuiApplication::restoreOverrideCursor();
-            throw;
+        {
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+            const auto restoreCursor =
+                qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+            // The file is checked on the side while the service is asked.
+            sync_->askServiceVersions();
+            takeIntegrityCheck();
+            sync_->readLocalVersions();
         }
-        QGuiApplication::restoreOverrideCursor();
         loadCatalogue(0, false);
         loaded = true;
     });

@@ -21,24 +21,35 @@ namespace zorvane {
 
 namespace {
 
+// A program node, recorded under its key.
+QTreeWidgetItem* programNode(TreeNodes& ids, NodeKey key, const QString& categoryCaption,
+                             const ProgramIndex::Program& program, const QString& found = {}) {
+    auto* item = new QTreeWidgetItem(QStringList{program.caption, found});
+    if (!found.isEmpty())
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    ids.insert(key, makeNodeRecord(categoryCaption, program));
+    return item;
+}
+
 // Builds the tree's items away from the view, so that the view takes them in one insertion,
 // and records every program node under its key as it goes.
 class TreeBuilder {
 public:
     explicit TreeBuilder(TreeNodes& ids) : ids_(ids) {}
 
-    void category(const QString& caption) {
+    // A category whose programs are added when it is first opened shows that it has some.
+    void category(const QString& caption, bool programsLater = false) {
         caption_ = caption;
         items_.push_back(std::make_unique<QTreeWidgetItem>(QStringList{caption}));
+        if (programsLater)
+            items_.back()->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         children_ = 0;
     }
     // `found` is what the second column shows: the matching step of a search by frequency.
     void program(const ProgramIndex::Program& program, const QString& found = {}) {
-        // A child made under a category that is not in a view yet costs no view update.
-        auto* item = new QTreeWidgetItem(items_.back().get(), QStringList{program.caption, found});
-        if (!found.isEmpty())
-            item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        ids_.insert({int(items_.size()) - 1, children_++}, makeNodeRecord(caption_, program));
+        // A child added to a category that is not in a view yet costs no view update.
+        items_.back()->addChild(
+            programNode(ids_, {int(items_.size()) - 1, children_++}, caption_, program, found));
     }
     void into(QTreeWidget* tree) {
         QList<QTreeWidgetItem*> top;
@@ -85,6 +96,9 @@ CatalogueController::CatalogueController(QWidget* window, const CatalogueWidgets
             guard(&CatalogueController::showProgramDetails));
     connect(w_.catalogueTree, &QTreeWidget::itemDoubleClicked, this,
             guard(&CatalogueController::activateNode));
+    connect(w_.catalogueTree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        ui::guarded(window_, [this, item] { addProgramsOnFirstOpening(item); });
+    });
     connect(w_.saveProgramButton, &ui::ImageButton::clicked, this,
             guard(&CatalogueController::saveNewProgram));
     connect(w_.moveStepUpButton, &ui::ImageButton::clicked, this,
@@ -162,21 +176,19 @@ void CatalogueController::showLibrary(int position) {
     tree->clear();
     tree->setColumnHidden(1, true);
     treeNodes_ = TreeNodes();
+    libraryShown_ = -1;
 
     const ProgramIndex::Library* library = position >= 0 && position < cat_.libraries.size()
                                                ? index().library(cat_.libraries.at(position).first)
                                                : nullptr;
     if (library) {
-        qsizetype programs = 0;
-        for (const ProgramIndex::Category& category : library->categories)
-            programs += qsizetype(category.programs.size());
-        treeNodes_.reserve(programs);
+        // A category's programs become nodes when it is first opened: a large library would
+        // otherwise make thousands of nodes that nobody looks at.
+        libraryShown_ = position;
+        opened_.assign(library->categories.size(), false);
         TreeBuilder builder(treeNodes_);
-        for (const ProgramIndex::Category& category : library->categories) {
-            builder.category(category.caption);
-            for (const ProgramIndex::Program& program : category.programs)
-                builder.program(program);
-        }
+        for (const ProgramIndex::Category& category : library->categories)
+            builder.category(category.caption, !category.programs.empty());
         builder.into(tree);
         tree->collapseAll();
         if (tree->topLevelItemCount() > 0)
@@ -211,6 +223,7 @@ void CatalogueController::filterCatalogue() {
     tree->setUpdatesEnabled(false);
     tree->clear();
     treeNodes_ = TreeNodes();
+    libraryShown_ = -1;
     TreeBuilder builder(treeNodes_);
     if (hertz) {
         const QString unit = catalogueText(cat_, QStringLiteral("40156"), QStringLiteral("Hz"));
@@ -239,6 +252,27 @@ void CatalogueController::filterCatalogue() {
     // Only categories have children, so this expands exactly the category nodes.
     tree->expandAll();
     tree->setUpdatesEnabled(true);
+}
+
+void CatalogueController::addProgramsOnFirstOpening(QTreeWidgetItem* item) {
+    QTreeWidget* tree = w_.catalogueTree;
+    const int position = tree->indexOfTopLevelItem(item);
+    if (libraryShown_ < 0 || position < 0 || size_t(position) >= opened_.size() ||
+        opened_[size_t(position)])
+        return;
+    opened_[size_t(position)] = true;
+    const ProgramIndex::Library* library = index().library(cat_.libraries.at(libraryShown_).first);
+    if (!library || size_t(position) >= library->categories.size())
+        return;
+    const ProgramIndex::Category& category = library->categories[size_t(position)];
+    QList<QTreeWidgetItem*> programs;
+    programs.reserve(qsizetype(category.programs.size()));
+    treeNodes_.reserve(treeNodes_.size() + qsizetype(category.programs.size()));
+    for (const ProgramIndex::Program& program : category.programs)
+        programs << programNode(treeNodes_, {position, int(programs.size())}, category.caption,
+                                program);
+    item->addChildren(programs);
+    item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
 
 QTreeWidgetItem* CatalogueController::selectedNode() const {
@@ -281,10 +315,12 @@ void CatalogueController::activateNode() {
         Q_EMIT programChosen();
         return;
     }
-    if (item->isExpanded())
+    if (item->isExpanded()) {
         collapseRecursively(item);
-    else
+    } else {
+        addProgramsOnFirstOpening(item); // the view's recursive expanding says nothing of it
         w_.catalogueTree->expandRecursively(w_.catalogueTree->indexFromItem(item));
+    }
 }
 
 int CatalogueController::selectedFrequencyRow() const {

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -71,7 +72,8 @@ public:
     const NodeRecord* selectedProgram() const;
     // The selected program's caption as the tree shows it; empty when no program is selected.
     QString selectedCaption() const;
-    // The program nodes of the tree as it stands.
+    // The program nodes of the tree as it stands: of a library, those of the categories opened
+    // so far.
     const TreeNodes& treeNodes() const { return treeNodes_; }
 
 Q_SIGNALS:
@@ -90,6 +92,7 @@ private:
     void swapFrequencies(int first, int second);
     void addFrequencyRow(const QString& value, const QString& duration);
     void showUserLibrary();
+    void addProgramsOnFirstOpening(QTreeWidgetItem* category);
 
     QWidget* window_;
     CatalogueWidgets w_;
@@ -97,6 +100,9 @@ private:
     Database& db_;
     AddStepDialog& addStepDialog_;
     TreeNodes treeNodes_;
+    // The library the tree shows (-1: a search), and which of its categories have been opened.
+    int libraryShown_ = -1;
+    std::vector<bool> opened_;
     std::optional<ProgramIndex> index_;
     // Built on the first search by frequency: most sessions never need it.
     std::optional<FrequencyIndex> frequencyIndex_;

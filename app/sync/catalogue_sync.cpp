@@ -20,6 +20,7 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace zorvane {
 
@@ -154,17 +155,44 @@ Prefetched prefetch(const QString& file, bool steps, bool groups) {
     return out;
 }
 
+// The tables read on a thread of their own; no future when no thread could be had (the load
+// then reads them on its own connection).
+std::future<Prefetched> startPrefetch(const QString& file, bool steps, bool groups) {
+    try {
+        return std::async(std::launch::async, prefetch, file, steps, groups);
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
+
 } // namespace
+
+struct CatalogueSync::ReadAhead {
+    std::future<Prefetched> tables;
+};
 
 CatalogueSync::CatalogueSync(Database& db, Catalogue& catalogue, QString workspace, Fetch fetch,
                              Report report)
     : db_(db), cat_(catalogue), workspace_(std::move(workspace)), fetch_(std::move(fetch)),
       report_(std::move(report)) {}
 
+CatalogueSync::~CatalogueSync() = default;
+
+void CatalogueSync::readAhead() {
+    readAhead_ = std::make_unique<ReadAhead>(
+        ReadAhead{startPrefetch(db_.fileName(), cat_.steps.isEmpty(), cat_.programs.isEmpty())});
+}
+
+void CatalogueSync::dropReadAhead() {
+    readAhead_.reset(); // waits for the thread, whose tables are of the file replaced
+}
+
 void CatalogueSync::readVersions() {
-    for (TableReader t(db_, QStringLiteral("versions")); !t.atEnd(); t.next())
-        cat_.localVersions.append(t.field(QStringLiteral("Name")),
-                                  t.field(QStringLiteral("Version")));
+    askServiceVersions();
+    readLocalVersions();
+}
+
+void CatalogueSync::askServiceVersions() {
     versionsJustRead_ = true;
     networkFailed_ = false;
     const ServiceReply reply = fetch_(QStringLiteral("versions"));
@@ -172,6 +200,12 @@ void CatalogueSync::readVersions() {
     if (reply.body)
         if (auto versions = parseVersionsReply(*reply.body))
             cat_.serviceVersions = std::move(*versions);
+}
+
+void CatalogueSync::readLocalVersions() {
+    for (TableReader t(db_, QStringLiteral("versions")); !t.atEnd(); t.next())
+        cat_.localVersions.append(t.field(QStringLiteral("Name")),
+                                  t.field(QStringLiteral("Version")));
 }
 
 bool CatalogueSync::versionUpToDate(const QString& name) const {
@@ -586,19 +620,14 @@ LoadOutcome CatalogueSync::load(int languageIndex, bool changeLang) {
         tellPending();
     });
 
-    // On the first load the two largest tables are read on a second connection while the texts
-    // are read here. When a refresh then replaces one of them, what was read is dropped.
-    const bool prefetchSteps = cat_.steps.isEmpty();
-    const bool prefetchGroups = cat_.programs.isEmpty();
+    // The two largest tables are read on a second connection (on the first load since the
+    // window was set up) while the texts are read here. When a refresh then replaces one of
+    // them, what was read is dropped.
     std::future<Prefetched> prefetched;
-    if (prefetchSteps || prefetchGroups) {
-        try {
-            prefetched = std::async(std::launch::async, prefetch, db_.fileName(), prefetchSteps,
-                                    prefetchGroups);
-        } catch (const std::system_error&) {
-            // No thread to spare: everything is read here.
-        }
-    }
+    if (readAhead_)
+        prefetched = std::move(std::exchange(readAhead_, nullptr)->tables);
+    else if (cat_.steps.isEmpty() || cat_.programs.isEmpty())
+        prefetched = startPrefetch(db_.fileName(), cat_.steps.isEmpty(), cat_.programs.isEmpty());
     Prefetched tables;
     const auto takePrefetched = [&] {
         if (!prefetched.valid())

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -40,14 +41,24 @@ public:
 
     CatalogueSync(Database& db, Catalogue& catalogue, QString workspace, Fetch fetch,
                   Report report);
+    ~CatalogueSync();
 
-    // Local versions from the table, remote ones from the service.
+    // Local versions from the table, remote ones from the service; the two halves can also
+    // be had one by one (the service needs no file).
     void readVersions();
+    void askServiceVersions();
+    void readLocalVersions();
     bool versionUpToDate(const QString& name) const;
     // Records the service's version of a data set; throws when the service named none.
     void recordServiceVersion(const QString& name);
     // True when the service announces an application version other than ours.
     bool newVersionAnnounced() const;
+
+    // Starts reading the two largest tables on a connection of their own, for the next load
+    // to take: on a new window, while it is set up and shown. Dropped again when the file is
+    // replaced before that load.
+    void readAhead();
+    void dropReadAhead();
 
     // The catalogue load. Throws when no language can be chosen.
     LoadOutcome load(int languageIndex, bool changeLang);
@@ -83,6 +94,8 @@ private:
     void addUserPrograms();
     QStringList languageNames() const;
 
+    struct ReadAhead;
+
     Database& db_;
     Catalogue& cat_;
     QString workspace_;
@@ -95,6 +108,7 @@ private:
     bool unwritableTold_ = false; // once per run
     bool loading_ = false;
     std::vector<std::function<UserMessage()>> pending_;
+    std::unique_ptr<ReadAhead> readAhead_;
 };
 
 } // namespace zorvane

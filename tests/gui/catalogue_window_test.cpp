@@ -99,9 +99,12 @@ QStringList topLevel(QTreeWidget* tree) {
     return captions;
 }
 
-// Every program node as "category/program", in the order shown.
+// Every program node as "category/program", in the order shown. A library's categories get
+// their programs when opened: each is opened, as the user would to see them.
 QStringList programNodes(QTreeWidget* tree) {
     QStringList nodes;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        tree->topLevelItem(i)->setExpanded(true);
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         for (int p = 0; p < tree->topLevelItem(i)->childCount(); ++p)
             nodes << tree->topLevelItem(i)->text(0) + QLatin1Char('/') +
@@ -123,6 +126,7 @@ QTreeWidgetItem* node(QTreeWidget* tree, const QString& category, const QString&
             continue;
         if (program.isEmpty())
             return top;
+        top->setExpanded(true); // its programs are there once it is open
         for (int p = 0; p < top->childCount(); ++p)
             if (top->child(p)->text(0) == program)
                 return top->child(p);

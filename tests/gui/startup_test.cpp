@@ -400,8 +400,12 @@ private Q_SLOTS:
         QTreeWidgetItem* first = window.catalogueTree->topLevelItem(0);
         QVERIFY(first->isExpanded());
         QVERIFY(first->childCount() > 0);
-        for (int i = 1; i < window.catalogueTree->topLevelItemCount(); ++i)
+        // The others closed, each with the mark that it opens (its programs come then).
+        for (int i = 1; i < window.catalogueTree->topLevelItemCount(); ++i) {
             QVERIFY(!window.catalogueTree->topLevelItem(i)->isExpanded());
+            QVERIFY(window.catalogueTree->model()->hasChildren(
+                window.catalogueTree->model()->index(i, 0)));
+        }
         QCOMPARE(window.catalogueController().treeNodes().size(), [&] {
             int n = 0;
             for (int i = 0; i < window.catalogueTree->topLevelItemCount(); ++i)
