@@ -46,15 +46,18 @@ namespace zorvane {
 
 namespace {
 
-using Icons = QHash<QString, std::pair<QImage, QImage>>;
+using Icons = QHash<QString, QImage>;
 
-// The pictures by name, each with its larger form, read once each.
+QString iconFile(const QString& name) {
+    return QStringLiteral(":/icons/") + name;
+}
+
+// The pictures by name, read once each. (Their larger forms are read by the buttons that need
+// them: on most screens none does.)
 Icons readIcons(const QStringList& names) {
     Icons icons;
-    for (const QString& name : names) {
-        const QString path = QStringLiteral(":/icons/") + name;
-        icons.insert(name, {QImage(path), QImage(path + QStringLiteral("@2x"))});
-    }
+    for (const QString& name : names)
+        icons.insert(name, QImage(iconFile(name), "PNG")); // named without a suffix
     return icons;
 }
 
@@ -109,17 +112,13 @@ MainWindow::MainWindow(Options options, QWidget* parent)
 MainWindow::~MainWindow() = default;
 
 bool MainWindow::setUp() {
-    gateway_->startIfAbsent();
-
     setWindowTitle(windowTitle() + kApplicationVersion);
     // So that nobody takes the demo for a device.
     if (options_.demoDevice)
         setWindowTitle(windowTitle() + QStringLiteral(" — demo device"));
 
     const QString& workspace = options_.workspace;
-    // Start-up that ends here closes the gateway it started.
     const auto fail = [this](const QString& message) {
-        gateway_->stopStarted();
         ui::showMessage(this, message);
         return false;
     };
@@ -142,14 +141,9 @@ bool MainWindow::setUp() {
     if (!ensureDatabaseCopy(options_.programFolder + QLatin1Char('/') + kDatabaseFileName,
                             workspace + kDatabaseFileName))
         return fail(QStringLiteral("Could not create base"));
-    if (!ok || !openDatabase()) {
-        gateway_->stopStarted();
+    if (!ok || !openDatabase())
         return false;
-    }
 
-    service_ = std::make_unique<ServiceClient>();
-    service_->setTimeouts(options_.serviceConnectTimeoutMs, options_.serviceTransferTimeoutMs);
-    wordCatalogueUpdate();
     sync_ = std::make_unique<CatalogueSync>(
         db_, catalogue_, workspace,
         [this](const QString& path) {
@@ -160,6 +154,12 @@ bool MainWindow::setUp() {
         [this](const UserMessage& message) { pendingMessages_.push_back(message); });
     // The largest tables are read on the side while the window is set up and shown.
     sync_->readAhead();
+    service_ = std::make_unique<ServiceClient>();
+    service_->setTimeouts(options_.serviceConnectTimeoutMs, options_.serviceTransferTimeoutMs);
+    wordCatalogueUpdate();
+    // Started once the workspace is there to serve, so that no start-up that ends on an error
+    // leaves a gateway behind.
+    gateway_->startIfAbsent();
     return true;
 }
 
@@ -319,10 +319,10 @@ std::vector<std::pair<ui::ImageButton*, QString>> MainWindow::iconNames() const 
 void MainWindow::loadIcons() {
     const Icons icons = icons_.get();
     for (const auto& [button, name] : iconNames()) {
-        const auto& [picture, larger] = icons.value(name);
+        const QImage picture = icons.value(name);
         if (picture.isNull())
             throw std::runtime_error("Resource " + name.toStdString() + " not found");
-        button->setPicture(picture, larger);
+        button->setPicture(picture, iconFile(name + QStringLiteral("@2x")));
     }
 }
 

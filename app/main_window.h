@@ -120,7 +120,7 @@ private:
     std::future<QString> integrity_;
     // The buttons' pictures, read while the window is set up: name -> picture and its larger
     // form.
-    std::future<QHash<QString, std::pair<QImage, QImage>>> icons_;
+    std::future<QHash<QString, QImage>> icons_;
 
     // Children of the window.
     DeviceWriteDialog* writeDialog_ = nullptr;

@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QThread>
 
-#include <csignal>
 
 namespace zorvane {
 
@@ -23,11 +22,9 @@ GatewayClient::GatewayClient(QString programFolder, QString workspace, bool demo
 
 bool GatewayClient::start() {
     const QString program = programFolder_ + QStringLiteral("/Gateway");
-    qint64 pid = 0;
     const QStringList arguments =
         demoDevice_ ? QStringList{QStringLiteral("--demo-device")} : QStringList{};
-    if (QProcess::startDetached(program, arguments, QString(), &pid)) {
-        startedPid_ = pid;
+    if (QProcess::startDetached(program, arguments)) {
         startFailure_.clear();
         return true;
     }
@@ -43,12 +40,6 @@ void GatewayClient::startIfAbsent() {
         link::closeGateway(workspace_);
     if (!link::gatewayPresent(workspace_))
         start();
-}
-
-void GatewayClient::stopStarted() {
-    if (startedPid_ > 0)
-        ::kill(pid_t(startedPid_), SIGTERM);
-    startedPid_ = 0;
 }
 
 QString GatewayClient::request(const QString& operation) {

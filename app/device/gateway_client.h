@@ -14,8 +14,6 @@ public:
 
     // Starts the gateway unless one already serves the workspace.
     void startIfAbsent();
-    // Ends the gateway this client started, if it still runs: start-up ended on an error.
-    void stopStarted();
     // Sends one operation and waits for its reply code; "35887" when there is no answer.
     QString request(const QString& operation);
     // Asks a running gateway to close, whether or not this run started it.
@@ -32,7 +30,6 @@ private:
 
     QString programFolder_;
     QString workspace_;
-    qint64 startedPid_ = 0;
     QString startFailure_;
     bool demoDevice_ = false;
 };

@@ -119,48 +119,54 @@ void readPrograms(Database& db, OrderedMap<LibraryCategories>& programs,
     }
 }
 
-// The two largest tables, read on a connection of their own while the texts are read. A table
-// that could not be read there (the file busy or gone) is left out, and the load reads it on
-// its own connection.
-struct Prefetched {
-    std::optional<StepTable> steps; // the catalogue's and the user's
-    std::optional<OrderedMap<LibraryCategories>> programs;
-    ProgramNames programNames;
-};
-
-Prefetched prefetch(const QString& file, bool steps, bool groups) {
-    Prefetched out;
+// The two largest tables are each read on a connection and a thread of their own while the
+// texts are read. A table that could not be read there (the file busy or gone) is left out,
+// and the load reads it on its own connection.
+std::optional<StepTable> prefetchSteps(const QString& file) {
     try {
         Database db(file, true);
-        if (steps) {
-            try {
-                StepTable::Builder builder;
-                readCatalogueSteps(db, builder);
-                readUserSteps(db, builder);
-                out.steps = builder.finish();
-            } catch (const DatabaseError&) {
-                out.steps.reset();
-            }
-        }
-        if (groups) {
-            try {
-                readPrograms(db, out.programs.emplace(), out.programNames);
-            } catch (const DatabaseError&) {
-                out.programs.reset();
-                out.programNames = {};
-            }
-        }
+        StepTable::Builder builder;
+        readCatalogueSteps(db, builder);
+        readUserSteps(db, builder);
+        return builder.finish();
     } catch (const DatabaseError&) {
+        return std::nullopt;
     }
-    return out;
 }
 
-// The tables read on a thread of their own; no future when no thread could be had (the load
-// then reads them on its own connection).
-std::future<Prefetched> startPrefetch(const QString& file, bool steps, bool groups) {
+struct PrefetchedPrograms {
+    OrderedMap<LibraryCategories> programs;
+    ProgramNames names;
+};
+
+std::optional<PrefetchedPrograms> prefetchPrograms(const QString& file) {
     try {
-        return std::async(std::launch::async, prefetch, file, steps, groups);
+        Database db(file, true);
+        PrefetchedPrograms out;
+        readPrograms(db, out.programs, out.names);
+        return out;
+    } catch (const DatabaseError&) {
+        return std::nullopt;
+    }
+}
+
+// No future when no thread could be had.
+template <typename Result>
+std::future<Result> onThread(Result (*read)(const QString&), const QString& file) {
+    try {
+        return std::async(std::launch::async, read, file);
     } catch (const std::system_error&) {
+        return {};
+    }
+}
+
+// What the thread read; nothing when there was no thread or it failed.
+template <typename Result> Result take(std::future<Result>& read) {
+    if (!read.valid())
+        return {};
+    try {
+        return read.get();
+    } catch (const std::exception&) {
         return {};
     }
 }
@@ -168,7 +174,15 @@ std::future<Prefetched> startPrefetch(const QString& file, bool steps, bool grou
 } // namespace
 
 struct CatalogueSync::ReadAhead {
-    std::future<Prefetched> tables;
+    std::future<std::optional<StepTable>> steps;
+    std::future<std::optional<PrefetchedPrograms>> programs;
+
+    ReadAhead(const QString& file, bool readSteps, bool readPrograms) {
+        if (readSteps)
+            steps = onThread(prefetchSteps, file);
+        if (readPrograms)
+            programs = onThread(prefetchPrograms, file);
+    }
 };
 
 CatalogueSync::CatalogueSync(Database& db, Catalogue& catalogue, QString workspace, Fetch fetch,
@@ -179,8 +193,8 @@ CatalogueSync::CatalogueSync(Database& db, Catalogue& catalogue, QString workspa
 CatalogueSync::~CatalogueSync() = default;
 
 void CatalogueSync::readAhead() {
-    readAhead_ = std::make_unique<ReadAhead>(
-        ReadAhead{startPrefetch(db_.fileName(), cat_.steps.isEmpty(), cat_.programs.isEmpty())});
+    readAhead_ =
+        std::make_unique<ReadAhead>(db_.fileName(), cat_.steps.isEmpty(), cat_.programs.isEmpty());
 }
 
 void CatalogueSync::dropReadAhead() {
@@ -620,24 +634,13 @@ LoadOutcome CatalogueSync::load(int languageIndex, bool changeLang) {
         tellPending();
     });
 
-    // The two largest tables are read on a second connection (on the first load since the
-    // window was set up) while the texts are read here. When a refresh then replaces one of
-    // them, what was read is dropped.
-    std::future<Prefetched> prefetched;
-    if (readAhead_)
-        prefetched = std::move(std::exchange(readAhead_, nullptr)->tables);
-    else if (cat_.steps.isEmpty() || cat_.programs.isEmpty())
-        prefetched = startPrefetch(db_.fileName(), cat_.steps.isEmpty(), cat_.programs.isEmpty());
-    Prefetched tables;
-    const auto takePrefetched = [&] {
-        if (!prefetched.valid())
-            return;
-        try {
-            tables = prefetched.get();
-        } catch (const std::exception&) {
-            // Read here, then.
-        }
-    };
+    // The two largest tables are read on connections of their own (on the first load since the
+    // window was set up, already) while the texts are read here. When a refresh then replaces
+    // one of them, what was read is dropped.
+    const std::unique_ptr<ReadAhead> ahead =
+        readAhead_ ? std::move(readAhead_)
+                   : std::make_unique<ReadAhead>(db_.fileName(), cat_.steps.isEmpty(),
+                                                 cat_.programs.isEmpty());
 
     // The table is read once: for the check of its first value and, when nothing replaces it,
     // for the rebuild. A refresh in between means reading it anew.
@@ -691,11 +694,11 @@ LoadOutcome CatalogueSync::load(int languageIndex, bool changeLang) {
         attempt(QStringLiteral("frequences"), QStringLiteral("frequencesordergroup"),
                 &CatalogueSync::refreshSteps);
     if (cat_.steps.isEmpty()) {
-        takePrefetched();
+        std::optional<StepTable> read = take(ahead->steps);
         // Steps read before a refresh replaced the table are out of date, also when the
         // refresh left none.
-        if (tables.steps && !stepsReplaced) {
-            cat_.steps = std::move(*tables.steps);
+        if (read && !stepsReplaced) {
+            cat_.steps = std::move(*read);
         } else {
             StepTable::Builder builder;
             readCatalogueSteps(db_, builder);
@@ -708,16 +711,15 @@ LoadOutcome CatalogueSync::load(int languageIndex, bool changeLang) {
         attempt(QStringLiteral("groups"), QStringLiteral("groupsorderprogram"),
                 &CatalogueSync::refreshPrograms);
     if (cat_.programs.isEmpty()) {
-        takePrefetched();
-        if (tables.programs) {
-            cat_.programs = std::move(*tables.programs);
+        if (std::optional<PrefetchedPrograms> read = take(ahead->programs)) {
+            cat_.programs = std::move(read->programs);
             // Names are there already only when an earlier load left them: then they are
             // added one by one.
             if (cat_.programNames.size() == 0)
-                cat_.programNames = std::move(tables.programNames);
+                cat_.programNames = std::move(read->names);
             else
-                for (const QString& programId : tables.programNames.programIds())
-                    cat_.programNames.set(programId, *tables.programNames.find(programId));
+                for (const QString& programId : read->names.programIds())
+                    cat_.programNames.set(programId, *read->names.find(programId));
         } else {
             readPrograms(db_, cat_.programs, cat_.programNames);
         }

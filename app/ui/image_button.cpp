@@ -12,9 +12,10 @@ ImageButton::ImageButton(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_Hover);
 }
 
-void ImageButton::setPicture(const QImage& picture, const QImage& larger) {
+void ImageButton::setPicture(const QImage& picture, const QString& largerFile) {
     picture_ = picture;
-    larger_ = larger;
+    largerFile_ = largerFile;
+    larger_.reset();
     scaled_ = {};
     update();
 }
@@ -37,7 +38,9 @@ QImage ImageButton::pictureOnScreen(qreal devicePixelRatio) const {
         return scaled_;
     // Reduced from a source at least as large, an edge stays sharp; enlarged, it would blur.
     const bool needsLarger = picture_.width() < device.width() || picture_.height() < device.height();
-    const QImage& source = needsLarger && !larger_.isNull() ? larger_ : picture_;
+    if (needsLarger && !larger_ && !largerFile_.isEmpty())
+        larger_ = QImage(largerFile_, "PNG");
+    const QImage& source = needsLarger && larger_ && !larger_->isNull() ? *larger_ : picture_;
     scaled_ = source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     scaled_.setDevicePixelRatio(devicePixelRatio);
     return scaled_;

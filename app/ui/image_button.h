@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 #include <QWidget>
+
+#include <optional>
 
 namespace zorvane::ui {
 
@@ -11,9 +14,10 @@ class ImageButton : public QWidget {
     Q_OBJECT
 public:
     explicit ImageButton(QWidget* parent = nullptr);
-    // `larger`, when given, is the same picture drawn at a higher resolution: the button draws
-    // from it wherever it covers more device pixels than `picture` has (a scaled screen).
-    void setPicture(const QImage& picture, const QImage& larger = {});
+    // `largerFile`, when given, holds the same picture (PNG) drawn at a higher resolution: the
+    // button reads it the first time it covers more device pixels than `picture` has (a scaled
+    // screen), and draws from it then.
+    void setPicture(const QImage& picture, const QString& largerFile = {});
     const QImage& picture() const { return picture_; }
     // A plain image shows its picture and does not react to the mouse.
     void setClickable(bool clickable);
@@ -35,7 +39,8 @@ protected:
 
 private:
     QImage picture_;
-    QImage larger_;
+    QString largerFile_;
+    mutable std::optional<QImage> larger_; // once read
     mutable QImage scaled_; // the last pictureOnScreen, reused while size and ratio stay
     bool clickable_ = true;
     bool pressed_ = false;

@@ -319,8 +319,8 @@ private Q_SLOTS:
         MainWindow window(optionsFor(program));
         QVERIFY(!window.created());
         QCOMPARE(messages_, QStringList{QStringLiteral("Could not create base")});
-        // The gateway this start launched does not stay behind (left alone, it would serve its
-        // channel within a fraction of that second).
+        // No gateway stays behind (one started and left alone would serve its channel within a
+        // fraction of that second).
         QTest::qWait(1000);
         QVERIFY(!link::gatewayPresent(link::workspaceFolder()));
         for (const QString& pid : program.starts())
