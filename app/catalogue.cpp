@@ -157,6 +157,48 @@ void ProgramNames::set(const QString& programId, const QString& fullName) {
         names_[size_t(position)] = stored;
 }
 
+qint64 ProgramList::keep(const QString& identifier) {
+    if (const std::optional<qint64> number = canonicalNumberOf(identifier))
+        return *number;
+    texts_ << identifier;
+    return kText + texts_.size() - 1;
+}
+
+QString ProgramList::identifier(qint64 kept) const {
+    // Numbers kept have at most 18 digits, far below the mark of a text.
+    return kept >= kText ? texts_.at(kept - kText) : QString::number(kept);
+}
+
+void ProgramList::append(const QString& id, const ProgramRecord& record) {
+    Stored stored{keep(id), keep(record.nameId), keep(record.extraId), -1, record.user};
+    if (!record.name.isEmpty() || !record.shortName.isEmpty() || !record.description.isEmpty()) {
+        stored.typed = qint32(typed_.size());
+        typed_.push_back({record.name, record.shortName, record.description});
+    }
+    entries_.push_back(stored);
+}
+
+ProgramList::Entry ProgramList::at(qsizetype position) const {
+    const Stored& stored = entries_.at(size_t(position));
+    ProgramRecord record;
+    record.user = stored.user;
+    record.nameId = identifier(stored.nameId);
+    record.extraId = identifier(stored.extraId);
+    if (stored.typed >= 0) {
+        const Typed& typed = typed_[size_t(stored.typed)];
+        record.name = typed.name;
+        record.shortName = typed.shortName;
+        record.description = typed.description;
+    }
+    return {identifier(stored.id), std::move(record)};
+}
+
+void ProgramList::squeeze() {
+    entries_.shrink_to_fit();
+    texts_.squeeze();
+    typed_.shrink_to_fit();
+}
+
 std::optional<QString> ProgramNames::find(QStringView programId) const {
     const qint32 position = ids_.find(programId);
     if (position < 0)

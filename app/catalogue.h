@@ -7,8 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <vector>
 
@@ -207,7 +209,69 @@ private:
     QStringList typed_;
 };
 
-using Category = OrderedMap<ProgramRecord>;     // program id -> record
+// The programs of one category in catalogue order, each under its id (an id may come twice).
+// Kept compactly: identifiers written as numbers take no text of their own, and only records
+// that have them keep names and a description. Entries are handed out as (id, record) pairs
+// made on the way.
+class ProgramList {
+public:
+    using Entry = std::pair<QString, ProgramRecord>;
+
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Entry;
+        using difference_type = qsizetype;
+        using pointer = void;
+        using reference = Entry;
+
+        Iterator(const ProgramList* list, qsizetype position) : list_(list), position_(position) {}
+        Entry operator*() const { return list_->at(position_); }
+        Iterator& operator++() {
+            ++position_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return position_ == other.position_; }
+
+    private:
+        const ProgramList* list_;
+        qsizetype position_;
+    };
+
+    bool isEmpty() const { return entries_.empty(); }
+    qsizetype size() const { return qsizetype(entries_.size()); }
+    void append(const QString& id, const ProgramRecord& record);
+    Entry at(qsizetype position) const;
+    // Gives back the room kept for further entries.
+    void squeeze();
+
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size()}; }
+
+private:
+    // An identifier as kept: the number it is written as, or kText + its position in texts_.
+    static constexpr qint64 kText = qint64(1) << 62;
+    qint64 keep(const QString& identifier);
+    QString identifier(qint64 kept) const;
+
+    struct Stored {
+        qint64 id;
+        qint64 nameId;
+        qint64 extraId;
+        qint32 typed; // position of the names and description in typed_, or -1
+        bool user;
+    };
+    struct Typed {
+        QString name;
+        QString shortName;
+        QString description;
+    };
+    std::vector<Stored> entries_;
+    QStringList texts_;
+    std::vector<Typed> typed_;
+};
+
+using Category = ProgramList;                   // program id -> record
 using LibraryCategories = OrderedMap<Category>; // category key -> programs
 
 // The in-memory catalogue, owned by the main window for the whole run.

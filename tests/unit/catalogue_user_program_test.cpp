@@ -99,7 +99,7 @@ TEST_F(SaveUserProgram, StoresBothTablesAndTheCatalogue) {
     const Category* own = cat_.programs.at(1).second.find(kUserCategory);
     ASSERT_NE(own, nullptr);
     ASSERT_EQ(own->size(), 1);
-    const ProgramRecord& record = own->at(0).second;
+    const ProgramRecord record = own->at(0).second;
     EXPECT_TRUE(record.user);
     EXPECT_EQ(record.name, QStringLiteral("Calm"));
     EXPECT_EQ(record.shortName, QStringLiteral("C1"));

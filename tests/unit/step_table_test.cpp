@@ -1,5 +1,6 @@
 // The steps of all programs in one store: grouping steps that come mixed, ids as numbers and as
-// text, adding to a table already built, and giving one program new steps.
+// text, adding to a table already built, and giving one program new steps. And the compact list
+// of a category's programs, which keeps identifiers as numbers where it can.
 
 #include "app/catalogue.h"
 
@@ -77,4 +78,43 @@ TEST(StepTable, NewStepsOfOneProgramLeaveTheOthersAsTheyWere) {
     EXPECT_TRUE(table.contains(u"empty"));
     EXPECT_TRUE(table.find(u"empty")->empty());
     EXPECT_EQ(table.programIds(), list({"1", "x", "empty"}));
+}
+
+TEST(ProgramList, GivesBackEveryRecordAsItWasAdded) {
+    const auto record = [](const char* nameId, const char* extraId, bool user = false,
+                           const char* name = "", const char* description = "") {
+        ProgramRecord r;
+        r.nameId = QString::fromUtf8(nameId);
+        r.extraId = QString::fromUtf8(extraId);
+        r.user = user;
+        r.name = QString::fromUtf8(name);
+        r.description = QString::fromUtf8(description);
+        return r;
+    };
+    // Ids that are numbers, and texts that only look like them; an id given twice stays twice.
+    const std::vector<std::pair<QString, ProgramRecord>> added{
+        {QStringLiteral("12"), record("301", "9")},
+        {QStringLiteral("012"), record("0301", "-0")},
+        {QStringLiteral("-12"), record("", "+9")},
+        {QStringLiteral("12"), record("123456789012345678", "1234567890123456789")},
+        {QStringLiteral("10000"), record("", "", true, "Мой; свет", "вечер")},
+        {QStringLiteral("a b"), record("x", " 1")},
+    };
+    ProgramList list;
+    for (const auto& [id, r] : added)
+        list.append(id, r);
+    list.squeeze();
+    ASSERT_EQ(list.size(), qsizetype(added.size()));
+    size_t i = 0;
+    for (const auto& [id, r] : list) {
+        const auto& [wantId, want] = added[i++];
+        EXPECT_EQ(id, wantId);
+        EXPECT_EQ(r.nameId, want.nameId) << i;
+        EXPECT_EQ(r.extraId, want.extraId) << i;
+        EXPECT_EQ(r.user, want.user) << i;
+        EXPECT_EQ(r.name, want.name) << i;
+        EXPECT_EQ(r.shortName, want.shortName) << i;
+        EXPECT_EQ(r.description, want.description) << i;
+    }
+    EXPECT_EQ(i, added.size());
 }
