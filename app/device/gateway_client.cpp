@@ -5,9 +5,15 @@
 #include "link/presence.h"
 
 #include <QDeadlineTimer>
-#include <QProcess>
+#include <QFile>
 #include <QThread>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <vector>
+
+extern char** environ;
 
 namespace zorvane {
 
@@ -20,17 +26,51 @@ GatewayClient::GatewayClient(QString programFolder, QString workspace, bool demo
     : programFolder_(std::move(programFolder)), workspace_(std::move(workspace)),
       demoDevice_(demoDevice) {}
 
+GatewayClient::~GatewayClient() {
+    reapEnded(); // one still running goes on without us
+}
+
 bool GatewayClient::start() {
+    reapEnded();
     const QString program = programFolder_ + QStringLiteral("/Gateway");
-    const QStringList arguments =
-        demoDevice_ ? QStringList{QStringLiteral("--demo-device")} : QStringList{};
-    if (QProcess::startDetached(program, arguments)) {
+    const QByteArray file = QFile::encodeName(program);
+    const QByteArray demo = "--demo-device";
+    std::vector<char*> argv{const_cast<char*>(file.constData())};
+    if (demoDevice_)
+        argv.push_back(const_cast<char*>(demo.constData()));
+    argv.push_back(nullptr);
+
+    // Spawned rather than forked: a copy of this process's memory is never made, which costs a
+    // large process many milliseconds. The gateway gets a session of its own (a signal to the
+    // terminal that started Zorvane is not for it), every signal in its default handling and
+    // none blocked.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all;
+    sigset_t none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = 0;
+    const int error =
+        posix_spawn(&pid, file.constData(), nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (error == 0) {
+        started_.push_back(pid);
         startFailure_.clear();
         return true;
     }
     startFailure_ = QStringLiteral("Gateway could not be started: %1").arg(program);
     link::appendGatewayLog(workspace_, startFailure_, true);
     return false;
+}
+
+void GatewayClient::reapEnded() {
+    std::erase_if(started_,
+                  [](qint64 pid) { return ::waitpid(pid_t(pid), nullptr, WNOHANG) != 0; });
 }
 
 void GatewayClient::startIfAbsent() {
@@ -43,6 +83,7 @@ void GatewayClient::startIfAbsent() {
 }
 
 QString GatewayClient::request(const QString& operation) {
+    reapEnded();
     // A gateway that went away (killed, crashed) is started again, as at start-up.
     if (!link::gatewayPresent(workspace_) && start()) {
         const QDeadlineTimer deadline(kRestartWaitMs);

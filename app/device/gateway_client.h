@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace zorvane {
 
 // The main program's side of its gateway: started from the program's own folder when none
@@ -11,6 +13,9 @@ class GatewayClient {
 public:
     // With `demoDevice`, the gateway runs the built-in demo device instead of real ones.
     GatewayClient(QString programFolder, QString workspace, bool demoDevice = false);
+    ~GatewayClient();
+    GatewayClient(const GatewayClient&) = delete;
+    GatewayClient& operator=(const GatewayClient&) = delete;
 
     // Starts the gateway unless one already serves the workspace.
     void startIfAbsent();
@@ -27,10 +32,14 @@ public:
 
 private:
     bool start();
+    // Collects the gateways this client started that have ended, so that none lingers as a
+    // zombie.
+    void reapEnded();
 
     QString programFolder_;
     QString workspace_;
     QString startFailure_;
+    std::vector<qint64> started_; // processes started and not yet collected
     bool demoDevice_ = false;
 };
 

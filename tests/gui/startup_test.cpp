@@ -672,6 +672,8 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!link::gatewayPresent(workspace), 10000);
             QVERIFY(QFileInfo::exists(link::presencePath(workspace)));
         }
+        // Gone with its window, the killed gateway does not linger as a zombie either.
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/") + program.starts().last()));
         MainWindow window(optionsFor(program));
         QTRY_VERIFY_WITH_TIMEOUT(link::gatewayPresent(workspace), 10000);
         QCOMPARE(program.starts().size(), 3);
