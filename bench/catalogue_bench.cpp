@@ -2,10 +2,11 @@
 // library, each against its floor.
 //
 // Search floor: one substring pass over the lower-cased names of all programs, the least any
-// search must do. Tree floor: inserting the same numbers of plain items, one category item
-// per category with its program items under it, into a tree view the fastest way Qt offers
-// (children added to detached parents, one insertion into the view), after clearing the tree
-// of the same size: the least any tree build must do.
+// search must do. Tree floor: inserting plain items for what the shown tree holds, one
+// category item per category and the program items of the first (open) one under it, into a
+// tree view the fastest way Qt offers (children added to detached parents, one insertion into
+// the view), after clearing the tree of the same size: the least any tree build must do, as
+// the others' programs are not shown until they are opened.
 
 #include "bench_support.h"
 #include "window_support.h"
@@ -240,8 +241,11 @@ int main(int argc, char* argv[]) {
         QList<QTreeWidgetItem*> top;
         for (const auto& [caption, programs] : plain) {
             auto* item = new QTreeWidgetItem(QStringList{caption});
-            for (const QString& name : programs)
-                new QTreeWidgetItem(item, QStringList{name});
+            if (top.isEmpty())
+                for (const QString& name : programs)
+                    new QTreeWidgetItem(item, QStringList{name});
+            else
+                item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
             top << item;
         }
         floorTree.addTopLevelItems(top);
