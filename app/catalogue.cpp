@@ -105,6 +105,17 @@ QStringList IdIndex::ids(qsizetype count) const {
     return out;
 }
 
+qint64 CompactTexts::keep(QStringView text) {
+    if (const std::optional<qint64> number = canonicalNumberOf(text))
+        return *number;
+    others_ << text.toString();
+    return kOther + others_.size() - 1;
+}
+
+QString CompactTexts::text(qint64 kept) const {
+    return kept >= kOther ? others_.at(kept - kOther) : QString::number(kept);
+}
+
 template <typename Id> void TextTable::add(const Id& id, QStringView text) {
     const qint32 next = qint32(ends_.size());
     if (ids_.insert(id, next) != next)
@@ -142,13 +153,7 @@ void ProgramNames::set(const QString& programId, const QString& fullName) {
     QStringView name(fullName);
     if (const qsizetype cut = name.indexOf(u';'); cut >= 0)
         name = name.left(cut);
-    Name stored{0, -1};
-    if (const std::optional<qint64> number = canonicalNumberOf(name)) {
-        stored.number = *number;
-    } else {
-        stored.typed = qint32(typed_.size());
-        typed_ << name.toString();
-    }
+    const qint64 stored = texts_.keep(name);
     const qint32 next = qint32(names_.size());
     const qint32 position = ids_.insert(programId, next);
     if (position == next)
@@ -157,20 +162,9 @@ void ProgramNames::set(const QString& programId, const QString& fullName) {
         names_[size_t(position)] = stored;
 }
 
-qint64 ProgramList::keep(const QString& identifier) {
-    if (const std::optional<qint64> number = canonicalNumberOf(identifier))
-        return *number;
-    texts_ << identifier;
-    return kText + texts_.size() - 1;
-}
-
-QString ProgramList::identifier(qint64 kept) const {
-    // Numbers kept have at most 18 digits, far below the mark of a text.
-    return kept >= kText ? texts_.at(kept - kText) : QString::number(kept);
-}
-
 void ProgramList::append(const QString& id, const ProgramRecord& record) {
-    Stored stored{keep(id), keep(record.nameId), keep(record.extraId), -1, record.user};
+    Stored stored{texts_.keep(id), texts_.keep(record.nameId), texts_.keep(record.extraId), -1,
+                  record.user};
     if (!record.name.isEmpty() || !record.shortName.isEmpty() || !record.description.isEmpty()) {
         stored.typed = qint32(typed_.size());
         typed_.push_back({record.name, record.shortName, record.description});
@@ -182,15 +176,15 @@ ProgramList::Entry ProgramList::at(qsizetype position) const {
     const Stored& stored = entries_.at(size_t(position));
     ProgramRecord record;
     record.user = stored.user;
-    record.nameId = identifier(stored.nameId);
-    record.extraId = identifier(stored.extraId);
+    record.nameId = texts_.text(stored.nameId);
+    record.extraId = texts_.text(stored.extraId);
     if (stored.typed >= 0) {
         const Typed& typed = typed_[size_t(stored.typed)];
         record.name = typed.name;
         record.shortName = typed.shortName;
         record.description = typed.description;
     }
-    return {identifier(stored.id), std::move(record)};
+    return {texts_.text(stored.id), std::move(record)};
 }
 
 void ProgramList::squeeze() {
@@ -203,8 +197,7 @@ std::optional<QString> ProgramNames::find(QStringView programId) const {
     const qint32 position = ids_.find(programId);
     if (position < 0)
         return std::nullopt;
-    const Name& name = names_[size_t(position)];
-    return name.typed < 0 ? QString::number(name.number) : typed_.at(name.typed);
+    return texts_.text(names_[size_t(position)]);
 }
 
 QString Steps::value(qsizetype i) const {

@@ -62,6 +62,20 @@ private:
     QHash<QString, qint32> texts_;
 };
 
+// Texts kept as compactly as they can be, each as one number: a text written as a number (as
+// `IdIndex` reads them) is kept as that number, any other in a list of its own.
+class CompactTexts {
+public:
+    qint64 keep(QStringView text);
+    QString text(qint64 kept) const;
+    void squeeze() { others_.squeeze(); }
+
+private:
+    // Numbers kept have at most 18 digits, far below this mark of a text in others_.
+    static constexpr qint64 kOther = qint64(1) << 62;
+    QStringList others_;
+};
+
 class StepTable;
 
 // One program's frequency steps in order, as its catalogue holds them. A duration that is not
@@ -200,13 +214,9 @@ public:
     QStringList programIds() const { return ids_.ids(size()); }
 
 private:
-    struct Name {
-        qint64 number; // a name that is a number, as text identifiers are
-        qint32 typed;  // else its position in typed_
-    };
-    IdIndex ids_; // program id -> position in names_
-    std::vector<Name> names_;
-    QStringList typed_;
+    IdIndex ids_;               // program id -> position in names_
+    std::vector<qint64> names_; // kept in texts_
+    CompactTexts texts_;
 };
 
 // The programs of one category in catalogue order, each under its id (an id may come twice).
@@ -249,13 +259,8 @@ public:
     Iterator end() const { return {this, size()}; }
 
 private:
-    // An identifier as kept: the number it is written as, or kText + its position in texts_.
-    static constexpr qint64 kText = qint64(1) << 62;
-    qint64 keep(const QString& identifier);
-    QString identifier(qint64 kept) const;
-
     struct Stored {
-        qint64 id;
+        qint64 id; // the identifiers kept in texts_
         qint64 nameId;
         qint64 extraId;
         qint32 typed; // position of the names and description in typed_, or -1
@@ -267,7 +272,7 @@ private:
         QString description;
     };
     std::vector<Stored> entries_;
-    QStringList texts_;
+    CompactTexts texts_;
     std::vector<Typed> typed_;
 };
 
