@@ -1,5 +1,5 @@
-#include "app/main_window.h"
-#include "app/single_instance.h"
+#include "app/core/single_instance.h"
+#include "app/gui/main_window.h"
 #include "link/termination_signals.h"
 #include "link/workspace.h"
 

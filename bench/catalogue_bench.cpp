@@ -11,12 +11,12 @@
 #include "bench_support.h"
 #include "window_support.h"
 
-#include "app/catalogue/catalogue_controller.h"
-#include "app/catalogue/catalogue_tree.h"
-#include "app/catalogue/frequency_index.h"
-#include "app/main_window.h"
-#include "app/texts/text_catalogue.h"
-#include "app/ui/messages.h"
+#include "app/core/catalogue/frequency_index.h"
+#include "app/core/catalogue/program_index.h"
+#include "app/core/texts/text_catalogue.h"
+#include "app/gui/catalogue/catalogue_controller.h"
+#include "app/gui/main_window.h"
+#include "app/gui/widgets/messages.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // in the order the program reads them, and decode the stored texts of the languages it holds.
 // Also what those kept fields weigh, the raw size the catalogue's memory is set against.
 
-#include "app/texts/stored_text.h"
+#include "app/core/texts/stored_text.h"
 
 #include <sqlite3.h>
 

@@ -6,12 +6,12 @@
 #include "bench_support.h"
 #include "window_support.h"
 
-#include "app/complex/complex_editor.h"
-#include "app/complex/complex_file.h"
-#include "app/main_window.h"
-#include "app/ui/file_dialogs.h"
-#include "app/ui/image_button.h"
-#include "app/ui/messages.h"
+#include "app/core/complex/complex_file.h"
+#include "app/gui/complex/complex_editor.h"
+#include "app/gui/main_window.h"
+#include "app/gui/widgets/file_dialogs.h"
+#include "app/gui/widgets/image_button.h"
+#include "app/gui/widgets/messages.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -3,7 +3,7 @@
 // the write dialog's waits.
 #include "bench_support.h"
 
-#include "app/device/device_texts.h"
+#include "app/core/device/device_texts.h"
 #include "link/code_page.h"
 #include "link/exchange_file.h"
 #include "link/link_client.h"

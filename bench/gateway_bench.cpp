@@ -7,11 +7,11 @@
 // Why the floor is the cheapest way: a bare client that blocks in write and read does nothing
 // per command but the two system calls the socket needs, so only the emulator's own round trip
 // is left in it.
-#include "gateway/device_transfer.h"
-#include "gateway/emulator_controller.h"
-#include "gateway/emulator_wire.h"
-#include "gateway/hid_report.h"
-#include "gateway/hid_tracker.h"
+#include "gateway/backends/emulator_controller.h"
+#include "gateway/backends/emulator_wire.h"
+#include "gateway/transfer/device_transfer.h"
+#include "gateway/transfer/hid_report.h"
+#include "gateway/transfer/hid_tracker.h"
 #include "link/link_protocol.h"
 
 #include <QCoreApplication>

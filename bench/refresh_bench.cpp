@@ -5,11 +5,11 @@
 
 #include "bench_support.h"
 
-#include "app/database.h"
-#include "app/schema.h"
-#include "app/sync/catalogue_sync.h"
-#include "app/sync/service_client.h"
-#include "app/texts/stored_text.h"
+#include "app/core/store/database.h"
+#include "app/core/store/schema.h"
+#include "app/core/sync/catalogue_sync.h"
+#include "app/core/sync/service_client.h"
+#include "app/core/texts/stored_text.h"
 
 #include <QTemporaryDir>
 

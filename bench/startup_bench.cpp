@@ -7,8 +7,8 @@
 #include "catalogue_floor.h"
 #include "window_support.h"
 
-#include "app/main_window.h"
-#include "app/ui/messages.h"
+#include "app/gui/main_window.h"
+#include "app/gui/widgets/messages.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 // The main window as the benchmarks meet it: offscreen, offline, with no gateway, on a
 // workspace and a program folder of its own that hold a given database.
 
-#include "app/main_window.h"
-#include "app/ui/messages.h"
+#include "app/gui/main_window.h"
+#include "app/gui/widgets/messages.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -3,8 +3,8 @@
 // five data sets, never crash; and the rows a reader hands out as it goes are exactly the
 // payload it returns.
 
-#include "app/sync/replies.h"
-#include "app/sync/service_client.h"
+#include "app/core/sync/replies.h"
+#include "app/core/sync/service_client.h"
 
 #include <cstddef>
 #include <cstdint>

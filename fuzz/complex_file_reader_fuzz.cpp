@@ -2,7 +2,7 @@
 // reads never crash; and whatever it read in full and the save accepts is written and read
 // back to the same complexes.
 
-#include "app/complex/complex_file.h"
+#include "app/core/complex/complex_file.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Bytes arriving on the serial port in pieces of any size: the receive buffer stays within its
 // bounds and only ever hands out frames that check.
-#include "gateway/serial_frame.h"
+#include "gateway/transfer/serial_frame.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "gateway/gateway_service.h"
+#include "gateway/service/gateway_service.h"
 #include "link/gateway_log.h"
 #include "link/link_protocol.h"
 #include "link/termination_signals.h"

@@ -1,13 +1,13 @@
 // The catalogue load as the program runs it at start-up: a database file in a workspace, the
 // client, and the reference catalogue service on a loopback port (or nothing listening).
 
-#include "app/catalogue/user_program.h"
-#include "app/database.h"
-#include "app/schema.h"
-#include "app/sync/catalogue_sync.h"
-#include "app/sync/service_client.h"
-#include "app/texts/stored_text.h"
-#include "app/texts/text_catalogue.h"
+#include "app/core/catalogue/user_program.h"
+#include "app/core/store/database.h"
+#include "app/core/store/schema.h"
+#include "app/core/sync/catalogue_sync.h"
+#include "app/core/sync/service_client.h"
+#include "app/core/texts/stored_text.h"
+#include "app/core/texts/text_catalogue.h"
 #include "tools/common/catalogue_version.h"
 #include "tools/common/json_tree.h"
 

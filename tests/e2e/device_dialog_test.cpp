@@ -1,9 +1,9 @@
 // The write and load dialogs end to end: the main window, the real Gateway process and the
 // device emulator program, on loopback, with the dialogs' waits sped up.
-#include "app/device/device_gauge.h"
-#include "app/device/device_read_dialog.h"
-#include "app/device/device_wait.h"
-#include "app/device/device_write_dialog.h"
+#include "app/core/device/device_wait.h"
+#include "app/gui/device/device_gauge.h"
+#include "app/gui/device/device_read_dialog.h"
+#include "app/gui/device/device_write_dialog.h"
 #include "gui/complex_fixture.h"
 #include "link/exchange_file.h"
 

@@ -4,7 +4,7 @@
 
 #include "complex_fixture.h"
 
-#include "app/complex/autosave.h"
+#include "app/core/complex/autosave.h"
 
 #include <QApplication>
 #include <QProcess>

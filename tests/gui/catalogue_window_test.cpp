@@ -1,11 +1,11 @@
 // The catalogue side of the main window as a user meets it: the tree and the details panel,
 // the search, and the editor of the user's own programs with its add-frequency dialog.
 
-#include "app/catalogue/add_step_dialog.h"
-#include "app/catalogue/catalogue_controller.h"
-#include "app/main_window.h"
-#include "app/ui/image_button.h"
-#include "app/ui/messages.h"
+#include "app/gui/catalogue/add_step_dialog.h"
+#include "app/gui/catalogue/catalogue_controller.h"
+#include "app/gui/main_window.h"
+#include "app/gui/widgets/image_button.h"
+#include "app/gui/widgets/messages.h"
 #include "link/workspace.h"
 #include "support/shipped_texts.h"
 

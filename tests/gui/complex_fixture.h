@@ -4,12 +4,12 @@
 // programs of known running time added; its message boxes and file dialogs answered here, and
 // the user's gestures on the complex editor's controls.
 
-#include "app/complex/complex_editor.h"
-#include "app/main_window.h"
-#include "app/texts/stored_text.h"
-#include "app/ui/file_dialogs.h"
-#include "app/ui/image_button.h"
-#include "app/ui/messages.h"
+#include "app/core/texts/stored_text.h"
+#include "app/gui/complex/complex_editor.h"
+#include "app/gui/main_window.h"
+#include "app/gui/widgets/file_dialogs.h"
+#include "app/gui/widgets/image_button.h"
+#include "app/gui/widgets/messages.h"
 #include "link/presence.h"
 #include "link/workspace.h"
 #include "support/shipped_texts.h"

@@ -1,7 +1,7 @@
 // The main window as the user sizes it: as designed at its smallest, the grids, the tree and
 // the memos growing with it, column widths the user drags, and all of it kept for the next start.
 
-#include "app/complex/autosave.h"
+#include "app/core/complex/autosave.h"
 #include "complex_fixture.h"
 
 #include <QHeaderView>

@@ -4,8 +4,8 @@
 
 #include "complex_fixture.h"
 
-#include "app/complex/session_chart.h"
-#include "app/complex/session_dialog.h"
+#include "app/gui/session/session_chart.h"
+#include "app/gui/session/session_dialog.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,13 +1,13 @@
 // The main window coming up as a user meets it: workspace, shipped database, offline and
 // online start, the new-version prompt and the gateway's life cycle.
 
-#include "app/catalogue/add_step_dialog.h"
-#include "app/catalogue/catalogue_controller.h"
-#include "app/device/device_read_dialog.h"
-#include "app/device/device_write_dialog.h"
-#include "app/main_window.h"
-#include "app/sync/new_version_dialog.h"
-#include "app/ui/messages.h"
+#include "app/gui/catalogue/add_step_dialog.h"
+#include "app/gui/catalogue/catalogue_controller.h"
+#include "app/gui/device/device_read_dialog.h"
+#include "app/gui/device/device_write_dialog.h"
+#include "app/gui/main_window.h"
+#include "app/gui/sync/new_version_dialog.h"
+#include "app/gui/widgets/messages.h"
 #include "link/presence.h"
 #include "link/workspace.h"
 #include "support/shipped_texts.h"

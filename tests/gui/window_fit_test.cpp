@@ -1,11 +1,11 @@
 // Every text of the main window and of the device dialogs fits its control, in each shipped
 // language. ctest runs this at 100, 125 and 150 % (QT_SCALE_FACTOR). Grid and tree cells are
 // not walked: they elide a long text and show it whole as their tooltip.
-#include "app/complex/autosave.h"
-#include "app/device/device_gauge.h"
-#include "app/device/device_read_dialog.h"
-#include "app/device/device_wait.h"
-#include "app/device/device_write_dialog.h"
+#include "app/core/complex/autosave.h"
+#include "app/core/device/device_wait.h"
+#include "app/gui/device/device_gauge.h"
+#include "app/gui/device/device_read_dialog.h"
+#include "app/gui/device/device_write_dialog.h"
 #include "gui/complex_fixture.h"
 
 #include <QAbstractButton>

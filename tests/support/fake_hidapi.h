@@ -6,7 +6,7 @@
 // and input reports, unplugging while a read waits. It also notices two calls on one device
 // handle at the same time, which hidapi does not allow.
 
-#include "tools/device-emulator/device_model.h"
+#include "gateway/backends/device_model.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 // Node records, the details panel's text and the search over a small catalogue.
 
-#include "app/catalogue/catalogue_tree.h"
+#include "app/core/catalogue/program_index.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // What the add-frequency dialog accepts, and the save of a user program into the database and
 // the catalogue.
 
-#include "app/catalogue/user_program.h"
-#include "app/database.h"
-#include "app/schema.h"
+#include "app/core/catalogue/user_program.h"
+#include "app/core/store/database.h"
+#include "app/core/store/schema.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
 // The complex file format: what the save writes, how the reader's two passes take it apart, the
 // encodings it accepts, and what would not read back.
 
-#include "app/complex/complex_file.h"
+#include "app/core/complex/complex_file.h"
 
 #include <gtest/gtest.h>
 

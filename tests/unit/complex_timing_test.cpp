@@ -1,6 +1,6 @@
 // Running times of programs, composition rows and complexes, and their text.
 
-#include "app/complex/complex_timing.h"
+#include "app/core/complex/complex_timing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The local database file: the copy into the workspace, the schema check that runs at every
 // start, and the access objects the catalogue load relies on.
 
-#include "app/database.h"
-#include "app/database_recovery.h"
-#include "app/schema.h"
-#include "app/workspace_setup.h"
+#include "app/core/store/database.h"
+#include "app/core/store/database_recovery.h"
+#include "app/core/store/schema.h"
+#include "app/core/store/workspace_setup.h"
 
 #include "support/catalogue_service.h"
 

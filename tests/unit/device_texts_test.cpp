@@ -1,6 +1,6 @@
 // The texts a complex is written to the device as, and reading fields back from a device text.
 
-#include "app/device/device_texts.h"
+#include "app/core/device/device_texts.h"
 
 #include <gtest/gtest.h>
 

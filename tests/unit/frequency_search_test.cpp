@@ -1,7 +1,7 @@
 // Reading a search text as a frequency, the tolerance around it, and the search that finds
 // programs by a step's frequency and by name at once.
 
-#include "app/catalogue/frequency_index.h"
+#include "app/core/catalogue/frequency_index.h"
 
 #include <gtest/gtest.h>
 

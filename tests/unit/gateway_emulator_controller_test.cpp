@@ -1,7 +1,7 @@
 // The gateway's emulator backend against the emulator's HID side: answers that come too late
 // for their own report, and the emulator going away and coming back.
-#include "gateway/emulator_controller.h"
-#include "gateway/hid_report.h"
+#include "gateway/backends/emulator_controller.h"
+#include "gateway/transfer/hid_report.h"
 #include "tools/device-emulator/hid_emulator.h"
 
 #include <QScopeGuard>

@@ -1,6 +1,6 @@
 // Which device becomes the gateway's current device as devices come and go.
-#include "gateway/device_ids.h"
-#include "gateway/hid_tracker.h"
+#include "gateway/backends/device_ids.h"
+#include "gateway/transfer/hid_tracker.h"
 
 #include <gtest/gtest.h>
 

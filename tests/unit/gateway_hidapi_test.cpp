@@ -3,10 +3,10 @@
 // from the descriptor, a device pulled out and back under the same node, one this user may not
 // open, one whose writing fails half way, reports nobody asked for, and no two calls on one
 // device at the same time.
-#include "gateway/device_ids.h"
-#include "gateway/device_transfer.h"
-#include "gateway/hid_tracker.h"
-#include "gateway/hidapi_controller.h"
+#include "gateway/backends/device_ids.h"
+#include "gateway/backends/hidapi_controller.h"
+#include "gateway/transfer/device_transfer.h"
+#include "gateway/transfer/hid_tracker.h"
 #include "link/link_protocol.h"
 #include "support/fake_hidapi.h"
 

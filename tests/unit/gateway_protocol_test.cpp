@@ -1,9 +1,9 @@
 // The device's byte formats: records, HID output reports, serial frames and their CRC, the
 // receive buffer's rules, and the output report length taken from a report descriptor.
-#include "gateway/hid_report.h"
+#include "gateway/transfer/hid_report.h"
+#include "gateway/transfer/report_descriptor.h"
+#include "gateway/transfer/serial_frame.h"
 #include "link/device_records.h"
-#include "gateway/report_descriptor.h"
-#include "gateway/serial_frame.h"
 
 #include <gtest/gtest.h>
 

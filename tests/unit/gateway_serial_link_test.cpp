@@ -1,9 +1,9 @@
 // The serial link against emulated devices on pseudo-terminals: the port names, the scan, the
 // commands with their answers, and how often a whole load opens the port.
-#include "gateway/device_controller.h"
-#include "gateway/device_transfer.h"
-#include "gateway/hid_tracker.h"
-#include "gateway/serial_link.h"
+#include "gateway/backends/device_controller.h"
+#include "gateway/transfer/device_transfer.h"
+#include "gateway/transfer/hid_tracker.h"
+#include "gateway/transfer/serial_link.h"
 #include "link/link_protocol.h"
 #include "tools/device-emulator/serial_emulator.h"
 

@@ -1,7 +1,7 @@
 // A session laid out in time: complexes, programs and steps with their starts and their times
 // after the divisor, adding up to the list's own times.
 
-#include "app/complex/session_timeline.h"
+#include "app/core/complex/session_timeline.h"
 
 #include <gtest/gtest.h>
 

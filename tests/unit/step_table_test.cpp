@@ -2,7 +2,7 @@
 // text, adding to a table already built, and giving one program new steps. And the compact list
 // of a category's programs, which keeps identifiers as numbers where it can.
 
-#include "app/catalogue.h"
+#include "app/core/catalogue/catalogue.h"
 
 #include <gtest/gtest.h>
 

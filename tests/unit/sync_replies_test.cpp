@@ -1,7 +1,7 @@
 // Reading the catalogue service's replies: which replies are usable, and what their payloads
 // become.
 
-#include "app/sync/replies.h"
+#include "app/core/sync/replies.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The HTTP client of the catalogue service against a server on a loopback port.
 
-#include "app/sync/service_client.h"
+#include "app/core/sync/service_client.h"
 
 #include "support/catalogue_service.h"
 

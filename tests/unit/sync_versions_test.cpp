@@ -1,9 +1,9 @@
 // Version bookkeeping: the local versions against the service's, and how a new version is
 // recorded.
 
-#include "app/database.h"
-#include "app/schema.h"
-#include "app/sync/catalogue_sync.h"
+#include "app/core/store/database.h"
+#include "app/core/store/schema.h"
+#include "app/core/sync/catalogue_sync.h"
 
 #include "support/catalogue_service.h"
 

@@ -1,8 +1,8 @@
 // Text lookup by text identifier, and the file that remembers the chosen language.
 
-#include "app/texts/bounded_message.h"
-#include "app/texts/lang_file.h"
-#include "app/texts/text_catalogue.h"
+#include "app/core/texts/bounded_message.h"
+#include "app/core/texts/lang_file.h"
+#include "app/core/texts/text_catalogue.h"
 
 #include "support/catalogue_service.h"
 

@@ -1,6 +1,6 @@
 // The stored form of texts in the tables "languages" and "libraries".
 
-#include "app/texts/stored_text.h"
+#include "app/core/texts/stored_text.h"
 
 #include <gtest/gtest.h>
 

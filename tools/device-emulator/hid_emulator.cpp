@@ -1,6 +1,6 @@
 #include "tools/device-emulator/hid_emulator.h"
 
-#include "gateway/emulator_wire.h"
+#include "gateway/backends/emulator_wire.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gateway/device_ids.h"
-#include "tools/device-emulator/device_model.h"
+#include "gateway/backends/device_ids.h"
+#include "gateway/backends/device_model.h"
 
 #include <QHash>
 #include <QList>

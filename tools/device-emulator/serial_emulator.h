@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/device-emulator/device_model.h"
+#include "gateway/backends/device_model.h"
 
 #include <QByteArray>
 #include <QList>

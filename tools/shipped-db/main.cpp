@@ -2,9 +2,9 @@
 // files), through the same load that the program runs against the catalogue service, and
 // records each data set's version as the reference service computes it.
 
-#include "app/database.h"
-#include "app/schema.h"
-#include "app/sync/catalogue_sync.h"
+#include "app/core/store/database.h"
+#include "app/core/store/schema.h"
+#include "app/core/sync/catalogue_sync.h"
 #include "tools/common/catalogue_version.h"
 
 #include <QCoreApplication>

@@ -1,0 +1,103 @@
+#include "app/core/catalogue/user_program.h"
+
+#include "app/core/store/database.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zorvane {
+
+namespace {
+
+bool isAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// A whole number made of ASCII digits only, greater than 0 and at most limit.
+bool positiveWhole(QStringView text, qint64 limit, qint64* out) {
+    if (text.isEmpty())
+        return false;
+    qint64 value = 0;
+    for (const QChar c : text) {
+        if (!isAsciiDigit(c))
+            return false;
+        value = value * 10 + (c.unicode() - '0');
+        if (value > limit)
+            return false;
+    }
+    *out = value;
+    return value > 0;
+}
+
+} // namespace
+
+bool isPositiveDecimal(QStringView text) {
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const QStringView whole = point < 0 ? text : text.left(point);
+    const QStringView fraction = point < 0 ? QStringView() : text.mid(point + 1);
+    if (whole.isEmpty() || (point >= 0 && fraction.isEmpty()))
+        return false;
+    bool nonZero = false;
+    for (const QStringView part : {whole, fraction}) {
+        for (const QChar c : part) {
+            if (!isAsciiDigit(c))
+                return false;
+            nonZero = nonZero || c != QLatin1Char('0');
+        }
+    }
+    return nonZero;
+}
+
+std::optional<QString> durationSeconds(const QString& typed, bool minutes) {
+    constexpr qint64 maxSeconds = std::numeric_limits<qint32>::max();
+    qint64 value = 0;
+    if (!positiveWhole(typed, minutes ? maxSeconds / 60 : maxSeconds, &value))
+        return std::nullopt;
+    return minutes ? QString::number(value * 60) : typed;
+}
+
+QString saveUserProgram(Database& db, Catalogue& cat, const UserProgram& program) {
+    Category userCategory;
+    if (const LibraryCategories* library = cat.programs.find(kUserLibrary))
+        if (const Category* category = library->find(kUserCategory))
+            userCategory = *category;
+    // All or nothing, so that the catalogue in memory and the database never disagree.
+    Transaction transaction(db);
+    // An id is never given twice, whatever rows the table holds or lacks.
+    qint64 largest = kFirstUserProgramId - 1;
+    {
+        Statement st = db.prepare(QStringLiteral("select max(id) from my_groups"));
+        if (st.step() && !st.text(0).isEmpty())
+            largest = std::max(largest, st.text(0).toLongLong());
+    }
+    const QString id = QString::number(largest + 1);
+    db.exec(QStringLiteral("insert into my_groups values (:id,:prog_id,:name,:name1,:description)"),
+            {id, kUserLibrary, program.name, program.shortName, program.description});
+    Statement insertStep = db.prepare(QStringLiteral(
+        "insert into my_frequences values (null,:my_group_id,:value,:duration,:order_id)"));
+    std::vector<NewStep> steps;
+    for (size_t i = 0; i < program.rows.size(); ++i) {
+        const FrequencyRow& row = program.rows[i];
+        insertStep.bindAll({id, row.value, row.duration, QString::number(i + 1)});
+        insertStep.execute();
+        NewStep& step = steps.emplace_back(NewStep{row.value});
+        step.durationOk = parseWholeNumber(QStringView(row.duration), &step.duration);
+    }
+    transaction.commit();
+
+    ProgramRecord record;
+    record.user = true;
+    record.name = program.name;
+    record.shortName = program.shortName;
+    record.description = program.description;
+    userCategory.append(id, std::move(record));
+    LibraryCategories userLibrary;
+    userLibrary.append(kUserCategory, std::move(userCategory));
+    cat.programs.remove(kUserLibrary);
+    cat.programs.append(kUserLibrary, std::move(userLibrary));
+    cat.steps.setProgram(id, steps);
+    cat.programNames.set(id, program.name);
+    return id;
+}
+
+} // namespace zorvane

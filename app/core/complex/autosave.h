@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/core/complex/complex_timing.h"
+#include "app/core/complex/composition.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace zorvane {
+
+// What the user was working on: the list, the file it came from or went to, the composition
+// being edited and the name in the name box.
+struct WorkInProgress {
+    std::vector<ComplexRow> list; // the rows as they stand, unreadable values included
+    QString listFile;
+    std::vector<Composition::Item> composition; // names are looked up again when restored
+    QString complexName;
+};
+
+// Keeps the work in progress in the workspace after every change, so that neither a close nor
+// a crash loses it: one small file ("autosave.json"), replaced whole. The user's own list file
+// is never touched.
+class AutosaveStore {
+public:
+    explicit AutosaveStore(QString workspace);
+
+    // Throws ComplexError when the file cannot be written.
+    void save(const WorkInProgress& work) const;
+
+    // What was saved last; nothing when nothing was. A file that cannot be read is set aside
+    // (".damaged") and reported by throwing ComplexError once.
+    std::optional<WorkInProgress> load() const;
+
+    // Moves the file aside (".damaged"), where it no longer comes back at the next start.
+    void setAside() const;
+
+    QString path() const;
+
+private:
+    QString workspace_;
+};
+
+} // namespace zorvane

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/core/complex/complex_timing.h"
+
+#include <vector>
+
+namespace zorvane {
+
+// The complexes the user works with: the only store of the list's cells. Column 0 is the
+// position number, always the row's place counted from 1.
+class ComplexList {
+public:
+    // Adding the composition stops here; files and the device are not limited.
+    static constexpr int kAddLimit = 50;
+    static constexpr int kColumns = 7;
+
+    explicit ComplexList(const Catalogue& cat) : cat_(cat) {}
+
+    const Catalogue& catalogue() const { return cat_; }
+    int rowCount() const { return int(rows_.size()); }
+    const ComplexRow& row(int i) const { return rows_.at(size_t(i)); }
+    ComplexRow& row(int i) { return rows_.at(size_t(i)); }
+    QString cell(int col, int row) const;
+
+    void append(ComplexRow row) { rows_.push_back(std::move(row)); }
+    void removeAt(int i);
+    void swap(int a, int b);
+    void clear() { rows_.clear(); }
+
+    qint64 seconds(int i) const { return complexSeconds(cat_, row(i)); }
+    qint64 totalDuration() const;
+
+    // Why complex i cannot go to the device (an unknown program, a divisor that is no positive
+    // whole number); empty when it can.
+    QStringList problems(int i) const { return complexProblems(cat_, row(i), i + 1); }
+    bool writable(int i) const { return problems(i).isEmpty(); }
+
+private:
+    const Catalogue& cat_;
+    std::vector<ComplexRow> rows_;
+};
+
+// What may stay in a complex's name: Latin and Cyrillic letters (not the capitals U+0400 to
+// U+040F), digits and spaces; everything else is dropped.
+QString filterComplexName(QStringView text);
+
+} // namespace zorvane

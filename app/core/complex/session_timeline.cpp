@@ -1,0 +1,141 @@
+#include "app/core/complex/session_timeline.h"
+
+#include "app/core/catalogue/frequency_index.h"
+#include "app/core/complex/composition.h"
+#include "app/core/texts/text_catalogue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+
+namespace zorvane {
+
+namespace {
+
+// The last element whose start is at or before `second`, or -1.
+template <typename T> int lastStartingBy(const std::vector<T>& items, qint64 second) {
+    const auto it = std::upper_bound(items.begin(), items.end(), second,
+                                     [](qint64 s, const T& item) { return s < item.start; });
+    return int(it - items.begin()) - 1;
+}
+
+} // namespace
+
+SessionTimeline SessionTimeline::of(const Catalogue& cat, const std::vector<ComplexRow>& rows) {
+    SessionTimeline timeline;
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = 0;
+    qint64 now = 0;
+    for (const ComplexRow& row : rows) {
+        Complex complex{row.name, 1, now, 0, {}};
+        divisorValid(row.divisor, &complex.divisor);
+        const QStringList ids = row.idList();
+        const QStringList pauses = row.pauseList();
+        for (qsizetype j = 0; j < ids.size(); ++j) {
+            if (j >= pauses.size())
+                throwIndexError(j);
+            const QString& id = ids[j];
+            Program program{id,
+                            programName(cat, id),
+                            now,
+                            0,
+                            qint64(toInteger(pauses[j])) * 60,
+                            programKnown(cat, id),
+                            {}};
+            if (const std::optional<Steps> steps = cat.steps.find(id)) {
+                // Each step runs from its undivided start divided to its undivided end divided,
+                // so the steps share the program's divided time without a second lost.
+                qint64 undivided = 0;
+                for (qsizetype i = 0; i < steps->size(); ++i) {
+                    const qint64 from = undivided / complex.divisor;
+                    undivided += stepSeconds(*steps, i, id);
+                    const qint64 to = undivided / complex.divisor;
+                    const QString value = steps->value(i);
+                    const double hertz =
+                        parseFrequency(value).value_or(std::numeric_limits<double>::quiet_NaN());
+                    if (hertz > 0) {
+                        lowest = std::min(lowest, hertz);
+                        highest = std::max(highest, hertz);
+                    }
+                    program.steps.push_back({value, hertz, now + from, to - from});
+                }
+                program.seconds = undivided / complex.divisor;
+            }
+            now += program.seconds + program.pause;
+            complex.programs.push_back(std::move(program));
+        }
+        complex.seconds = now - complex.start;
+        timeline.complexes.push_back(std::move(complex));
+    }
+    timeline.seconds = now;
+    if (highest > 0) {
+        timeline.lowestHertz = lowest;
+        timeline.highestHertz = highest;
+    }
+    return timeline;
+}
+
+SessionTimeline::Position SessionTimeline::at(qint64 second) const {
+    Position position;
+    if (second < 0 || second >= seconds)
+        return position;
+    position.complex = lastStartingBy(complexes, second);
+    const Complex& complex = complexes[size_t(position.complex)];
+    position.program = lastStartingBy(complex.programs, second);
+    if (position.program < 0)
+        return position;
+    const Program& program = complex.programs[size_t(position.program)];
+    const int step = lastStartingBy(program.steps, second);
+    if (step >= 0 &&
+        second < program.steps[size_t(step)].start + program.steps[size_t(step)].seconds)
+        position.step = step;
+    return position;
+}
+
+const SessionTimeline::Step* SessionTimeline::stepAt(qint64 second) const {
+    const Position p = at(second);
+    if (p.step < 0)
+        return nullptr;
+    return &complexes[size_t(p.complex)].programs[size_t(p.program)].steps[size_t(p.step)];
+}
+
+QString sessionText(const Catalogue& cat, SessionText text) {
+    struct Wording {
+        const char* id;
+        const char* english;
+    };
+    // In the order of SessionText.
+    static constexpr Wording wordings[] = {
+        {"40150", "Session"},
+        {"40151", "Session: the timeline of the selected complex or of the whole list, to print "
+                  "or to save as PDF"},
+        {"40152", "Whole list"},
+        {"40153", "Print / PDF"},
+        {"40154", "Save as PDF\u2026"},
+        {"40155", "Print\u2026"},
+        {"40156", "Hz"},
+        {"40157", "Total: %1"},
+        {"40158", "Duration: %1"},
+        {"40159", "Start: %1"},
+        {"40160", "Date: %1"},
+        {"40161", "Time divisor: %1"},
+        {"40162", "Start"},
+        {"40163", "The file %1 could not be written."},
+        {"40164", "not in the catalogue"},
+        {"40165", "Printing failed."},
+    };
+    static_assert(std::size(wordings) == size_t(SessionText::PrintFailed) + 1);
+    const Wording& w = wordings[size_t(text)];
+    return catalogueText(cat, QLatin1String(w.id), QString::fromUtf8(w.english));
+}
+
+QString stepDescription(const Catalogue& cat, const SessionTimeline::Step& step) {
+    return step.value + QLatin1Char(' ') + sessionText(cat, SessionText::Hertz) +
+           QLatin1Char('\n') +
+           sessionText(cat, SessionText::Duration).arg(durationText(cat, step.seconds)) +
+           QLatin1Char('\n') +
+           sessionText(cat, SessionText::Start).arg(durationText(cat, step.start));
+}
+
+} // namespace zorvane

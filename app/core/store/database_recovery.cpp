@@ -1,0 +1,189 @@
+#include "app/core/store/database_recovery.h"
+
+#include "app/core/store/schema.h"
+#include "app/core/store/workspace_setup.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+#include <array>
+#include <vector>
+
+namespace zorvane {
+
+namespace {
+
+struct TableColumns {
+    const char* table;
+    std::array<const char*, 5> columns; // nullptr where a table has fewer
+};
+
+// Every column the program reads or writes, per table.
+const TableColumns kTables[] = {
+    {"versions", {"name", "version"}},
+    {"languages", {"id", "value"}},
+    {"libraries", {"id", "lang_id", "value"}},
+    {"progs", {"id", "lib_id"}},
+    {"groups", {"id", "prog_id", "lib_id1", "lib_id2", "lib_id3"}},
+    {"frequences", {"id", "value", "group_id", "duration", "order_id"}},
+    {"my_groups", {"id", "prog_id", "name", "name1", "description"}},
+    {"my_frequences", {"id", "my_group_id", "value", "duration", "order_id"}},
+};
+
+QStringList columnsOf(Database& db, const char* table) {
+    QStringList columns;
+    Statement info = db.prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+    while (info.step())
+        columns << info.text(1).toLower();
+    return columns;
+}
+
+struct UserRows {
+    std::vector<QStringList> programs; // id, prog_id, name, name1, description
+    std::vector<QStringList> steps;    // my_group_id, value, duration, order_id
+};
+
+// The named columns of a table, in rowid order, as many rows as can be read before the file
+// fails. A column the table lacks reads as empty; the first one (the program) must be there.
+void readRows(Database& db, const char* table, const QStringList& wanted,
+              std::vector<QStringList>& out) {
+    try {
+        const QStringList present = columnsOf(db, table);
+        if (!present.contains(wanted.first()))
+            return;
+        QStringList select;
+        for (const QString& column : wanted)
+            select << (present.contains(column) ? QLatin1Char('"') + column + QLatin1Char('"')
+                                                : QStringLiteral("''"));
+        Statement st = db.prepare(QStringLiteral("select %1 from \"%2\" order by rowid")
+                                      .arg(select.join(QLatin1Char(',')), QLatin1String(table)));
+        while (st.step()) {
+            QStringList row;
+            for (int c = 0; c < wanted.size(); ++c)
+                row << st.text(c);
+            out.push_back(std::move(row));
+        }
+    } catch (const DatabaseError&) {
+    }
+}
+
+UserRows readUserRows(const QString& file) {
+    UserRows rows;
+    try {
+        Database db(file);
+        readRows(db, "my_groups", {"id", "prog_id", "name", "name1", "description"}, rows.programs);
+        readRows(db, "my_frequences", {"my_group_id", "value", "duration", "order_id"}, rows.steps);
+    } catch (const DatabaseError&) {
+    }
+    return rows;
+}
+
+QString freeName(const QString& base) {
+    if (!QFileInfo::exists(base))
+        return base;
+    for (int n = 2;; ++n) {
+        const QString candidate = base + QLatin1Char('-') + QString::number(n);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+} // namespace
+
+QString missingColumns(Database& db) {
+    for (const TableColumns& t : kTables) {
+        const QStringList present = columnsOf(db, t.table);
+        for (const char* column : t.columns)
+            if (column && !present.contains(QLatin1String(column)))
+                return QStringLiteral("table %1 has no column %2")
+                    .arg(QLatin1String(t.table), QLatin1String(column));
+    }
+    return {};
+}
+
+QString integrityProblems(const QString& file) {
+    try {
+        Database db(file, true);
+        Statement check = db.prepare(QStringLiteral("PRAGMA quick_check"));
+        QStringList problems;
+        while (check.step())
+            problems << check.text(0);
+        return problems == QStringList{QStringLiteral("ok")} ? QString()
+                                                             : problems.join(QStringLiteral("; "));
+    } catch (const DatabaseError& e) {
+        return isDamagedDatabaseError(e) ? QString::fromUtf8(e.what()) : QString();
+    }
+}
+
+bool isDamagedDatabaseError(const DatabaseError& error) {
+    return error.primaryCode() == SQLITE_NOTADB || error.primaryCode() == SQLITE_CORRUPT;
+}
+
+DatabaseRecovery replaceDamagedDatabase(const QString& file, const QString& shipped,
+                                        const QDate& today) {
+    DatabaseRecovery out;
+    out.setAsideAs =
+        freeName(file + QStringLiteral(".damaged-") + today.toString(QStringLiteral("yyyy-MM-dd")));
+    if (!QFile::rename(file, out.setAsideAs))
+        throw DatabaseError("the damaged database could not be moved aside");
+    // A journal left beside the file belongs to it; beside the new file it would be played
+    // back into it. Beside the file set aside, it is played back there when that is read.
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        if (QFileInfo::exists(file + QLatin1String(suffix)))
+            QFile::rename(file + QLatin1String(suffix), out.setAsideAs + QLatin1String(suffix));
+    const UserRows user = readUserRows(out.setAsideAs);
+    if (!ensureDatabaseCopy(shipped, file))
+        throw DatabaseError("the shipped database could not be copied");
+
+    Database db(file);
+    createMissingTables(db);
+    Transaction tx(db);
+    Statement program = db.prepare(
+        QStringLiteral("insert into my_groups values (:id,:prog_id,:name,:name1,:description)"));
+    for (const QStringList& row : user.programs) {
+        program.bindAll(row);
+        program.execute();
+    }
+    Statement step = db.prepare(QStringLiteral(
+        "insert into my_frequences values (null,:my_group_id,:value,:duration,:order_id)"));
+    for (const QStringList& row : user.steps) {
+        step.bindAll(row);
+        step.execute();
+    }
+    tx.commit();
+    out.userPrograms = int(user.programs.size());
+    return out;
+}
+
+OpenedDatabase openWorkspaceDatabase(const QString& file, const QString& shipped,
+                                     const QDate& today) {
+    OpenedDatabase out;
+    QString damage;
+    try {
+        out.db = Database(file);
+        createMissingTables(out.db);
+        damage = missingColumns(out.db);
+    } catch (const DatabaseError& e) {
+        if (!isDamagedDatabaseError(e))
+            throw;
+        damage = QString::fromUtf8(e.what());
+    }
+    if (!damage.isEmpty())
+        out.recovery = reopenReplaced(out.db, file, shipped, today, damage);
+    return out;
+}
+
+DatabaseRecovery reopenReplaced(Database& db, const QString& file, const QString& shipped,
+                                const QDate& today, const QString& damage) {
+    db = Database();
+    DatabaseRecovery recovery = replaceDamagedDatabase(file, shipped, today);
+    recovery.damage = damage;
+    db = Database(file);
+    createMissingTables(db);
+    return recovery;
+}
+
+} // namespace zorvane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/core/store/database.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+namespace zorvane {
+
+// A table that lacks a column the program reads, as a sentence; empty when there is none.
+// A file that is no database at all throws.
+QString missingColumns(Database& db);
+
+// What SQLite's quick integrity check finds in a file, read on a connection of its own; empty
+// when the file is sound. It reads every page, so the program runs it beside other work.
+QString integrityProblems(const QString& file);
+
+// True for the errors of a file that is not a database or is damaged.
+bool isDamagedDatabaseError(const DatabaseError& error);
+
+// What became of a damaged database.
+struct DatabaseRecovery {
+    QString damage;       // what was wrong with it
+    QString setAsideAs;   // the damaged file, moved aside
+    int userPrograms = 0; // the user's programs copied into the new file
+};
+
+// Moves the damaged file (with its journal) aside as "<file>.damaged-<yyyy-MM-dd>", a number
+// added when that name is taken; copies the shipped database in its place; and copies the
+// user's programs and their steps over, as far as the damaged file still gives them. Throws
+// when the file cannot be replaced.
+DatabaseRecovery replaceDamagedDatabase(const QString& file, const QString& shipped,
+                                        const QDate& today);
+
+struct OpenedDatabase {
+    Database db;
+    std::optional<DatabaseRecovery> recovery; // set when a damaged file was replaced
+};
+
+// Opens the workspace's database and adds the tables it lacks. A file that is not a database,
+// or whose tables lack columns, is replaced by the shipped copy with the user's programs kept.
+// Errors that are not damage (a file that cannot be opened at all) are thrown. The quick
+// integrity check is left to the caller (integrityProblems, then reopenReplaced).
+OpenedDatabase openWorkspaceDatabase(const QString& file, const QString& shipped,
+                                     const QDate& today);
+
+// Replaces a file the integrity check found damaged: `db` is closed, the file set aside and
+// replaced, and `db` opened on the new file.
+DatabaseRecovery reopenReplaced(Database& db, const QString& file, const QString& shipped,
+                                const QDate& today, const QString& damage);
+
+} // namespace zorvane

@@ -1,0 +1,21 @@
+#include "app/core/texts/text_catalogue.h"
+
+namespace zorvane {
+
+QString uiText(const Catalogue& catalogue, const QString& index) {
+    return uiText(catalogue, catalogue.languageId, index);
+}
+
+QString uiText(const Catalogue& catalogue, const QString& langId, const QString& index) {
+    if (const TextMap* texts = catalogue.texts.find(langId))
+        if (std::optional<QString> text = texts->find(index))
+            return *std::move(text);
+    return index;
+}
+
+QString catalogueText(const Catalogue& catalogue, const QString& id, const QString& english) {
+    const QString text = uiText(catalogue, id);
+    return text == id ? english : text;
+}
+
+} // namespace zorvane

@@ -1,0 +1,73 @@
+#include "app/gui/catalogue/add_step_dialog.h"
+
+#include "app/core/catalogue/user_program.h"
+#include "app/core/texts/text_catalogue.h"
+#include "app/gui/widgets/messages.h"
+#include "app/gui/widgets/widgets.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace zorvane {
+
+AddStepDialog::AddStepDialog(const Catalogue& catalogue, QWidget* parent)
+    : QDialog(parent), cat_(catalogue) {
+    setObjectName(QStringLiteral("addStepDialog"));
+    setFixedSize(281, 145);
+    setModal(true);
+    frequencyLabel = ui::place<QLabel>(this, "frequencyLabel", 16, 12, 249, 17);
+    frequencyEdit = ui::place<QLineEdit>(this, "frequencyEdit", 16, 30, 249, 22);
+    durationLabel = ui::place<QLabel>(this, "durationLabel", 16, 60, 249, 17);
+    durationEdit = ui::place<QLineEdit>(this, "durationEdit", 16, 78, 160, 22);
+    unitBox = ui::place<QComboBox>(this, "unitBox", 184, 78, 81, 22);
+    addButton = ui::place<QPushButton>(this, "addButton", 16, 112, 120, 24);
+    closeButton = ui::place<QPushButton>(this, "closeButton", 145, 112, 120, 24);
+
+    connect(addButton, &QPushButton::clicked, this,
+            [this] { ui::guarded(this, [this] { addStep(); }); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void AddStepDialog::relabel() {
+    setWindowTitle(uiText(cat_, QStringLiteral("8891")));
+    frequencyLabel->setText(uiText(cat_, QStringLiteral("8892")));
+    durationLabel->setText(uiText(cat_, QStringLiteral("8893")));
+    unitBox->clear();
+    unitBox->addItem(uiText(cat_, QStringLiteral("8894")));
+    unitBox->addItem(uiText(cat_, QStringLiteral("8895")));
+    unitBox->setCurrentIndex(0);
+    addButton->setText(uiText(cat_, QStringLiteral("8896")));
+    closeButton->setText(uiText(cat_, QStringLiteral("8897")));
+}
+
+QString AddStepDialog::text(const char* id, const char* english) const {
+    return catalogueText(cat_, QLatin1String(id), QString::fromUtf8(english));
+}
+
+void AddStepDialog::addStep() {
+    if (frequencyEdit->text().isEmpty() || durationEdit->text().isEmpty())
+        return;
+    // A refused field keeps what was typed, so the user can mend it.
+    if (!isPositiveDecimal(frequencyEdit->text())) {
+        ui::showMessage(this, text("40002", "The frequency must be a positive decimal number, "
+                                            "for example 727.5."));
+        frequencyEdit->setFocus();
+        return;
+    }
+    const std::optional<QString> seconds =
+        durationSeconds(durationEdit->text(), unitBox->currentIndex() == 1);
+    if (!seconds) {
+        ui::showMessage(this, text("40003", "The duration must be a whole positive number."));
+        durationEdit->setFocus();
+        return;
+    }
+    Q_EMIT frequencyAdded(frequencyEdit->text(), *seconds);
+    frequencyEdit->clear();
+    durationEdit->clear();
+    unitBox->setCurrentIndex(0);
+    frequencyEdit->setFocus();
+}
+
+} // namespace zorvane

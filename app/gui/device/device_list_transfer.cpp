@@ -1,0 +1,204 @@
+#include "app/gui/device/device_list_transfer.h"
+
+#include "app/core/device/device_texts.h"
+#include "app/core/device/device_usage.h"
+#include "app/core/texts/text_catalogue.h"
+#include "app/gui/complex/complex_editor.h"
+#include "app/gui/device/device_gauge.h"
+#include "app/gui/device/device_read_dialog.h"
+#include "app/gui/device/device_write_dialog.h"
+#include "app/gui/widgets/image_button.h"
+#include "app/gui/widgets/messages.h"
+#include "link/code_page.h"
+
+#include <QLocale>
+
+namespace zorvane {
+
+namespace {
+
+// One complex text read back from the device as a row of the list. Labels and steps are not
+// read: the running time comes from the local catalogue.
+ComplexRow rowFromDevice(const Catalogue& cat, const QString& line) {
+    ComplexRow row;
+    // The gateway's file was read one character per byte; the name's bytes are UTF-8. The block
+    // mark in front is the device's, not the name's: kept, every round trip would add one.
+    row.name = QString::fromUtf8(link::toAnsi(deviceField(line, 1)));
+    if (row.name.startsWith(kBlockMark))
+        row.name.remove(0, 1);
+    row.count = deviceField(line, 2);
+    row.divisor = deviceField(line, 3);
+    QStringList ids;
+    QStringList pauses;
+    for (int p = 5;; p += 3) {
+        const QString field = deviceField(line, p);
+        if (field.isEmpty())
+            break;
+        const QStringList item = field.split(QLatin1Char(';'));
+        if (item.size() < 2)
+            throwIndexError(1);
+        ids << item.at(0);
+        pauses << item.at(1);
+    }
+    row.ids = ids.join(QLatin1Char(';'));
+    row.pauses = pauses.join(QLatin1Char(';'));
+    row.time = durationText(cat, complexSeconds(cat, row));
+    return row;
+}
+
+QString joinLines(const QString& first, const QString& second) {
+    return second.isEmpty() ? first : first + QLatin1Char('\n') + second;
+}
+
+} // namespace
+
+DeviceListTransfer::DeviceListTransfer(QWidget* window, const DeviceButtons& buttons,
+                                       DeviceWriteDialog& writeDialog, DeviceReadDialog& readDialog,
+                                       const Catalogue& catalogue, ComplexEditor& editor)
+    : QObject(window), window_(window), buttons_(buttons), writeDialog_(writeDialog),
+      readDialog_(readDialog), cat_(catalogue), editor_(editor) {
+    connect(buttons.writeDeviceButton, &ui::ImageButton::clicked, this,
+            &DeviceListTransfer::writeListToDevice);
+    connect(buttons.readDeviceButton, &ui::ImageButton::clicked, this,
+            &DeviceListTransfer::readListFromDevice);
+    connect(&editor_, &ComplexEditor::listEdited, this, &DeviceListTransfer::refreshGauge);
+}
+
+QStringList DeviceListTransfer::Load::complexTexts() const {
+    QStringList texts;
+    for (qsizetype i = 0; i < deviceTexts.size(); i += 2)
+        texts << deviceTexts[i];
+    return texts;
+}
+
+DeviceListTransfer::Load DeviceListTransfer::buildLoad(bool skipBroken) const {
+    const ComplexList& list = editor_.list();
+    const DeviceTexts texts(cat_);
+    Load load;
+    for (int r = 0; r < list.rowCount(); ++r) {
+        const QString& name = list.row(r).name;
+        if (!list.writable(r)) {
+            load.refused << QStringLiteral("%1 \"%2\"").arg(r + 1).arg(name);
+            continue;
+        }
+        try {
+            const QString complexText = texts.complexText(name, list, r);
+            const QString stepsText = texts.stepsText(name, list, r);
+            load.deviceTexts << complexText << stepsText;
+            load.names << name;
+        } catch (const ComplexError&) {
+            if (!skipBroken)
+                throw;
+        }
+    }
+    return load;
+}
+
+void DeviceListTransfer::refreshGauge() {
+    const DeviceUsage usage = deviceUsage(buildLoad(true).complexTexts());
+    const QLocale locale;
+    const auto kilobytes = [&](qsizetype bytes) {
+        return locale.toString(double(bytes) / 1024.0, 'f', bytes % 1024 == 0 ? 0 : 1);
+    };
+    buttons_.deviceGauge->setUsage(
+        usage,
+        catalogueText(cat_, QStringLiteral("40015"), QStringLiteral("%1/%2 KB · %3/%4"))
+            .arg(kilobytes(usage.bytes), kilobytes(DeviceUsage::capacityBytes()),
+                 QString::number(usage.complexes),
+                 QString::number(DeviceUsage::capacityComplexes())),
+        catalogueText(cat_, QStringLiteral("40014"),
+                      QStringLiteral("Device memory: %1 of %2 bytes, %3 of %4 complexes"))
+            .arg(locale.toString(usage.bytes), locale.toString(DeviceUsage::capacityBytes()),
+                 QString::number(usage.complexes),
+                 QString::number(DeviceUsage::capacityComplexes())));
+
+    const auto text = [this](const char* id, const char* english) {
+        return catalogueText(cat_, QLatin1String(id), QLatin1String(english));
+    };
+    const QString writes =
+        usage.complexes == 0 ? QString()
+        : usage.fits()
+            ? text("40201", "Complexes to write: %1 (%2 KB of %3 KB)")
+                  .arg(QString::number(usage.complexes), kilobytes(usage.bytes),
+                       kilobytes(DeviceUsage::capacityBytes()))
+            : text("40202", "The list does not fit into the device: remove some complexes.");
+    buttons_.writeDeviceButton->setToolTip(
+        joinLines(text("40200", "Write the list to the device"), writes));
+    const int rows = editor_.list().rowCount();
+    buttons_.readDeviceButton->setToolTip(joinLines(
+        text("40203", "Read the list from the device"),
+        rows > 0
+            ? text("40204", "The complexes in the device replace those in the list (%1).").arg(rows)
+            : text("40205", "The complexes in the device fill the list.")));
+}
+
+void DeviceListTransfer::writeListToDevice() {
+    ui::guarded(window_, [this] {
+        if (editor_.list().rowCount() == 0)
+            return;
+        // Everything is built before the dialog's lists are touched, so a failure leaves them.
+        Load load = buildLoad(false);
+        if (!load.refused.isEmpty())
+            ui::showMessage(window_,
+                            catalogueText(cat_, QStringLiteral("40006"),
+                                          QStringLiteral("These complexes are not written to the "
+                                                         "device: %1"))
+                                .arg(load.refused.join(QStringLiteral(", "))));
+        if (load.names.isEmpty())
+            return;
+        // What the device cannot hold is refused before anything of it is touched.
+        const DeviceUsage usage = deviceUsage(load.complexTexts());
+        if (usage.complexes > DeviceUsage::capacityComplexes()) {
+            ui::showMessage(window_,
+                            catalogueText(cat_, QStringLiteral("40012"),
+                                          QStringLiteral("The device holds at most %1 complexes; "
+                                                         "the list has %2. Remove some and "
+                                                         "write again."))
+                                .arg(DeviceUsage::capacityComplexes())
+                                .arg(usage.complexes));
+            return;
+        }
+        if (usage.bytes > DeviceUsage::capacityBytes()) {
+            ui::showMessage(window_,
+                            catalogueText(cat_, QStringLiteral("40013"),
+                                          QStringLiteral("The list needs %1 bytes; the device "
+                                                         "holds %2. Remove some complexes and "
+                                                         "write again."))
+                                .arg(usage.bytes)
+                                .arg(DeviceUsage::capacityBytes()));
+            return;
+        }
+        writeDialog_.deviceTexts = std::move(load.deviceTexts);
+        writeDialog_.complexNames = std::move(load.names);
+        ui::runModal(&writeDialog_);
+    });
+}
+
+void DeviceListTransfer::readListFromDevice() {
+    ui::guarded(window_, [this] {
+        readDialog_.deviceTexts.clear();
+        ui::runModal(&readDialog_);
+        // A read that brought nothing (no gateway, no device, an empty device) keeps the user's
+        // list: replacing it by nothing would only lose work.
+        const QStringList lines = readDialog_.deviceTexts;
+        if (lines.isEmpty())
+            return;
+        ComplexList& list = editor_.list();
+        list.clear();
+        const auto show = [this] {
+            editor_.listChanged();
+            editor_.showListTotal(false);
+        };
+        try {
+            for (const QString& line : lines)
+                list.append(rowFromDevice(cat_, line));
+        } catch (...) {
+            show(); // the rows read until then stay
+            throw;
+        }
+        show();
+        editor_.reportRowProblems();
+    });
+}
+
+} // namespace zorvane

@@ -1,0 +1,63 @@
+#include "app/gui/device/device_read_dialog.h"
+
+#include "app/core/device/device_wait.h"
+#include "app/core/device/gateway_client.h"
+#include "link/exchange_file.h"
+#include "link/link_protocol.h"
+#include "link/workspace.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <stdexcept>
+
+namespace zorvane {
+
+DeviceReadDialog::DeviceReadDialog(const Catalogue& catalogue, GatewayClient& gateway,
+                                   QWidget* parent)
+    : DeviceDialog(catalogue, gateway, parent) {
+    setObjectName(QStringLiteral("deviceReadDialog"));
+    setFixedSize(428, 130);
+    stageLabel->setGeometry(24, 16, 300, 17);
+    progressLabel->setGeometry(24, 32, 300, 17);
+    // The outcome may take two lines: a failure and its reason.
+    outcomeLabel->setGeometry(24, 48, 385, 36);
+    outcomeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    closeButton->setGeometry(312, 16, 96, 25);
+    progressBar->setGeometry(24, 88, 385, 20);
+}
+
+void DeviceReadDialog::runSequence() {
+    showConnecting();
+
+    progressBar->setRange(0, 10);
+    progressBar->setValue(0);
+    progressLabel->setText(t("9035") + QStringLiteral("..."));
+    waitProcessingEvents(100);
+
+    const QString reply = gateway_.request(QLatin1String(link::kDeviceToFile));
+    if (reply != QLatin1String(link::kReplyDone)) {
+        endWithReply(reply);
+        return;
+    }
+
+    const QString exchange = link::exchangeFilePath(gateway_.workspace());
+    std::optional<QStringList> lines = link::readTextsFromDevice(exchange);
+    if (!lines)
+        throw std::runtime_error(
+            QStringLiteral("Cannot open file \"%1\".").arg(exchange).toStdString());
+    deviceTexts = std::move(*lines);
+
+    const int count = int(deviceTexts.size());
+    progressBar->setMaximum(count);
+    for (int v = 1; v <= count; ++v) {
+        progressLabel->setText(t("9035") + QStringLiteral("... [%1/%2]").arg(v).arg(count));
+        progressBar->setValue(progressBar->value() + 1);
+        waitProcessingEvents(500);
+    }
+    outcomeLabel->setText(t("9037"));
+    closeButton->setText(t("8919"));
+}
+
+} // namespace zorvane

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/gui/device/device_dialog.h"
+
+#include <QStringList>
+
+namespace zorvane {
+
+// The device read dialog: has the gateway read the device into the exchange file and loads the
+// complex texts from it. The sequence runs as soon as the dialog is shown and always to its
+// end; the complex list is rebuilt from deviceTexts once the dialog is closed.
+class DeviceReadDialog : public DeviceDialog {
+    Q_OBJECT
+public:
+    DeviceReadDialog(const Catalogue& catalogue, GatewayClient& gateway, QWidget* parent);
+
+    // The complex texts read, one per line, field ends as U+0012.
+    QStringList deviceTexts;
+
+protected:
+    void runSequence() override;
+};
+
+} // namespace zorvane

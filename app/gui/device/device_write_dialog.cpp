@@ -1,0 +1,164 @@
+#include "app/gui/device/device_write_dialog.h"
+
+#include "app/core/device/device_wait.h"
+#include "app/core/device/gateway_client.h"
+#include "app/core/texts/text_catalogue.h"
+#include "app/gui/widgets/widgets.h"
+#include "link/code_page.h"
+#include "link/exchange_file.h"
+#include "link/gateway_log.h"
+#include "link/link_protocol.h"
+#include "link/workspace.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <stdexcept>
+
+namespace zorvane {
+
+namespace {
+constexpr quint8 kAttempts = 10;
+} // namespace
+
+DeviceWriteDialog::DeviceWriteDialog(const Catalogue& catalogue, GatewayClient& gateway,
+                                     QWidget* parent)
+    : DeviceDialog(catalogue, gateway, parent) {
+    setObjectName(QStringLiteral("deviceWriteDialog"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(427, 225);
+    stageLabel->setGeometry(24, 24, 297, 17);
+    progressLabel->setGeometry(24, 40, 297, 17);
+    outcomeLabel->setGeometry(24, 56, 361, 33);
+    outcomeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    closeButton->setGeometry(320, 24, 80, 22);
+    writtenList = ui::place<QPlainTextEdit>(this, "writtenList", 24, 88, 377, 89);
+    writtenList->setReadOnly(true);
+    writtenList->hide();
+    progressBar->setGeometry(24, 184, 377, 20);
+}
+
+void DeviceWriteDialog::runSequence() {
+    canceled_ = false;
+    writtenList->hide();
+    showConnecting();
+
+    attemptsLeft_ = kAttempts;
+    progressLabel->setText(t("8904") + QStringLiteral("..."));
+    progressBar->setRange(0, int(deviceTexts.size()));
+    progressBar->setValue(0);
+    for (QString& line : deviceTexts) {
+        line = exchangeText(line);
+        progressBar->setValue(progressBar->value() + 1);
+        waitProcessingEvents(500);
+    }
+
+    const QString exchange = link::exchangeFilePath(gateway_.workspace());
+    removeFile(exchange);
+    QCoreApplication::processEvents();
+    progressBar->setValue(0);
+    if (!link::writeTextsForDevice(exchange, deviceTexts))
+        throw std::runtime_error(
+            QStringLiteral("Cannot create file \"%1\".").arg(exchange).toStdString());
+
+    const QString reply = gateway_.request(QLatin1String(link::kFileToDevice));
+    if (reply != QLatin1String(link::kReplyDone)) {
+        // A gateway that went away after it had cleared the device left it half written.
+        const bool partial = reply == QLatin1String(link::kReplyLinkFailed) &&
+                             link::loadLeftUnfinished(gateway_.workspace());
+        endWithReply(reply, partial ? catalogueText(cat_, QStringLiteral("40017"),
+                                                    QStringLiteral("The device may now hold only "
+                                                                   "part of the list: write the "
+                                                                   "list again."))
+                                    : QString());
+        return;
+    }
+
+    // The device is already loaded; this pass shows the transfer one complex at a time.
+    const int count = int(deviceTexts.size());
+    const QString ofCount = QStringLiteral("/%1]").arg(count / 2);
+    progressBar->setValue(0);
+    for (int i = 0; i < count; ++i) {
+        if (i % 2 == 0)
+            progressLabel->setText(t("8905") + QStringLiteral("...    [") +
+                                   QString::number(i / 2 + 1) + ofCount);
+        progressBar->setValue(progressBar->value() + 1);
+        waitProcessingEvents(500);
+    }
+
+    waitProcessingEvents(1000);
+    progressLabel->setText(t("8907"));
+    outcomeLabel->setText(t("8908") + QStringLiteral("..."));
+
+    progressBar->setValue(0);
+    for (int i = 0; i < count; ++i) {
+        if (i % 2 == 0)
+            outcomeLabel->setText(t("8908") + QStringLiteral("... [") + QString::number(i / 2 + 1) +
+                                  ofCount);
+        bool ok = false;
+        do {
+            ok = exchangeLineEquals(exchange, deviceTexts.at(i), i);
+            if (!ok)
+                --attemptsLeft_;
+            waitProcessingEvents(500);
+        } while (!ok && attemptsLeft_ != 0 && !canceled_);
+        if (canceled_) {
+            progressLabel->setText(t("8920"));
+            closeButton->setText(t("8919"));
+            return;
+        }
+        if (attemptsLeft_ == 0) {
+            progressLabel->setText(t("8906"));
+            closeButton->setText(t("8919"));
+            return;
+        }
+        progressBar->setValue(progressBar->value() + 1);
+        waitProcessingEvents(500);
+    }
+
+    outcomeLabel->setText(t("8923"));
+    closeButton->setText(t("8919"));
+    outcomeLabel->setText(outcomeLabel->text() + QLatin1Char('\n') + t("8909") + QLatin1Char(':'));
+    writtenList->show();
+    writtenList->clear();
+    writtenList->setPlainText(complexNames.join(QLatin1Char('\n')));
+}
+
+bool DeviceWriteDialog::removeFile(const QString& filename) {
+    QFile::remove(filename);
+    return true;
+}
+
+bool DeviceWriteDialog::exchangeLineEquals(const QString& filename, const QString& data, int line) {
+    QFile file(filename);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("Cannot open file \"%1\".").arg(filename).toStdString());
+    QByteArray bytes = file.readAll();
+    const bool utf8 = bytes.startsWith("\xEF\xBB\xBF");
+    if (utf8)
+        bytes.remove(0, 3);
+    const QList<QByteArray> lines = link::splitExchangeLines(std::move(bytes));
+    if (line < 0 || line >= lines.size())
+        throw std::runtime_error(
+            QStringLiteral("List index out of bounds (%1)").arg(line).toStdString());
+    const QByteArray& raw = lines.at(line);
+    return (utf8 ? QString::fromUtf8(raw) : link::fromAnsi(raw)) == data;
+}
+
+QString DeviceWriteDialog::replaceNul(const QString& text) {
+    QString out = text;
+    out.replace(QChar(0), QChar(link::kFileFieldEnd));
+    return out;
+}
+
+QString DeviceWriteDialog::exchangeText(const QString& text) {
+    return QString::fromUtf8(replaceNul(text).toUtf8());
+}
+
+} // namespace zorvane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/gui/device/device_dialog.h"
+
+#include <QStringList>
+
+class QPlainTextEdit;
+
+namespace zorvane {
+
+// The device write dialog: prepares the device texts, has the gateway load the device, checks
+// the exchange file and lists the written complexes. The whole sequence runs as soon as the
+// dialog is shown; the button and the close box cancel it.
+class DeviceWriteDialog : public DeviceDialog {
+    Q_OBJECT
+public:
+    DeviceWriteDialog(const Catalogue& catalogue, GatewayClient& gateway, QWidget* parent);
+
+    QPlainTextEdit* writtenList;
+
+    // The device texts, two per complex (complex text, then frequency text), and the names.
+    QStringList deviceTexts;
+    QStringList complexNames;
+
+    static bool removeFile(const QString& filename);
+    // True when line `line` (from 0) of the file equals `data`; the file's encoding comes from
+    // its byte-order mark. Throws when the file cannot be read or has no such line.
+    static bool exchangeLineEquals(const QString& filename, const QString& data, int line);
+    // A text as the exchange file carries it: every NUL as U+0012.
+    static QString replaceNul(const QString& text);
+    static QString exchangeText(const QString& text);
+
+protected:
+    void runSequence() override;
+    void cancel() override { canceled_ = true; }
+
+private:
+    quint8 attemptsLeft_ = 0;
+    bool canceled_ = false;
+};
+
+} // namespace zorvane

@@ -1,0 +1,537 @@
+#include "app/gui/main_window.h"
+
+#include "app/core/complex/autosave.h"
+#include "app/core/device/gateway_client.h"
+#include "app/core/store/schema.h"
+#include "app/core/store/workspace_setup.h"
+#include "app/core/sync/catalogue_sync.h"
+#include "app/core/sync/service_client.h"
+#include "app/core/texts/lang_file.h"
+#include "app/core/texts/qt_texts.h"
+#include "app/core/texts/text_catalogue.h"
+#include "app/gui/catalogue/add_step_dialog.h"
+#include "app/gui/catalogue/catalogue_controller.h"
+#include "app/gui/complex/complex_editor.h"
+#include "app/gui/device/device_list_transfer.h"
+#include "app/gui/device/device_read_dialog.h"
+#include "app/gui/device/device_write_dialog.h"
+#include "app/gui/session/session_dialog.h"
+#include "app/gui/sync/new_version_dialog.h"
+#include "app/gui/widgets/image_button.h"
+#include "app/gui/widgets/messages.h"
+#include "link/workspace.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QTableWidget>
+#include <QUrl>
+
+#include <system_error>
+
+namespace zorvane {
+
+namespace {
+
+using Icons = QHash<QString, QImage>;
+
+QString iconFile(const QString& name) {
+    return QStringLiteral(":/icons/") + name;
+}
+
+// The pictures by name, read once each. (Their larger forms are read by the buttons that need
+// them: on most screens none does.)
+Icons readIcons(const QStringList& names) {
+    Icons icons;
+    for (const QString& name : names)
+        icons.insert(name, QImage(iconFile(name), "PNG")); // named without a suffix
+    return icons;
+}
+
+void setHeaders(QTableWidget* grid, const QStringList& headers) {
+    grid->setUpdatesEnabled(false);
+    grid->setHorizontalHeaderLabels(headers);
+    grid->setUpdatesEnabled(true);
+}
+
+} // namespace
+
+MainWindow::Options MainWindow::defaultOptions() {
+    return {QCoreApplication::applicationDirPath(), link::workspaceFolder()};
+}
+
+MainWindow::MainWindow(Options options, QWidget* parent)
+    : QWidget(parent), options_(std::move(options)),
+      gateway_(std::make_unique<GatewayClient>(options_.programFolder, options_.workspace,
+                                               options_.demoDevice)),
+      autosave_(std::make_unique<AutosaveStore>(options_.workspace)),
+      qtTexts_(std::make_unique<QtTexts>()) {
+    setupUi(this);
+    // Pictures are decoded on the side while the window is set up and shown.
+    QStringList pictures;
+    for (const auto& [button, name] : iconNames())
+        if (!pictures.contains(name))
+            pictures << name;
+    try {
+        icons_ = std::async(std::launch::async, readIcons, pictures);
+    } catch (const std::system_error&) {
+        icons_ = std::async(std::launch::deferred, readIcons, pictures);
+    }
+    created_ = setUp();
+
+    writeDialog_ = new DeviceWriteDialog(catalogue_, *gateway_, this);
+    readDialog_ = new DeviceReadDialog(catalogue_, *gateway_, this);
+    addStepDialog_ = new AddStepDialog(catalogue_, this);
+    sessionDialog_ = new SessionDialog(catalogue_, this);
+
+    catalogueController_ = new CatalogueController(this, *this, catalogue_, db_, *addStepDialog_);
+    complexEditor_ = new ComplexEditor(this, *this, catalogue_, *catalogueController_);
+    deviceTransfer_ = new DeviceListTransfer(this, *this, *writeDialog_, *readDialog_, catalogue_,
+                                             *complexEditor_);
+    connect(languageBox, &QComboBox::currentIndexChanged, this,
+            [this] { ui::guarded(this, [this] { changeLanguage(); }); });
+    connect(sessionButton, &ui::ImageButton::clicked, this,
+            [this] { ui::guarded(this, [this] { showSession(); }); });
+    if (created_)
+        windowStateRestored_ = restoreWindowState();
+}
+
+MainWindow::~MainWindow() = default;
+
+bool MainWindow::setUp() {
+    setWindowTitle(windowTitle() + kApplicationVersion);
+    // So that nobody takes the demo for a device.
+    if (options_.demoDevice)
+        setWindowTitle(windowTitle() + QStringLiteral(" — demo device"));
+
+    const QString& workspace = options_.workspace;
+    const auto fail = [this](const QString& message) {
+        ui::showMessage(this, message);
+        return false;
+    };
+    bool ok = true;
+    switch (link::prepareWorkspaceFolder(workspace, link::workspaceParentsMayBeCreated())) {
+    case link::WorkspaceStatus::Ready:
+        break;
+    case link::WorkspaceStatus::NotCreated:
+        ui::showMessage(this, QStringLiteral("Could not create ") + workspace);
+        ok = false;
+        break;
+    case link::WorkspaceStatus::OtherOwner:
+        // Nothing is read from or written to another user's folder.
+        return fail(catalogueText(catalogue_, QStringLiteral("40011"),
+                                  QStringLiteral("The folder %1 belongs to another user. Zorvane "
+                                                 "keeps its data only in a folder of its own "
+                                                 "user."))
+                        .arg(workspace));
+    }
+    if (!ensureDatabaseCopy(options_.programFolder + QLatin1Char('/') + kDatabaseFileName,
+                            workspace + kDatabaseFileName))
+        return fail(QStringLiteral("Could not create base"));
+    if (!ok || !openDatabase())
+        return false;
+
+    sync_ = std::make_unique<CatalogueSync>(
+        db_, catalogue_, workspace,
+        [this](const QString& path) {
+            showCatalogueUpdate(true);
+            const auto done = qScopeGuard([this] { showCatalogueUpdate(false); });
+            return service_->get(path);
+        },
+        [this](const UserMessage& message) { pendingMessages_.push_back(message); });
+    // The largest tables are read on the side while the window is set up and shown.
+    sync_->readAhead();
+    service_ = std::make_unique<ServiceClient>();
+    service_->setTimeouts(options_.serviceConnectTimeoutMs, options_.serviceTransferTimeoutMs);
+    wordCatalogueUpdate();
+    // Started once the workspace is there to serve, so that no start-up that ends on an error
+    // leaves a gateway behind.
+    gateway_->startIfAbsent();
+    return true;
+}
+
+bool MainWindow::openDatabase() {
+    const QString file = options_.workspace + kDatabaseFileName;
+    const QString shipped = options_.programFolder + QLatin1Char('/') + kDatabaseFileName;
+    try {
+        OpenedDatabase opened = openWorkspaceDatabase(file, shipped, QDate::currentDate());
+        db_ = std::move(opened.db);
+        recovery_ = std::move(opened.recovery);
+    } catch (const std::exception& e) {
+        ui::showMessage(this, QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (!recovery_) {
+        try {
+            integrity_ = std::async(std::launch::async, integrityProblems, file);
+        } catch (const std::system_error&) {
+            integrity_ = std::async(std::launch::deferred, integrityProblems, file);
+        }
+    }
+    return true;
+}
+
+void MainWindow::takeIntegrityCheck() {
+    if (!integrity_.valid())
+        return;
+    const QString damage = integrity_.get();
+    if (damage.isEmpty())
+        return;
+    sync_->dropReadAhead();
+    recovery_ = reopenReplaced(db_, options_.workspace + kDatabaseFileName,
+                               options_.programFolder + QLatin1Char('/') + kDatabaseFileName,
+                               QDate::currentDate(), damage);
+}
+
+// Worded when the window is labelled, since a load begins by emptying the texts it shows in.
+void MainWindow::wordCatalogueUpdate() {
+    catalogueUpdateLabel->setText(catalogueText(catalogue_, QStringLiteral("40100"),
+                                                QStringLiteral("Updating the catalogue from %1 …"))
+                                      .arg(service_->baseUrl()));
+}
+
+void MainWindow::showCatalogueUpdate(bool waiting) {
+    catalogueUpdateLabel->setVisible(waiting);
+    catalogueUpdateProgress->setVisible(waiting);
+}
+
+void MainWindow::showPendingMessages() {
+    const auto messages = std::exchange(pendingMessages_, {});
+    for (const UserMessage& message : messages)
+        ui::showMessage(this, message.text, message.details);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (showScheduled_)
+        return;
+    showScheduled_ = true;
+    if (const QScreen* screen = this->screen(); screen && !windowStateRestored_)
+        move(screen->availableGeometry().center() - rect().center());
+    // Loading starts once the window is on screen, so the user sees it at once.
+    QMetaObject::invokeMethod(this, &MainWindow::loadOnFirstShow, Qt::QueuedConnection);
+}
+
+void MainWindow::loadOnFirstShow() {
+    if (!created_)
+        return;
+    bool loaded = false;
+    ui::guarded(this, [this, &loaded] {
+        loadIcons();
+        catalogue_ = Catalogue{};
+        {
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+            const auto restoreCursor =
+                qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+            // The file is checked on the side while the service is asked.
+            sync_->askServiceVersions();
+            takeIntegrityCheck();
+            sync_->readLocalVersions();
+        }
+        loadCatalogue(0, false);
+        loaded = true;
+    });
+    // Told once the window is labelled, and also when the load failed: the file was replaced.
+    if (recovery_) {
+        ui::showMessage(this,
+                        catalogueText(catalogue_, QStringLiteral("40106"),
+                                      QStringLiteral("The catalogue database was damaged (%1). "
+                                                     "It was set aside as \"%2\" and replaced "
+                                                     "by the catalogue that came with the "
+                                                     "program; %3 of your own programs were "
+                                                     "copied over."))
+                            .arg(recovery_->damage, recovery_->setAsideAs)
+                            .arg(recovery_->userPrograms));
+        recovery_.reset();
+    }
+    if (loaded) {
+        restoreWork();
+        ui::guarded(this, [this] { offerNewVersion(); });
+    }
+    formShown_ = true;
+    Q_EMIT shown();
+}
+
+void MainWindow::restoreWork() {
+    try {
+        if (const std::optional<WorkInProgress> work = autosave_->load())
+            complexEditor_->restore(*work);
+    } catch (const std::exception& e) {
+        autosave_->setAside();
+        ui::showMessage(this, catalogueText(catalogue_, QStringLiteral("40019"),
+                                            QStringLiteral("The work of the last session could "
+                                                           "not be restored; its file was set "
+                                                           "aside: %1"))
+                                  .arg(QString::fromUtf8(e.what())));
+    }
+    // From now on every change is kept.
+    connect(complexEditor_, &ComplexEditor::edited, this, &MainWindow::keepWork,
+            Qt::UniqueConnection);
+    keepWork();
+}
+
+void MainWindow::keepWork() {
+    try {
+        autosave_->save(complexEditor_->workInProgress());
+    } catch (const std::exception& e) {
+        // Told once: the same failure would come back at every key.
+        if (keepWorkFailed_)
+            return;
+        keepWorkFailed_ = true;
+        ui::showMessage(this, catalogueText(catalogue_, QStringLiteral("40018"),
+                                            QStringLiteral("Your work in progress could not be "
+                                                           "kept in the workspace: %1"))
+                                  .arg(QString::fromUtf8(e.what())));
+    }
+}
+
+std::vector<std::pair<ui::ImageButton*, QString>> MainWindow::iconNames() const {
+    const std::pair<ui::ImageButton*, const char*> icons[] = {
+        {moveProgramUpButton, "up"},      {moveProgramDownButton, "down"},
+        {compositionIcon, "new2"},        {removeProgramButton, "delete"},
+        {openListButton, "new1"},         {editComplexButton, "edit"},
+        {removeComplexButton, "delete"},  {addProgramButton, "arrowRight"},
+        {addComplexButton, "arrowRight"}, {saveProgramButton, "arrowTop"},
+        {moveStepUpButton, "up"},         {moveStepDownButton, "down"},
+        {addStepButton, "add"},           {removeStepButton, "delete"},
+        {saveListButton, "save"},         {writeDeviceButton, "run"},
+        {readDeviceButton, "download"},   {sessionButton, "session"},
+    };
+    std::vector<std::pair<ui::ImageButton*, QString>> out;
+    for (const auto& [button, name] : icons)
+        out.emplace_back(button, QLatin1String(name));
+    return out;
+}
+
+void MainWindow::loadIcons() {
+    const Icons icons = icons_.get();
+    for (const auto& [button, name] : iconNames()) {
+        const QImage picture = icons.value(name);
+        if (picture.isNull())
+            throw std::runtime_error("Resource " + name.toStdString() + " not found");
+        button->setPicture(picture, iconFile(name + QStringLiteral("@2x")));
+    }
+}
+
+void MainWindow::loadCatalogue(int languageIndex, bool languageSwitch) {
+    descriptionEdit->clear();
+    detailsView->clear();
+    stepsGrid->setRowCount(0);
+
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    LoadOutcome outcome;
+    try {
+        outcome = sync_->load(languageIndex, languageSwitch);
+    } catch (...) {
+        QGuiApplication::restoreOverrideCursor();
+        showPendingMessages();
+        throw;
+    }
+    QGuiApplication::restoreOverrideCursor();
+
+    // The boxes are changed with their handlers kept quiet, as no switch is wanted here.
+    languageBox->setEnabled(false);
+    if (outcome.languageBox) {
+        const QSignalBlocker block(languageBox);
+        languageBox->clear();
+        languageBox->addItems(*outcome.languageBox);
+    }
+    languageBox->setCurrentIndex(outcome.languageIndex);
+    languageBox->setEnabled(true);
+    languageIndex_ = outcome.languageIndex;
+
+    {
+        const QSignalBlocker block(libraryBox);
+        libraryBox->clear();
+        libraryBox->addItems(outcome.libraryBox);
+        libraryBox->setCurrentIndex(-1);
+    }
+    catalogueController_->catalogueReloaded();
+    libraryBox->setCurrentIndex(0); // its change handler builds the tree of the first library
+    relabel();
+    deviceTransfer_->refreshGauge();
+    showPendingMessages();
+}
+
+void MainWindow::changeLanguage() {
+    if (!languageBox->isEnabled())
+        return;
+    const int index = languageBox->currentIndex();
+    if (index < 0 || index >= catalogue_.languages.size())
+        return;
+    try {
+        writeLangFile(options_.workspace, catalogue_.languages.at(index).first);
+    } catch (const std::exception& e) {
+        // The language stays as it was, and so does the box.
+        languageBox->setEnabled(false);
+        languageBox->setCurrentIndex(languageIndex_);
+        languageBox->setEnabled(true);
+        throw std::runtime_error(
+            catalogueText(catalogue_, QStringLiteral("40008"),
+                          QStringLiteral("The language choice could not be saved: %1"))
+                .arg(QString::fromUtf8(e.what()))
+                .toStdString());
+    }
+    // The load refills the library box (no search entry) and shows the first library.
+    loadCatalogue(index, true);
+    searchEdit->clear();
+    complexEditor_->relabelComposition();
+    complexEditor_->retimeList();
+}
+
+void MainWindow::offerNewVersion() {
+    if (!sync_->newVersionAnnounced())
+        return;
+    NewVersionDialog prompt(catalogue_, this);
+    prompt.setDownloadUrl(QUrl(QStringLiteral(ZORVANE_DEFAULT_DOWNLOAD_URL)));
+    connect(&prompt, &NewVersionDialog::downloadChosen, this, [this] {
+        // Closing happens once the prompt's modal loop has ended.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
+    ui::runModal(&prompt);
+}
+
+void MainWindow::showSession() {
+    const ComplexList& list = complexEditor_->list();
+    if (list.rowCount() == 0)
+        return;
+    std::vector<ComplexRow> rows;
+    rows.reserve(size_t(list.rowCount()));
+    for (int i = 0; i < list.rowCount(); ++i)
+        rows.push_back(list.row(i));
+    sessionDialog_->showSession(std::move(rows), complexEditor_->listRow());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (created_)
+        keepWindowState();
+    gateway_->close();
+    QWidget::closeEvent(event);
+}
+
+namespace {
+
+// The grids whose column widths are kept, under the names they are kept by.
+std::vector<QTableView*> keptGrids(const MainWindowUi& ui) {
+    return {ui.compositionView, ui.complexListView, ui.stepsGrid};
+}
+
+} // namespace
+
+QString MainWindow::windowStateFile() const {
+    return options_.workspace + QStringLiteral("window.ini");
+}
+
+bool MainWindow::restoreWindowState() {
+    const QSettings settings(windowStateFile(), QSettings::IniFormat);
+    for (QTableView* grid : keptGrids(*this)) {
+        const QStringList widths =
+            settings.value(QStringLiteral("columns/") + grid->objectName()).toStringList();
+        QHeaderView* header = grid->horizontalHeader();
+        for (int c = 0; c < std::min(int(widths.size()), header->count()); ++c) {
+            bool ok = false;
+            const int width = widths.at(c).toInt(&ok);
+            // The column that takes the rest keeps doing so.
+            if (ok && width > 0 && header->sectionResizeMode(c) == QHeaderView::Interactive)
+                header->resizeSection(c, width);
+        }
+    }
+    return restoreGeometry(settings.value(QStringLiteral("window/geometry")).toByteArray());
+}
+
+// Kept when the window closes; a window that could not keep it opens as designed next time.
+void MainWindow::keepWindowState() const {
+    QSettings settings(windowStateFile(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("window/geometry"), saveGeometry());
+    for (const QTableView* grid : keptGrids(*this)) {
+        QStringList widths;
+        for (int c = 0; c < grid->horizontalHeader()->count(); ++c)
+            widths << QString::number(grid->columnWidth(c));
+        settings.setValue(QStringLiteral("columns/") + grid->objectName(), widths);
+    }
+    settings.sync();
+}
+
+QString MainWindow::uiText(const QString& id) const {
+    return zorvane::uiText(catalogue_, id);
+}
+
+QString MainWindow::uiText(const QString& languageId, const QString& id) const {
+    return zorvane::uiText(catalogue_, languageId, id);
+}
+
+void MainWindow::relabel() {
+    const auto t = [this](const char* id) { return uiText(QLatin1String(id)); };
+    // The window's layout sizes the captions to their texts.
+    const auto setLabel = [](QLabel* label, const QString& text) { label->setText(text); };
+    setLabel(libraryLabel, t("326"));
+    setLabel(searchLabel, t("327"));
+    setLabel(compositionLabel, t("329"));
+    complexEditor_->relabelHeaders();
+    setLabel(complexNameLabel, t("333"));
+    setLabel(programNameLabel, t("337"));
+    setLabel(shortNameLabel, t("338"));
+    setLabel(descriptionLabel, t("339"));
+    programEditorLabel->setText(t("340"));
+    setLabel(categoryLabel, t("341"));
+    setHeaders(stepsGrid, {t("342"), t("343"), t("344")});
+    setLabel(detailsLabel, t("328"));
+    setLabel(languageLabel, t("345"));
+    complexNameEdit->setText(t("8886"));
+    programNameEdit->setText(t("8887"));
+    shortNameEdit->setText(t("8888"));
+    categoryBox->clear();
+    categoryBox->addItem(t("8889"));
+    categoryBox->setCurrentIndex(0);
+    editComplexAction->setText(t("30474"));
+    removeComplexAction->setText(t("30475"));
+    divideByTwoAction->setText(t("30476"));
+    divideByThreeAction->setText(t("30477"));
+    moveComplexUpAction->setText(t("30478"));
+    moveComplexDownAction->setText(t("30479"));
+    addStepDialog_->relabel();
+    writeDialog_->setWindowTitle(t("25088"));
+    sessionButton->setToolTip(sessionText(catalogue_, SessionText::ButtonTip));
+    struct Tip {
+        ui::ImageButton* button;
+        const char* id;
+        const char* english;
+    };
+    const Tip tips[] = {
+        {openListButton, "40206", "Open a list"},
+        {saveListButton, "40207", "Save the list"},
+        {addProgramButton, "40208", "Add the selected program to the complex"},
+        {moveProgramUpButton, "40209", "Move the program up"},
+        {moveProgramDownButton, "40210", "Move the program down"},
+        {removeProgramButton, "40211", "Remove the program from the complex"},
+        {addComplexButton, "40212", "Add the complex to the list"},
+        {editComplexButton, "40213", "Edit the selected complex"},
+        {removeComplexButton, "40214", "Delete the selected complex"},
+        {saveProgramButton, "40215", "Save as your own program"},
+        {moveStepUpButton, "40216", "Move the frequency up"},
+        {moveStepDownButton, "40217", "Move the frequency down"},
+        {addStepButton, "40218", "Add a frequency"},
+        {removeStepButton, "40219", "Delete the frequency"},
+    };
+    for (const Tip& tip : tips)
+        tip.button->setToolTip(
+            catalogueText(catalogue_, QLatin1String(tip.id), QLatin1String(tip.english)));
+    qtTexts_->use(catalogueText(catalogue_, QStringLiteral("40220"), QStringLiteral("en")));
+    readDialog_->setWindowTitle(t("25088"));
+    wordCatalogueUpdate();
+}
+
+} // namespace zorvane

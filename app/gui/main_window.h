@@ -1,0 +1,135 @@
+#pragma once
+
+#include "app/core/catalogue/catalogue.h"
+#include "app/core/store/database.h"
+#include "app/core/store/database_recovery.h"
+#include "app/core/texts/bounded_message.h"
+#include "app/gui/main_window_ui.h"
+
+#include <QHash>
+#include <QImage>
+#include <QWidget>
+
+#include <future>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace zorvane {
+
+class AddStepDialog;
+class AutosaveStore;
+class CatalogueController;
+class CatalogueSync;
+class ComplexEditor;
+class DeviceListTransfer;
+class DeviceReadDialog;
+class DeviceWriteDialog;
+class GatewayClient;
+class QtTexts;
+class ServiceClient;
+class SessionDialog;
+
+// The main window: its life cycle (workspace, database, gateway, catalogue load, language
+// switch, close), the catalogue it owns, and the controllers and dialogs that work on it.
+class MainWindow : public QWidget, public MainWindowUi {
+    Q_OBJECT
+public:
+    struct Options {
+        QString programFolder; // where Gateway and the shipped database sit
+        QString workspace;     // the workspace folder, ending with "/"
+        // Time the catalogue service has to take a connection, then to send a whole reply.
+        int serviceConnectTimeoutMs = 5000;
+        int serviceTransferTimeoutMs = 60000;
+        bool demoDevice = false; // the gateway runs its built-in demo device
+    };
+    static Options defaultOptions();
+
+    explicit MainWindow(Options options = defaultOptions(), QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // False when the workspace or its database could not be prepared; the user was told.
+    bool created() const { return created_; }
+    bool formShown() const { return formShown_; }
+
+    // The text of an identifier in the current language, or in the given one.
+    QString uiText(const QString& id) const;
+    QString uiText(const QString& languageId, const QString& id) const;
+
+    Catalogue& catalogue() { return catalogue_; }
+    Database& database() { return db_; }
+    GatewayClient& gateway() { return *gateway_; }
+    CatalogueController& catalogueController() { return *catalogueController_; }
+    ComplexEditor& complexEditor() { return *complexEditor_; }
+    DeviceWriteDialog& writeDialog() { return *writeDialog_; }
+    DeviceReadDialog& readDialog() { return *readDialog_; }
+    AddStepDialog& addStepDialog() { return *addStepDialog_; }
+    SessionDialog& sessionDialog() { return *sessionDialog_; }
+
+Q_SIGNALS:
+    // The first showing has run to its end (catalogue loaded, prompt answered).
+    void shown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool setUp();
+    bool openDatabase();
+    void takeIntegrityCheck();
+    void loadOnFirstShow();
+    void wordCatalogueUpdate();
+    void showCatalogueUpdate(bool waiting);
+    void showPendingMessages();
+    // Each picture button and the name of its picture.
+    std::vector<std::pair<ui::ImageButton*, QString>> iconNames() const;
+    void loadIcons();
+    void loadCatalogue(int languageIndex, bool languageSwitch);
+    void changeLanguage();
+    void relabel();
+    void offerNewVersion();
+    // The work in progress: put back after the first load, kept after every change.
+    void restoreWork();
+    void keepWork();
+    void showSession();
+    // The window's size and place and its grids' column widths, kept in the workspace.
+    QString windowStateFile() const;
+    bool restoreWindowState();
+    void keepWindowState() const;
+
+    Options options_;
+    bool created_ = false;
+    bool formShown_ = false;
+    bool showScheduled_ = false;
+    bool windowStateRestored_ = false;
+    int languageIndex_ = 0; // the language box's position of the current language
+    Database db_;
+    Catalogue catalogue_;
+    std::unique_ptr<GatewayClient> gateway_;
+    std::unique_ptr<ServiceClient> service_;
+    std::unique_ptr<CatalogueSync> sync_;
+    std::unique_ptr<AutosaveStore> autosave_;
+    std::unique_ptr<QtTexts> qtTexts_;
+    bool keepWorkFailed_ = false;
+    // Told once the window is labelled, in its language.
+    std::vector<UserMessage> pendingMessages_;
+    std::optional<DatabaseRecovery> recovery_;
+    // The quick integrity check reads the whole file: it runs while the window comes up.
+    std::future<QString> integrity_;
+    // The buttons' pictures, read while the window is set up: name -> picture and its larger
+    // form.
+    std::future<QHash<QString, QImage>> icons_;
+
+    // Children of the window.
+    DeviceWriteDialog* writeDialog_ = nullptr;
+    DeviceReadDialog* readDialog_ = nullptr;
+    AddStepDialog* addStepDialog_ = nullptr;
+    SessionDialog* sessionDialog_ = nullptr;
+    CatalogueController* catalogueController_ = nullptr;
+    ComplexEditor* complexEditor_ = nullptr;
+    DeviceListTransfer* deviceTransfer_ = nullptr;
+};
+
+} // namespace zorvane

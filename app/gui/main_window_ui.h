@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/gui/catalogue/catalogue_controller.h"
+#include "app/gui/complex/complex_editor.h"
+#include "app/gui/device/device_list_transfer.h"
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QWidget;
+
+namespace zorvane {
+
+// The controls of the main window at their designed places, each with its member's name as its
+// objectName: those each controller drives, declared with the controller, and the captions and
+// boxes the window keeps for itself.
+class MainWindowUi : public CatalogueWidgets, public ComplexEditorWidgets, public DeviceButtons {
+public:
+    void setupUi(QWidget* window);
+
+    QComboBox* languageBox;
+    QLabel* languageLabel;
+    QLabel* libraryLabel;
+    QLabel* searchLabel;
+    QLabel* detailsLabel;
+    QLabel* compositionLabel;
+    ui::ImageButton* compositionIcon;
+    QLabel* complexNameLabel;
+    QLabel* programEditorLabel;
+    QLabel* programNameLabel;
+    QLabel* shortNameLabel;
+    QLabel* descriptionLabel;
+    QComboBox* categoryBox;
+    QLabel* categoryLabel;
+    // Shown while a catalogue load waits for the catalogue service.
+    QProgressBar* catalogueUpdateProgress;
+    QLabel* catalogueUpdateLabel;
+    // Opens the session view of the list.
+    ui::ImageButton* sessionButton;
+
+private:
+    // Lays the controls out for a window that can be made larger than designed.
+    void arrange(QWidget* window);
+};
+
+} // namespace zorvane

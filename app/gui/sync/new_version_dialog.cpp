@@ -1,0 +1,56 @@
+#include "app/gui/sync/new_version_dialog.h"
+
+#include "app/core/texts/text_catalogue.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+
+namespace zorvane {
+
+NewVersionDialog::NewVersionDialog(const Catalogue& catalogue, QWidget* anchor, QWidget* parent)
+    : QDialog(parent), cat_(catalogue), anchor_(anchor) {
+    setObjectName(QStringLiteral("newVersionDialog"));
+    setWindowTitle(QStringLiteral("UpdateForm"));
+    setFixedSize(288, 94);
+    messageLabel = new QLabel(QStringLiteral("We have new application version"), this);
+    messageLabel->setObjectName(QStringLiteral("messageLabel"));
+    messageLabel->move(8, 24);
+    messageLabel->adjustSize();
+    downloadButton = new QPushButton(QStringLiteral("Download"), this);
+    downloadButton->setObjectName(QStringLiteral("downloadButton"));
+    downloadButton->setGeometry(8, 64, 80, 22);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setGeometry(200, 64, 80, 22);
+    connect(downloadButton, &QPushButton::clicked, this, &NewVersionDialog::download);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void NewVersionDialog::showEvent(QShowEvent* event) {
+    relabel();
+    QDialog::showEvent(event);
+}
+
+void NewVersionDialog::relabel() {
+    setWindowTitle(uiText(cat_, QStringLiteral("8925")));
+    messageLabel->setText(uiText(cat_, QStringLiteral("8926")));
+    messageLabel->adjustSize();
+    // A longer text than the designed one gets the room it needs.
+    if (messageLabel->width() > width() - 16)
+        setFixedWidth(messageLabel->width() + 16);
+    downloadButton->setText(uiText(cat_, QStringLiteral("8927")));
+    cancelButton->setText(uiText(cat_, QStringLiteral("8928")));
+    cancelButton->move(width() - 88, 64);
+    if (parentWidget() == nullptr && anchor_)
+        move(anchor_->geometry().center() - rect().center());
+}
+
+void NewVersionDialog::download() {
+    // A desktop without a browser is not reported: the program closes all the same.
+    QDesktopServices::openUrl(downloadUrl_);
+    Q_EMIT downloadChosen();
+    accept();
+}
+
+} // namespace zorvane

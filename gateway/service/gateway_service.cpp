@@ -1,0 +1,150 @@
+#include "gateway/service/gateway_service.h"
+
+#include "gateway/backends/device_controller.h"
+#include "gateway/service/link_server.h"
+#include "gateway/transfer/device_transfer.h"
+#include "gateway/transfer/hid_tracker.h"
+#include "link/exchange_file.h"
+#include "link/gateway_log.h"
+#include "link/link_protocol.h"
+#include "link/presence.h"
+#include "link/workspace.h"
+
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+namespace zorvane::gateway {
+
+GatewayService::GatewayService(QString workspace, std::unique_ptr<DeviceController> controller,
+                               QObject* parent)
+    : QObject(parent), workspace_(std::move(workspace)),
+      queue_([this](const QByteArray& request) { return runRequest(request); }, kMaxWaiting),
+      udpLink_(new LinkServer(
+          [this](const QByteArray& request, const RequestQueue::Answer& answer) {
+              submit(request, answer, true);
+          },
+          this)),
+      presence_(new link::PresenceServer(this)),
+      tracker_(new HidTracker(controller ? std::move(controller) : createDeviceController(), this)),
+      transfer_(std::make_unique<DeviceTransfer>(*tracker_, workspace_,
+                                                 [this](const QString& line) { log(line); })) {
+    presence_->setRequestHandler(
+        [this](const QByteArray& request, const RequestQueue::Answer& answer) {
+            submit(request, answer, false);
+        });
+    connect(presence_, &link::PresenceServer::closeRequested, this,
+            &GatewayService::closeRequested);
+    connect(presence_, &link::PresenceServer::foreignPeerRefused, this,
+            [this] { noteDropped(QStringLiteral("a local connection of another user")); });
+    connect(udpLink_, &LinkServer::foreignDatagramDropped, this,
+            [this](const QHostAddress& address, quint16 port) {
+                noteDropped(QStringLiteral("a datagram from %1 port %2, not of this user")
+                                .arg(address.toString())
+                                .arg(port));
+            });
+    udpLink_->setRoomCheck([this] { return queue_.hasRoom(); });
+    connect(udpLink_, &LinkServer::datagramDroppedForRoom, this, &GatewayService::noteNoRoom);
+}
+
+GatewayService::~GatewayService() {
+    // The devices are let go (and what they keep written out) before the presence channel
+    // closes: whoever waits for the gateway to be gone then finds everything it left behind.
+    transfer_.reset();
+    delete tracker_;
+}
+
+void GatewayService::log(const QString& line, bool problem) const {
+    if (problem)
+        std::fprintf(stderr, "Gateway: %s\n", qPrintable(line));
+    link::appendGatewayLog(workspace_, line, problem);
+}
+
+void GatewayService::noteDropped(const QString& what) {
+    ++droppedUnlogged_;
+    if (droppedLogged_.isValid() && droppedLogged_.elapsed() < 1000)
+        return;
+    log(droppedUnlogged_ == 1
+            ? QStringLiteral("dropped %1").arg(what)
+            : QStringLiteral("dropped %1 (and %2 more)").arg(what).arg(droppedUnlogged_ - 1));
+    droppedUnlogged_ = 0;
+    droppedLogged_.start();
+}
+
+void GatewayService::submit(const QByteArray& request, const RequestQueue::Answer& answer,
+                            bool udp) {
+    if (!queue_.submit(request, answer, udp))
+        noteNoRoom();
+}
+
+void GatewayService::noteNoRoom() {
+    noteDropped(QStringLiteral("a UDP request: %1 are already waiting").arg(kMaxWaiting));
+}
+
+bool GatewayService::bindLink(quint16 port, QString* error) {
+    QString reason;
+    if (udpLink_->bind(link::kLinkAddress, port, &reason))
+        return true;
+    if (error) {
+        *error = QStringLiteral("cannot bind UDP %1 port %2: %3")
+                     .arg(link::kLinkAddress.toString())
+                     .arg(port)
+                     .arg(reason);
+        if (port < 1024)
+            *error += QStringLiteral(" (a port below 1024 needs root or CAP_NET_BIND_SERVICE; "
+                                     "ZORVANE_LINK_PORT selects another port)");
+        *error += QStringLiteral("; the gateway goes on without UDP, which Zorvane does not need");
+    }
+    return false;
+}
+
+bool GatewayService::servePresence(QString* error) {
+    QString reason;
+    if (presence_->listen(workspace_, &reason))
+        return true;
+    if (error) {
+        const QString path = link::presencePath(workspace_);
+        *error = reason.contains(path)
+                     ? QStringLiteral("cannot serve the presence channel: %1").arg(reason)
+                     : QStringLiteral("cannot serve the presence channel %1: %2").arg(path, reason);
+    }
+    return false;
+}
+
+QByteArray GatewayService::runRequest(const QByteArray& name) {
+    try {
+        if (name == link::kDeviceToFile)
+            return deviceToFile();
+        if (name == link::kFileToDevice)
+            return fileToDevice();
+    } catch (const std::exception& e) {
+        // A fault of ours: the caller still gets the failure code of what it asked for.
+        log(QStringLiteral("%1 failed: %2")
+                .arg(QString::fromLatin1(name), QString::fromLocal8Bit(e.what())),
+            true);
+        return name == link::kDeviceToFile ? link::kReplyReadFailed : link::kReplyWriteFailed;
+    }
+    return link::kReplyNoDevice; // unknown operation
+}
+
+QByteArray GatewayService::deviceToFile() {
+    QList<QByteArray> texts;
+    const QByteArray reply = transfer_->readDevice(&texts);
+    if (texts.isEmpty())
+        return reply; // the exchange file keeps what it held
+    return link::writeExchangeLines(link::exchangeFilePath(workspace_), texts)
+               ? QByteArray(link::kReplyDone)
+               : QByteArray(link::kReplyFileWriteFailed);
+}
+
+QByteArray GatewayService::fileToDevice() {
+    const std::optional<QList<QByteArray>> lines =
+        link::readExchangeLines(link::exchangeFilePath(workspace_));
+    if (!lines)
+        return link::kReplyFileReadFailed;
+    const QByteArray reply = transfer_->loadDevice(*lines);
+    log(link::kLoadEndedLine + QString::fromLatin1(reply));
+    return reply;
+}
+
+} // namespace zorvane::gateway
