@@ -21,16 +21,18 @@ install(FILES ${CMAKE_SOURCE_DIR}/resources/zorvane.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/zorvane.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
-install(FILES ${CMAKE_SOURCE_DIR}/resources/app.zorvane.Zorvane.metainfo.xml
+configure_file(${CMAKE_SOURCE_DIR}/resources/app.zorvane.Zorvane.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/app.zorvane.Zorvane.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/app.zorvane.Zorvane.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The device rule: always beside the program's data; in a package, where udev reads it; in a
 # plain install, in /etc when the install runs as root, otherwise the user is told how.
 set(ZORVANE_UDEV_RULE 70-zorvane-device.rules)
-install(FILES ${CMAKE_SOURCE_DIR}/gateway/${ZORVANE_UDEV_RULE}
+install(FILES ${CMAKE_BINARY_DIR}/${ZORVANE_UDEV_RULE}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/zorvane)
 if(ZORVANE_PACKAGING)
-    install(FILES ${CMAKE_SOURCE_DIR}/gateway/${ZORVANE_UDEV_RULE} DESTINATION lib/udev/rules.d)
+    install(FILES ${CMAKE_BINARY_DIR}/${ZORVANE_UDEV_RULE} DESTINATION lib/udev/rules.d)
 else()
     install(CODE "
         set(rule \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/zorvane/${ZORVANE_UDEV_RULE}\")

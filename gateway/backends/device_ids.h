@@ -4,8 +4,9 @@
 
 namespace zorvane::gateway {
 
-// The USB ids of our device. A HID device is ours when both match; nothing else is looked at.
-inline constexpr quint16 kDeviceVendorId = 0x1D50;
-inline constexpr quint16 kDeviceProductId = 0x6172;
+// The USB ids of our device (set in gateway/CMakeLists.txt, which also writes them into the udev
+// rule). A HID device is ours when both match; nothing else is looked at.
+inline constexpr quint16 kDeviceVendorId = ZORVANE_USB_VENDOR_ID;
+inline constexpr quint16 kDeviceProductId = ZORVANE_USB_PRODUCT_ID;
 
 } // namespace zorvane::gateway

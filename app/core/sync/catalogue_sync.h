@@ -3,6 +3,7 @@
 #include "app/core/catalogue/catalogue.h"
 #include "app/core/sync/service_client.h"
 #include "app/core/texts/bounded_message.h"
+#include "zorvane_version.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -18,7 +19,7 @@ class Database;
 class DatabaseError;
 class TableReader;
 
-inline const QString kApplicationVersion = QStringLiteral("5.7");
+inline const QString kApplicationVersion = QStringLiteral(ZORVANE_VERSION);
 
 // What a catalogue load leaves for the window to show.
 struct LoadOutcome {
