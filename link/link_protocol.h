@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/text_ids.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 
@@ -11,15 +13,15 @@ inline constexpr char kDeviceToFile[] = "DeviceToFile";
 
 // Reply codes. Every code but kReplyDone is also a text identifier of the catalogue.
 inline constexpr char kReplyDone[] = "1";
-inline constexpr char kReplyNoDevice[] = "8902";
-inline constexpr char kReplyWriteFailed[] = "8906";
-inline constexpr char kReplyVerifyFailed[] = "8922";
-inline constexpr char kReplyReadFailed[] = "9038";
-inline constexpr char kReplyFileWriteFailed[] = "35885";
-inline constexpr char kReplyFileReadFailed[] = "35886";
-inline constexpr char kReplyLinkFailed[] = "35887";
+inline constexpr const auto& kReplyNoDevice = texts::NoDevice;
+inline constexpr const auto& kReplyWriteFailed = texts::WriteFailed;
+inline constexpr const auto& kReplyVerifyFailed = texts::VerifyFailed;
+inline constexpr const auto& kReplyReadFailed = texts::ReadFailed;
+inline constexpr const auto& kReplyFileWriteFailed = texts::ExchangeWriteFailed;
+inline constexpr const auto& kReplyFileReadFailed = texts::ExchangeReadFailed;
+inline constexpr const auto& kReplyLinkFailed = texts::NoGatewayConnection;
 // A device of ours is there, but this user may not open it (no device rule).
-inline constexpr char kReplyNotPermitted[] = "40016";
+inline constexpr const auto& kReplyNotPermitted = texts::DeviceNotPermitted;
 
 inline const QHostAddress kLinkAddress{QHostAddress::LocalHost};
 inline constexpr quint16 kDefaultLinkPort = 7;

@@ -19,6 +19,7 @@
 #include "app/gui/sync/new_version_dialog.h"
 #include "app/gui/widgets/image_button.h"
 #include "app/gui/widgets/messages.h"
+#include "link/text_ids.h"
 #include "link/workspace.h"
 
 #include <QAction>
@@ -132,7 +133,7 @@ bool MainWindow::setUp() {
         break;
     case link::WorkspaceStatus::OtherOwner:
         // Nothing is read from or written to another user's folder.
-        return fail(catalogueText(catalogue_, QStringLiteral("40011"),
+        return fail(catalogueText(catalogue_, texts::WorkspaceOfAnotherUser,
                                   QStringLiteral("The folder %1 belongs to another user. Zorvane "
                                                  "keeps its data only in a folder of its own "
                                                  "user."))
@@ -198,7 +199,7 @@ void MainWindow::takeIntegrityCheck() {
 
 // Worded when the window is labelled, since a load begins by emptying the texts it shows in.
 void MainWindow::wordCatalogueUpdate() {
-    catalogueUpdateLabel->setText(catalogueText(catalogue_, QStringLiteral("40100"),
+    catalogueUpdateLabel->setText(catalogueText(catalogue_, texts::UpdatingCatalogue,
                                                 QStringLiteral("Updating the catalogue from %1 …"))
                                       .arg(service_->baseUrl()));
 }
@@ -247,7 +248,7 @@ void MainWindow::loadOnFirstShow() {
     // Told once the window is labelled, and also when the load failed: the file was replaced.
     if (recovery_) {
         ui::showMessage(this,
-                        catalogueText(catalogue_, QStringLiteral("40106"),
+                        catalogueText(catalogue_, texts::DatabaseReplaced,
                                       QStringLiteral("The catalogue database was damaged (%1). "
                                                      "It was set aside as \"%2\" and replaced "
                                                      "by the catalogue that came with the "
@@ -271,7 +272,7 @@ void MainWindow::restoreWork() {
             complexEditor_->restore(*work);
     } catch (const std::exception& e) {
         autosave_->setAside();
-        ui::showMessage(this, catalogueText(catalogue_, QStringLiteral("40019"),
+        ui::showMessage(this, catalogueText(catalogue_, texts::WorkNotRestored,
                                             QStringLiteral("The work of the last session could "
                                                            "not be restored; its file was set "
                                                            "aside: %1"))
@@ -291,7 +292,7 @@ void MainWindow::keepWork() {
         if (keepWorkFailed_)
             return;
         keepWorkFailed_ = true;
-        ui::showMessage(this, catalogueText(catalogue_, QStringLiteral("40018"),
+        ui::showMessage(this, catalogueText(catalogue_, texts::WorkNotKept,
                                             QStringLiteral("Your work in progress could not be "
                                                            "kept in the workspace: %1"))
                                   .arg(QString::fromUtf8(e.what())));
@@ -380,7 +381,7 @@ void MainWindow::changeLanguage() {
         languageBox->setCurrentIndex(languageIndex_);
         languageBox->setEnabled(true);
         throw std::runtime_error(
-            catalogueText(catalogue_, QStringLiteral("40008"),
+            catalogueText(catalogue_, texts::LanguageNotSaved,
                           QStringLiteral("The language choice could not be saved: %1"))
                 .arg(QString::fromUtf8(e.what()))
                 .toStdString());
@@ -477,33 +478,34 @@ void MainWindow::relabel() {
     const auto t = [this](const char* id) { return uiText(QLatin1String(id)); };
     // The window's layout sizes the captions to their texts.
     const auto setLabel = [](QLabel* label, const QString& text) { label->setText(text); };
-    setLabel(libraryLabel, t("326"));
-    setLabel(searchLabel, t("327"));
-    setLabel(compositionLabel, t("329"));
+    setLabel(libraryLabel, t(texts::LibraryLabel));
+    setLabel(searchLabel, t(texts::SearchLabel));
+    setLabel(compositionLabel, t(texts::CompositionLabel));
     complexEditor_->relabelHeaders();
-    setLabel(complexNameLabel, t("333"));
-    setLabel(programNameLabel, t("337"));
-    setLabel(shortNameLabel, t("338"));
-    setLabel(descriptionLabel, t("339"));
-    programEditorLabel->setText(t("340"));
-    setLabel(categoryLabel, t("341"));
-    setHeaders(stepsGrid, {t("342"), t("343"), t("344")});
-    setLabel(detailsLabel, t("328"));
-    setLabel(languageLabel, t("345"));
-    complexNameEdit->setText(t("8886"));
-    programNameEdit->setText(t("8887"));
-    shortNameEdit->setText(t("8888"));
+    setLabel(complexNameLabel, t(texts::ComplexNameLabel));
+    setLabel(programNameLabel, t(texts::ProgramNameLabel));
+    setLabel(shortNameLabel, t(texts::ShortNameLabel));
+    setLabel(descriptionLabel, t(texts::DescriptionLabel));
+    programEditorLabel->setText(t(texts::ProgramEditorLabel));
+    setLabel(categoryLabel, t(texts::CategoryLabel));
+    setHeaders(stepsGrid,
+               {t(texts::NumberColumn), t(texts::FrequencyColumn), t(texts::SecondsColumn)});
+    setLabel(detailsLabel, t(texts::DetailsLabel));
+    setLabel(languageLabel, t(texts::LanguageLabel));
+    complexNameEdit->setText(t(texts::NewComplexName));
+    programNameEdit->setText(t(texts::NewProgramName));
+    shortNameEdit->setText(t(texts::NewShortName));
     categoryBox->clear();
-    categoryBox->addItem(t("8889"));
+    categoryBox->addItem(t(texts::UserCategory));
     categoryBox->setCurrentIndex(0);
-    editComplexAction->setText(t("30474"));
-    removeComplexAction->setText(t("30475"));
-    divideByTwoAction->setText(t("30476"));
-    divideByThreeAction->setText(t("30477"));
-    moveComplexUpAction->setText(t("30478"));
-    moveComplexDownAction->setText(t("30479"));
+    editComplexAction->setText(t(texts::EditComplex));
+    removeComplexAction->setText(t(texts::DeleteComplex));
+    divideByTwoAction->setText(t(texts::DivideByTwo));
+    divideByThreeAction->setText(t(texts::DivideByThree));
+    moveComplexUpAction->setText(t(texts::MoveUp));
+    moveComplexDownAction->setText(t(texts::MoveDown));
     addStepDialog_->relabel();
-    writeDialog_->setWindowTitle(t("25088"));
+    writeDialog_->setWindowTitle(t(texts::DeviceTransferTitle));
     sessionButton->setToolTip(sessionText(catalogue_, SessionText::ButtonTip));
     struct Tip {
         ui::ImageButton* button;
@@ -511,26 +513,26 @@ void MainWindow::relabel() {
         const char* english;
     };
     const Tip tips[] = {
-        {openListButton, "40206", "Open a list"},
-        {saveListButton, "40207", "Save the list"},
-        {addProgramButton, "40208", "Add the selected program to the complex"},
-        {moveProgramUpButton, "40209", "Move the program up"},
-        {moveProgramDownButton, "40210", "Move the program down"},
-        {removeProgramButton, "40211", "Remove the program from the complex"},
-        {addComplexButton, "40212", "Add the complex to the list"},
-        {editComplexButton, "40213", "Edit the selected complex"},
-        {removeComplexButton, "40214", "Delete the selected complex"},
-        {saveProgramButton, "40215", "Save as your own program"},
-        {moveStepUpButton, "40216", "Move the frequency up"},
-        {moveStepDownButton, "40217", "Move the frequency down"},
-        {addStepButton, "40218", "Add a frequency"},
-        {removeStepButton, "40219", "Delete the frequency"},
+        {openListButton, texts::OpenListTooltip, "Open a list"},
+        {saveListButton, texts::SaveListTooltip, "Save the list"},
+        {addProgramButton, texts::AddProgramTooltip, "Add the selected program to the complex"},
+        {moveProgramUpButton, texts::MoveProgramUpTooltip, "Move the program up"},
+        {moveProgramDownButton, texts::MoveProgramDownTooltip, "Move the program down"},
+        {removeProgramButton, texts::RemoveProgramTooltip, "Remove the program from the complex"},
+        {addComplexButton, texts::AddComplexTooltip, "Add the complex to the list"},
+        {editComplexButton, texts::EditComplexTooltip, "Edit the selected complex"},
+        {removeComplexButton, texts::DeleteComplexTooltip, "Delete the selected complex"},
+        {saveProgramButton, texts::SaveProgramTooltip, "Save as your own program"},
+        {moveStepUpButton, texts::MoveStepUpTooltip, "Move the frequency up"},
+        {moveStepDownButton, texts::MoveStepDownTooltip, "Move the frequency down"},
+        {addStepButton, texts::AddStepTooltip, "Add a frequency"},
+        {removeStepButton, texts::DeleteStepTooltip, "Delete the frequency"},
     };
     for (const Tip& tip : tips)
         tip.button->setToolTip(
             catalogueText(catalogue_, QLatin1String(tip.id), QLatin1String(tip.english)));
-    qtTexts_->use(catalogueText(catalogue_, QStringLiteral("40220"), QStringLiteral("en")));
-    readDialog_->setWindowTitle(t("25088"));
+    qtTexts_->use(catalogueText(catalogue_, texts::QtTranslationLocale, QStringLiteral("en")));
+    readDialog_->setWindowTitle(t(texts::DeviceTransferTitle));
     wordCatalogueUpdate();
 }
 

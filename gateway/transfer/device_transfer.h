@@ -26,13 +26,15 @@ public:
     DeviceTransfer(HidTracker& tracker, QString workspace, Log log = {});
 
     // Loads `lines` (the exchange file's lines: complex texts at even positions, frequency
-    // texts at odd ones) and verifies every word. Returns "1", "8902", "8906" or "8922", or
-    // "40016" when a device of ours is there that this user may not open.
+    // texts at odd ones) and verifies every word. Returns kReplyDone, kReplyNoDevice,
+    // kReplyWriteFailed or kReplyVerifyFailed, or kReplyNotPermitted when a device of ours is
+    // there that this user may not open.
     QByteArray loadDevice(const QList<QByteArray>& lines);
 
-    // Reads the device's texts (UTF-8, U+0012 for NUL) into `texts`. Returns "8902" when no
-    // device was found or it holds nothing, "9038" when a block could not be read (the texts
-    // completed before stay in `texts`), and "8902" otherwise, which the caller replaces.
+    // Reads the device's texts (UTF-8, U+0012 for NUL) into `texts`. Returns kReplyNoDevice when
+    // no device was found or it holds nothing, kReplyReadFailed when a block could not be read
+    // (the texts completed before stay in `texts`), and kReplyNoDevice otherwise, which the
+    // caller replaces.
     QByteArray readDevice(QList<QByteArray>* texts);
 
     bool useHid() const { return useHid_; }

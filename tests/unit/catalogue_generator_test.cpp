@@ -1,9 +1,9 @@
 // The large generated catalogue: the sizes the benchmarks are built on, a tree whose every
 // program is worded and has steps, and the same bytes for the same seed.
 
+#include "link/text_ids.h"
 #include "tools/common/catalogue_version.h"
 #include "tools/common/json_tree.h"
-#include "tools/common/ui_text_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ TEST(CatalogueGenerator, WritesTheLargeCatalogue) {
             EXPECT_FALSE(text.text.empty()) << id << " in " << language;
         }
         EXPECT_EQ(ids.size(), 10'000u) << "duplicate text ids in language " << language;
-        for (auto id : zorvane::kUiTextIds) {
+        for (auto id : zorvane::texts::kAll) {
             EXPECT_TRUE(ids.contains(std::string(id))) << id << " missing in " << language;
         }
     }
@@ -88,7 +88,7 @@ TEST(CatalogueGenerator, WritesTheLargeCatalogue) {
     const JsonNode shipped =
         zorvane::parseJson(readAll(fs::path(ZORVANE_SOURCE_DIR) / "catalogue" / "libraries.json"));
     for (const std::string language : {"1", "2"}) {
-        for (auto id : zorvane::kUiTextIds) {
+        for (auto id : zorvane::texts::kAll) {
             const JsonNode* generated = texts.find(language)->find(id);
             const JsonNode* expected = shipped.find(language)->find(id);
             ASSERT_TRUE(generated && expected) << id;

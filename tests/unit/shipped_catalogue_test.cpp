@@ -1,9 +1,9 @@
 // The catalogue that ships with the program: complete texts for every caption and message, and a
 // program tree whose every program can be timed and written.
 
+#include "link/text_ids.h"
 #include "tools/common/catalogue_version.h"
 #include "tools/common/json_tree.h"
-#include "tools/common/ui_text_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +107,7 @@ TEST_F(ShippedCatalogue, ShowsRussianEnglishGermanAndHidesTheRest) {
 }
 
 TEST_F(ShippedCatalogue, WordsEveryTextTheProgramsUse) {
-    for (auto id : zorvane::kUiTextIds) {
+    for (auto id : zorvane::texts::kAll) {
         expectWorded(std::string(id), "caption or message");
     }
 }
@@ -168,7 +168,8 @@ TEST_F(ShippedCatalogue, LibrariesEndWithTheUserLibrary) {
 }
 
 TEST_F(ShippedCatalogue, ProgramTreeIsWordedAndKeepsClearOfProgramTexts) {
-    const std::set<std::string_view> uiIds(zorvane::kUiTextIds.begin(), zorvane::kUiTextIds.end());
+    const std::set<std::string_view> uiIds(zorvane::texts::kAll.begin(),
+                                           zorvane::texts::kAll.end());
     std::set<std::string> categories;
     std::set<std::string> ids;
     for (const auto& program : programs()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/catalogue/ordered_map.h"
+#include "link/text_ids.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -18,7 +19,7 @@ namespace zorvane {
 
 // The library that holds the user's own programs, and its one category.
 inline const QString kUserLibrary = QStringLiteral("4");
-inline const QString kUserCategory = QStringLiteral("8889");
+inline const QString kUserCategory = QLatin1String(texts::UserCategory);
 inline constexpr int kFirstUserProgramId = 10000;
 // The language of the program labels written to the device whenever the user's language is
 // not Russian ("1").

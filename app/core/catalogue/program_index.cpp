@@ -1,6 +1,7 @@
 #include "app/core/catalogue/program_index.h"
 
 #include "app/core/texts/text_catalogue.h"
+#include "link/text_ids.h"
 
 namespace zorvane {
 
@@ -160,14 +161,15 @@ QString programDetails(const Catalogue& cat, const QString& caption, const NodeR
         description = recordFields(text).value(0);
     }
     if (description.isEmpty())
-        description = uiText(cat, QStringLiteral("8879"));
+        description = uiText(cat, texts::NoDescription);
 
     const auto line = [&](const char* id, const QString& value) {
         return uiText(cat, QLatin1String(id)) + QStringLiteral(": ") + value +
                QStringLiteral("\r\n");
     };
-    return line("8880", caption) + line("8881", QString::number(steps->size())) +
-           line("8882", values) + line("8883", description);
+    return line(texts::DetailsProgram, caption) +
+           line(texts::DetailsStepCount, QString::number(steps->size())) +
+           line(texts::DetailsFrequencies, values) + line(texts::DetailsDescription, description);
 }
 
 } // namespace zorvane

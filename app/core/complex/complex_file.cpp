@@ -2,6 +2,7 @@
 
 #include "app/core/texts/text_catalogue.h"
 #include "link/code_page.h"
+#include "link/text_ids.h"
 
 #include <QStringDecoder>
 
@@ -58,14 +59,14 @@ bool writableItem(const QString& text) {
 } // namespace
 
 QString suggestedFileName(const Catalogue& cat, const QDateTime& now) {
-    return uiText(cat, QStringLiteral("8916")) + QLatin1Char(' ') +
+    return uiText(cat, texts::Complexes) + QLatin1Char(' ') +
            now.toString(QStringLiteral("dd.MM.yyyy ")) + QLatin1Char(' ') +
            now.toString(QStringLiteral("hh.mm")) + QStringLiteral(".csv");
 }
 
 QString unsavableReason(const Catalogue& cat, const ComplexRow& row) {
     if (row.name.isEmpty() || row.name.contains(kQuote))
-        return catalogueText(cat, QStringLiteral("40007"),
+        return catalogueText(cat, texts::NameNotSavable,
                              QStringLiteral("The complex \"%1\" cannot be saved: its name is "
                                             "empty or contains a double quote."))
             .arg(row.name);
@@ -78,7 +79,7 @@ QString unsavableReason(const Catalogue& cat, const ComplexRow& row) {
         ok = writableItem(ids[i]) && writableItem(pauses[i]);
     if (ok)
         return {};
-    return catalogueText(cat, QStringLiteral("40009"),
+    return catalogueText(cat, texts::ValueNotSavable,
                          QStringLiteral("The complex \"%1\" cannot be saved: one of its values "
                                         "is empty or would not read back from the file."))
         .arg(row.name);

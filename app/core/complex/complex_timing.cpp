@@ -1,6 +1,7 @@
 #include "app/core/complex/complex_timing.h"
 
 #include "app/core/texts/text_catalogue.h"
+#include "link/text_ids.h"
 
 #include <limits>
 
@@ -49,18 +50,17 @@ qint64 rowSeconds(const Catalogue& cat, const QString& id, qint64 pause, qint32 
 QString durationText(const Catalogue& cat, qint64 d) {
     QString s;
     if (d >= 3600) {
-        s += QString::number(d / 3600) + QLatin1Char(' ') + uiText(cat, QStringLiteral("8924")) +
+        s += QString::number(d / 3600) + QLatin1Char(' ') + uiText(cat, texts::Hours) +
              QStringLiteral(". ");
         d %= 3600;
     }
     if (d >= 60 || s.isEmpty()) {
-        s += QString::number(d / 60) + QLatin1Char(' ') + uiText(cat, QStringLiteral("8895")) +
+        s += QString::number(d / 60) + QLatin1Char(' ') + uiText(cat, texts::Minutes) +
              QStringLiteral(". ");
         d %= 60;
     }
     if (d > 0)
-        s += QString::number(d) + QLatin1Char(' ') + uiText(cat, QStringLiteral("8894")) +
-             QLatin1Char('.');
+        s += QString::number(d) + QLatin1Char(' ') + uiText(cat, texts::Seconds) + QLatin1Char('.');
     return s;
 }
 
@@ -102,7 +102,7 @@ qint64 complexSeconds(const Catalogue& cat, const ComplexRow& row) {
 QStringList complexProblems(const Catalogue& cat, const ComplexRow& row, int position) {
     QStringList problems;
     if (!divisorValid(row.divisor))
-        problems << catalogueText(cat, QStringLiteral("40005"),
+        problems << catalogueText(cat, texts::DivisorNotWhole,
                                   QStringLiteral("Complex \"%1\": the time divisor \"%2\" is not "
                                                  "a positive whole number; it counts as 1 and "
                                                  "the complex will not be written to the "
@@ -110,7 +110,7 @@ QStringList complexProblems(const Catalogue& cat, const ComplexRow& row, int pos
                         .arg(row.name, row.divisor);
     for (const QString& id : row.idList())
         if (!programKnown(cat, id))
-            problems << catalogueText(cat, QStringLiteral("40004"),
+            problems << catalogueText(cat, texts::UnknownProgramInRow,
                                       QStringLiteral("Complex \"%1\", row %2: program %3 is not "
                                                      "in the catalogue; it counts 0 seconds and "
                                                      "will not be written to the device."))

@@ -3,6 +3,7 @@
 #include "app/core/catalogue/frequency_index.h"
 #include "app/core/complex/composition.h"
 #include "app/core/texts/text_catalogue.h"
+#include "link/text_ids.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,23 +108,24 @@ QString sessionText(const Catalogue& cat, SessionText text) {
     };
     // In the order of SessionText.
     static constexpr Wording wordings[] = {
-        {"40150", "Session"},
-        {"40151", "Session: the timeline of the selected complex or of the whole list, to print "
-                  "or to save as PDF"},
-        {"40152", "Whole list"},
-        {"40153", "Print / PDF"},
-        {"40154", "Save as PDF\u2026"},
-        {"40155", "Print\u2026"},
-        {"40156", "Hz"},
-        {"40157", "Total: %1"},
-        {"40158", "Duration: %1"},
-        {"40159", "Start: %1"},
-        {"40160", "Date: %1"},
-        {"40161", "Time divisor: %1"},
-        {"40162", "Start"},
-        {"40163", "The file %1 could not be written."},
-        {"40164", "not in the catalogue"},
-        {"40165", "Printing failed."},
+        {texts::Session, "Session"},
+        {texts::SessionTooltip,
+         "Session: the timeline of the selected complex or of the whole list, to print "
+         "or to save as PDF"},
+        {texts::WholeList, "Whole list"},
+        {texts::PrintOrPdf, "Print / PDF"},
+        {texts::SaveAsPdf, "Save as PDF\u2026"},
+        {texts::Print, "Print\u2026"},
+        {texts::Hertz, "Hz"},
+        {texts::TotalTime, "Total: %1"},
+        {texts::DurationOf, "Duration: %1"},
+        {texts::StartAt, "Start: %1"},
+        {texts::DateOf, "Date: %1"},
+        {texts::TimeDivisorOf, "Time divisor: %1"},
+        {texts::Start, "Start"},
+        {texts::FileNotWritten, "The file %1 could not be written."},
+        {texts::NotInCatalogue, "not in the catalogue"},
+        {texts::PrintingFailed, "Printing failed."},
     };
     static_assert(std::size(wordings) == size_t(SessionText::PrintFailed) + 1);
     const Wording& w = wordings[size_t(text)];

@@ -19,7 +19,8 @@ public:
 
     // Starts the gateway unless one already serves the workspace.
     void startIfAbsent();
-    // Sends one operation and waits for its reply code; "35887" when there is no answer.
+    // Sends one operation and waits for its reply code; link::kReplyLinkFailed when there is no
+    // answer.
     QString request(const QString& operation);
     // Asks a running gateway to close, whether or not this run started it.
     void close();

@@ -5,6 +5,7 @@
 #include "app/core/texts/lang_file.h"
 #include "app/core/texts/stored_text.h"
 #include "app/core/texts/text_catalogue.h"
+#include "link/text_ids.h"
 
 #include <QScopeGuard>
 
@@ -309,7 +310,7 @@ void CatalogueSync::refreshBrokenOff(const QString& name, const DatabaseError& e
         unwritableTold_ = true;
         tell([this, reason] {
             return UserMessage{
-                catalogueText(cat_, QStringLiteral("40101"),
+                catalogueText(cat_, texts::CatalogueUnwritable,
                               QStringLiteral("The catalogue cannot be updated: the workspace "
                                              "\"%1\" cannot be written (%2). The program goes on "
                                              "with the catalogue it has."))
@@ -321,7 +322,7 @@ void CatalogueSync::refreshBrokenOff(const QString& name, const DatabaseError& e
     if (!isRowError(error))
         writesFailed_ = true;
     tell([this, name, reason] {
-        return UserMessage{catalogueText(cat_, QStringLiteral("40102"),
+        return UserMessage{catalogueText(cat_, texts::RefreshBrokenOff,
                                          QStringLiteral("The update of \"%1\" was broken off "
                                                         "(%2). The local catalogue keeps its "
                                                         "previous content."))
@@ -339,7 +340,7 @@ void CatalogueSync::reportRowErrors(const QString& dataSet, const QStringList& e
     tell([this, dataSet, errors] {
         return boundedMessage(
             cat_,
-            catalogueText(cat_, QStringLiteral("40103"),
+            catalogueText(cat_, texts::RowsNotStored,
                           QStringLiteral("%1 entries of \"%2\" could not be stored in the local "
                                          "catalogue; the other entries were stored."))
                 .arg(errors.size())
@@ -517,7 +518,7 @@ bool CatalogueSync::refreshPrograms(const QByteArray& body) {
     if (ignored > 0)
         tell([this, ignored] {
             return UserMessage{
-                catalogueText(cat_, QStringLiteral("40105"),
+                catalogueText(cat_, texts::UserLibraryEntriesIgnored,
                               QStringLiteral("The catalogue service sent %1 programs for the "
                                              "library of your own programs; they were ignored."))
                     .arg(ignored)};

@@ -1,6 +1,7 @@
 #include "app/core/texts/bounded_message.h"
 
 #include "app/core/texts/text_catalogue.h"
+#include "link/text_ids.h"
 
 namespace zorvane {
 
@@ -28,7 +29,7 @@ UserMessage boundedMessage(const Catalogue& cat, const QString& summary,
         cut = cut || lines.last() != problems[i];
     }
     if (problems.size() > kShownProblems)
-        lines << catalogueText(cat, QStringLiteral("40104"),
+        lines << catalogueText(cat, texts::MoreProblems,
                                QStringLiteral("… and %1 more; the details list them all."))
                      .arg(problems.size() - kShownProblems);
     if (cut)

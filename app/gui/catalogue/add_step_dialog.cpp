@@ -4,6 +4,7 @@
 #include "app/core/texts/text_catalogue.h"
 #include "app/gui/widgets/messages.h"
 #include "app/gui/widgets/widgets.h"
+#include "link/text_ids.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -31,15 +32,15 @@ AddStepDialog::AddStepDialog(const Catalogue& catalogue, QWidget* parent)
 }
 
 void AddStepDialog::relabel() {
-    setWindowTitle(uiText(cat_, QStringLiteral("8891")));
-    frequencyLabel->setText(uiText(cat_, QStringLiteral("8892")));
-    durationLabel->setText(uiText(cat_, QStringLiteral("8893")));
+    setWindowTitle(uiText(cat_, texts::AddStepTitle));
+    frequencyLabel->setText(uiText(cat_, texts::FrequencyHz));
+    durationLabel->setText(uiText(cat_, texts::StepDuration));
     unitBox->clear();
-    unitBox->addItem(uiText(cat_, QStringLiteral("8894")));
-    unitBox->addItem(uiText(cat_, QStringLiteral("8895")));
+    unitBox->addItem(uiText(cat_, texts::Seconds));
+    unitBox->addItem(uiText(cat_, texts::Minutes));
     unitBox->setCurrentIndex(0);
-    addButton->setText(uiText(cat_, QStringLiteral("8896")));
-    closeButton->setText(uiText(cat_, QStringLiteral("8897")));
+    addButton->setText(uiText(cat_, texts::Add));
+    closeButton->setText(uiText(cat_, texts::Close));
 }
 
 QString AddStepDialog::text(const char* id, const char* english) const {
@@ -51,15 +52,17 @@ void AddStepDialog::addStep() {
         return;
     // A refused field keeps what was typed, so the user can mend it.
     if (!isPositiveDecimal(frequencyEdit->text())) {
-        ui::showMessage(this, text("40002", "The frequency must be a positive decimal number, "
-                                            "for example 727.5."));
+        ui::showMessage(this, text(texts::FrequencyRefused,
+                                   "The frequency must be a positive decimal number, "
+                                   "for example 727.5."));
         frequencyEdit->setFocus();
         return;
     }
     const std::optional<QString> seconds =
         durationSeconds(durationEdit->text(), unitBox->currentIndex() == 1);
     if (!seconds) {
-        ui::showMessage(this, text("40003", "The duration must be a whole positive number."));
+        ui::showMessage(
+            this, text(texts::DurationRefused, "The duration must be a whole positive number."));
         durationEdit->setFocus();
         return;
     }

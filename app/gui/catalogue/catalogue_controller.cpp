@@ -5,6 +5,7 @@
 #include "app/gui/catalogue/add_step_dialog.h"
 #include "app/gui/widgets/image_button.h"
 #include "app/gui/widgets/messages.h"
+#include "link/text_ids.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -208,7 +209,7 @@ void CatalogueController::filterCatalogue() {
     if (box->count() != libraries + 1) {
         // The search entry follows the last library, however many there are.
         box->setEnabled(false);
-        box->addItem(uiText(cat_, QStringLiteral("327")));
+        box->addItem(uiText(cat_, texts::SearchLabel));
         box->setCurrentIndex(int(libraries));
         box->setEnabled(true);
     }
@@ -226,7 +227,7 @@ void CatalogueController::filterCatalogue() {
     libraryShown_ = -1;
     TreeBuilder builder(treeNodes_);
     if (hertz) {
-        const QString unit = catalogueText(cat_, QStringLiteral("40156"), QStringLiteral("Hz"));
+        const QString unit = catalogueText(cat_, texts::Hertz, QStringLiteral("Hz"));
         const std::vector<ProgramIndex::StepMatch> byStep = frequencyIndex().find(*hertz);
         for (const ProgramIndex::Match& match :
              index().search(text.size() >= 3 ? QStringView(text) : QStringView(), byStep)) {
@@ -397,8 +398,8 @@ void CatalogueController::saveNewProgram() {
     showUserLibrary();
     grid->setRowCount(0);
     w_.descriptionEdit->clear();
-    w_.programNameEdit->setText(uiText(cat_, QStringLiteral("8887")));
-    w_.shortNameEdit->setText(uiText(cat_, QStringLiteral("8888")));
+    w_.programNameEdit->setText(uiText(cat_, texts::NewProgramName));
+    w_.shortNameEdit->setText(uiText(cat_, texts::NewShortName));
 }
 
 void CatalogueController::showUserLibrary() {

@@ -8,6 +8,7 @@
 #include "app/gui/widgets/file_dialogs.h"
 #include "app/gui/widgets/image_button.h"
 #include "app/gui/widgets/messages.h"
+#include "link/text_ids.h"
 
 #include <QAction>
 #include <QFile>
@@ -285,7 +286,7 @@ void ComplexEditor::addSelectedProgram() {
     qint64 total = 0;
     if (!composition_.append(catalogueController_.selectedCaption(), record->programId, &total)) {
         ui::showMessage(window_,
-                        catalogueText(cat_, QStringLiteral("40001"),
+                        catalogueText(cat_, texts::CompositionFull,
                                       QStringLiteral("The composition holds at most 201 "
                                                      "programs; this one was not added.")));
         return;
@@ -344,7 +345,7 @@ void ComplexEditor::editComplex(int row) {
     const QStringList pauses = complex.pauseList();
     if (ids.size() > Composition::kRows) {
         ui::showMessage(window_,
-                        catalogueText(cat_, QStringLiteral("40010"),
+                        catalogueText(cat_, texts::ComplexTooLongToEdit,
                                       QStringLiteral("The complex \"%1\" has more than 201 "
                                                      "programs and cannot be edited."))
                             .arg(complex.name));
@@ -573,7 +574,7 @@ void ComplexEditor::reportRowProblems() {
         return;
     const UserMessage message = boundedMessage(
         cat_,
-        catalogueText(cat_, QStringLiteral("40107"),
+        catalogueText(cat_, texts::ListProblems,
                       QStringLiteral("The list holds %1 complexes; %2 problems were found in %3 "
                                      "of them."))
             .arg(list_.rowCount())
@@ -587,9 +588,10 @@ void ComplexEditor::relabelHeaders() {
     const auto t = [this](const char* id) { return uiText(cat_, QLatin1String(id)); };
     const QString number = QStringLiteral("№");
     compositionModel_->relabel(
-        {number, t("330"), t("331"),
-         catalogueText(cat_, QStringLiteral("40221"), QStringLiteral("Pause, min")), QString()});
-    listModel_->relabel({number, t("334"), t("335"), t("336"), QStringLiteral("÷")});
+        {number, t(texts::ProgramColumn), t(texts::TimeColumn),
+         catalogueText(cat_, texts::PauseMinutesColumn, QStringLiteral("Pause, min")), QString()});
+    listModel_->relabel({number, t(texts::NameColumn), t(texts::CountColumn),
+                         t(texts::DurationColumn), QStringLiteral("÷")});
     // A column too narrow for its caption in this language widens; the name column gives way.
     for (QTableView* view : {w_.compositionView, w_.complexListView}) {
         QHeaderView* header = view->horizontalHeader();

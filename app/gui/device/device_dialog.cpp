@@ -6,6 +6,7 @@
 #include "app/gui/widgets/messages.h"
 #include "app/gui/widgets/widgets.h"
 #include "link/link_protocol.h"
+#include "link/text_ids.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -35,13 +36,13 @@ QString DeviceDialog::t(const char* id) const {
 }
 
 void DeviceDialog::showConnecting() {
-    closeButton->setText(t("8899"));
-    stageLabel->setText(t("8900") + QStringLiteral("..."));
+    closeButton->setText(t(texts::Cancel));
+    stageLabel->setText(t(texts::Connecting) + QStringLiteral("..."));
     progressLabel->clear();
     outcomeLabel->clear();
     waitProcessingEvents(1000);
 
-    stageLabel->setText(t("8903") + QStringLiteral(": Orvela Span HD"));
+    stageLabel->setText(t(texts::Device) + QStringLiteral(": Orvela Span HD"));
     waitProcessingEvents(1000);
 }
 
@@ -54,7 +55,7 @@ void DeviceDialog::endWithReply(const QString& reply, const QString& more) {
     if (!more.isEmpty())
         outcome += QLatin1Char('\n') + more;
     outcomeLabel->setText(outcome);
-    closeButton->setText(t("8919"));
+    closeButton->setText(t(texts::DeviceDialogClose));
 }
 
 void DeviceDialog::showEvent(QShowEvent* event) {

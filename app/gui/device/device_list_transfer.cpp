@@ -10,6 +10,7 @@
 #include "app/gui/widgets/image_button.h"
 #include "app/gui/widgets/messages.h"
 #include "link/code_page.h"
+#include "link/text_ids.h"
 
 #include <QLocale>
 
@@ -102,11 +103,11 @@ void DeviceListTransfer::refreshGauge() {
     };
     buttons_.deviceGauge->setUsage(
         usage,
-        catalogueText(cat_, QStringLiteral("40015"), QStringLiteral("%1/%2 KB · %3/%4"))
+        catalogueText(cat_, texts::DeviceMemoryGauge, QStringLiteral("%1/%2 KB · %3/%4"))
             .arg(kilobytes(usage.bytes), kilobytes(DeviceUsage::capacityBytes()),
                  QString::number(usage.complexes),
                  QString::number(DeviceUsage::capacityComplexes())),
-        catalogueText(cat_, QStringLiteral("40014"),
+        catalogueText(cat_, texts::DeviceMemoryTooltip,
                       QStringLiteral("Device memory: %1 of %2 bytes, %3 of %4 complexes"))
             .arg(locale.toString(usage.bytes), locale.toString(DeviceUsage::capacityBytes()),
                  QString::number(usage.complexes),
@@ -117,19 +118,20 @@ void DeviceListTransfer::refreshGauge() {
     };
     const QString writes =
         usage.complexes == 0 ? QString()
-        : usage.fits()
-            ? text("40201", "Complexes to write: %1 (%2 KB of %3 KB)")
-                  .arg(QString::number(usage.complexes), kilobytes(usage.bytes),
-                       kilobytes(DeviceUsage::capacityBytes()))
-            : text("40202", "The list does not fit into the device: remove some complexes.");
+        : usage.fits() ? text(texts::ComplexesToWrite, "Complexes to write: %1 (%2 KB of %3 KB)")
+                             .arg(QString::number(usage.complexes), kilobytes(usage.bytes),
+                                  kilobytes(DeviceUsage::capacityBytes()))
+                       : text(texts::ListDoesNotFit,
+                              "The list does not fit into the device: remove some complexes.");
     buttons_.writeDeviceButton->setToolTip(
-        joinLines(text("40200", "Write the list to the device"), writes));
+        joinLines(text(texts::WriteListTooltip, "Write the list to the device"), writes));
     const int rows = editor_.list().rowCount();
     buttons_.readDeviceButton->setToolTip(joinLines(
-        text("40203", "Read the list from the device"),
-        rows > 0
-            ? text("40204", "The complexes in the device replace those in the list (%1).").arg(rows)
-            : text("40205", "The complexes in the device fill the list.")));
+        text(texts::ReadListTooltip, "Read the list from the device"),
+        rows > 0 ? text(texts::DeviceReplacesList,
+                        "The complexes in the device replace those in the list (%1).")
+                       .arg(rows)
+                 : text(texts::DeviceFillsList, "The complexes in the device fill the list.")));
 }
 
 void DeviceListTransfer::writeListToDevice() {
@@ -140,7 +142,7 @@ void DeviceListTransfer::writeListToDevice() {
         Load load = buildLoad(false);
         if (!load.refused.isEmpty())
             ui::showMessage(window_,
-                            catalogueText(cat_, QStringLiteral("40006"),
+                            catalogueText(cat_, texts::RowsNotWritten,
                                           QStringLiteral("These complexes are not written to the "
                                                          "device: %1"))
                                 .arg(load.refused.join(QStringLiteral(", "))));
@@ -150,7 +152,7 @@ void DeviceListTransfer::writeListToDevice() {
         const DeviceUsage usage = deviceUsage(load.complexTexts());
         if (usage.complexes > DeviceUsage::capacityComplexes()) {
             ui::showMessage(window_,
-                            catalogueText(cat_, QStringLiteral("40012"),
+                            catalogueText(cat_, texts::TooManyComplexes,
                                           QStringLiteral("The device holds at most %1 complexes; "
                                                          "the list has %2. Remove some and "
                                                          "write again."))
@@ -160,7 +162,7 @@ void DeviceListTransfer::writeListToDevice() {
         }
         if (usage.bytes > DeviceUsage::capacityBytes()) {
             ui::showMessage(window_,
-                            catalogueText(cat_, QStringLiteral("40013"),
+                            catalogueText(cat_, texts::ListTooLarge,
                                           QStringLiteral("The list needs %1 bytes; the device "
                                                          "holds %2. Remove some complexes and "
                                                          "write again."))

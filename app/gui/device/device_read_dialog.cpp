@@ -4,6 +4,7 @@
 #include "app/core/device/gateway_client.h"
 #include "link/exchange_file.h"
 #include "link/link_protocol.h"
+#include "link/text_ids.h"
 #include "link/workspace.h"
 
 #include <QLabel>
@@ -33,7 +34,7 @@ void DeviceReadDialog::runSequence() {
 
     progressBar->setRange(0, 10);
     progressBar->setValue(0);
-    progressLabel->setText(t("9035") + QStringLiteral("..."));
+    progressLabel->setText(t(texts::Reading) + QStringLiteral("..."));
     waitProcessingEvents(100);
 
     const QString reply = gateway_.request(QLatin1String(link::kDeviceToFile));
@@ -52,12 +53,12 @@ void DeviceReadDialog::runSequence() {
     const int count = int(deviceTexts.size());
     progressBar->setMaximum(count);
     for (int v = 1; v <= count; ++v) {
-        progressLabel->setText(t("9035") + QStringLiteral("... [%1/%2]").arg(v).arg(count));
+        progressLabel->setText(t(texts::Reading) + QStringLiteral("... [%1/%2]").arg(v).arg(count));
         progressBar->setValue(progressBar->value() + 1);
         waitProcessingEvents(500);
     }
-    outcomeLabel->setText(t("9037"));
-    closeButton->setText(t("8919"));
+    outcomeLabel->setText(t(texts::ReadingComplete));
+    closeButton->setText(t(texts::DeviceDialogClose));
 }
 
 } // namespace zorvane

@@ -8,6 +8,7 @@
 #include "link/exchange_file.h"
 #include "link/gateway_log.h"
 #include "link/link_protocol.h"
+#include "link/text_ids.h"
 #include "link/workspace.h"
 
 #include <QCoreApplication>
@@ -49,7 +50,7 @@ void DeviceWriteDialog::runSequence() {
     showConnecting();
 
     attemptsLeft_ = kAttempts;
-    progressLabel->setText(t("8904") + QStringLiteral("..."));
+    progressLabel->setText(t(texts::PreparingData) + QStringLiteral("..."));
     progressBar->setRange(0, int(deviceTexts.size()));
     progressBar->setValue(0);
     for (QString& line : deviceTexts) {
@@ -71,7 +72,7 @@ void DeviceWriteDialog::runSequence() {
         // A gateway that went away after it had cleared the device left it half written.
         const bool partial = reply == QLatin1String(link::kReplyLinkFailed) &&
                              link::loadLeftUnfinished(gateway_.workspace());
-        endWithReply(reply, partial ? catalogueText(cat_, QStringLiteral("40017"),
+        endWithReply(reply, partial ? catalogueText(cat_, texts::DevicePartlyWritten,
                                                     QStringLiteral("The device may now hold only "
                                                                    "part of the list: write the "
                                                                    "list again."))
@@ -85,21 +86,21 @@ void DeviceWriteDialog::runSequence() {
     progressBar->setValue(0);
     for (int i = 0; i < count; ++i) {
         if (i % 2 == 0)
-            progressLabel->setText(t("8905") + QStringLiteral("...    [") +
+            progressLabel->setText(t(texts::Sending) + QStringLiteral("...    [") +
                                    QString::number(i / 2 + 1) + ofCount);
         progressBar->setValue(progressBar->value() + 1);
         waitProcessingEvents(500);
     }
 
     waitProcessingEvents(1000);
-    progressLabel->setText(t("8907"));
-    outcomeLabel->setText(t("8908") + QStringLiteral("..."));
+    progressLabel->setText(t(texts::TransferComplete));
+    outcomeLabel->setText(t(texts::Verifying) + QStringLiteral("..."));
 
     progressBar->setValue(0);
     for (int i = 0; i < count; ++i) {
         if (i % 2 == 0)
-            outcomeLabel->setText(t("8908") + QStringLiteral("... [") + QString::number(i / 2 + 1) +
-                                  ofCount);
+            outcomeLabel->setText(t(texts::Verifying) + QStringLiteral("... [") +
+                                  QString::number(i / 2 + 1) + ofCount);
         bool ok = false;
         do {
             ok = exchangeLineEquals(exchange, deviceTexts.at(i), i);
@@ -108,22 +109,23 @@ void DeviceWriteDialog::runSequence() {
             waitProcessingEvents(500);
         } while (!ok && attemptsLeft_ != 0 && !canceled_);
         if (canceled_) {
-            progressLabel->setText(t("8920"));
-            closeButton->setText(t("8919"));
+            progressLabel->setText(t(texts::CanceledByUser));
+            closeButton->setText(t(texts::DeviceDialogClose));
             return;
         }
         if (attemptsLeft_ == 0) {
-            progressLabel->setText(t("8906"));
-            closeButton->setText(t("8919"));
+            progressLabel->setText(t(texts::WriteFailed));
+            closeButton->setText(t(texts::DeviceDialogClose));
             return;
         }
         progressBar->setValue(progressBar->value() + 1);
         waitProcessingEvents(500);
     }
 
-    outcomeLabel->setText(t("8923"));
-    closeButton->setText(t("8919"));
-    outcomeLabel->setText(outcomeLabel->text() + QLatin1Char('\n') + t("8909") + QLatin1Char(':'));
+    outcomeLabel->setText(t(texts::WrittenSuccessfully));
+    closeButton->setText(t(texts::DeviceDialogClose));
+    outcomeLabel->setText(outcomeLabel->text() + QLatin1Char('\n') + t(texts::WrittenToDevice) +
+                          QLatin1Char(':'));
     writtenList->show();
     writtenList->clear();
     writtenList->setPlainText(complexNames.join(QLatin1Char('\n')));

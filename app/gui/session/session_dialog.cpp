@@ -5,6 +5,7 @@
 #include "app/gui/session/session_sheet.h"
 #include "app/gui/widgets/file_dialogs.h"
 #include "app/gui/widgets/messages.h"
+#include "link/text_ids.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -71,7 +72,7 @@ void SessionDialog::relabel() {
     printButton->setText(sessionText(cat_, SessionText::PrintOrPdf));
     saveAsPdfAction->setText(sessionText(cat_, SessionText::SaveAsPdf));
     printAction->setText(sessionText(cat_, SessionText::Print));
-    closeButton->setText(uiText(cat_, QStringLiteral("8897")));
+    closeButton->setText(uiText(cat_, texts::Close));
 }
 
 void SessionDialog::showSession(std::vector<ComplexRow> rows, int selected) {

@@ -2,6 +2,7 @@
 
 #include "app/core/texts/text_catalogue.h"
 #include "app/gui/session/timeline_painter.h"
+#include "link/text_ids.h"
 
 #include <QLocale>
 #include <QPagedPaintDevice>
@@ -104,11 +105,11 @@ void writeComplex(QPainter& painter, PageWriter& page, const QRectF& area, const
     const QFont small = sized(base, kSmallSize);
     const qreal line = kTextSize * 1.6;
     page.row(heading,
-             {{at[0], uiText(cat, QStringLiteral("342"))},
-              {at[1], uiText(cat, QStringLiteral("330"))},
+             {{at[0], uiText(cat, texts::NumberColumn)},
+              {at[1], uiText(cat, texts::ProgramColumn)},
               {at[2], t(SessionText::StartColumn)},
-              {at[3], uiText(cat, QStringLiteral("331"))},
-              {at[4], uiText(cat, QStringLiteral("332"))}},
+              {at[3], uiText(cat, texts::TimeColumn)},
+              {at[4], uiText(cat, texts::PauseColumn)}},
              line);
     page.rule();
     const QString hertz = t(SessionText::Hertz);

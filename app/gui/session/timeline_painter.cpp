@@ -1,6 +1,7 @@
 #include "app/gui/session/timeline_painter.h"
 
 #include "app/core/texts/text_catalogue.h"
+#include "link/text_ids.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -76,7 +77,7 @@ qint64 TimelineLayout::secondAt(qreal at) const {
 }
 
 TimelineLabels timelineLabels(const Catalogue& cat) {
-    return {uiText(cat, QStringLiteral("8895")), sessionText(cat, SessionText::Hertz)};
+    return {uiText(cat, texts::Minutes), sessionText(cat, SessionText::Hertz)};
 }
 
 void paintTimeline(QPainter& painter, const QRectF& bounds, qreal fontSize,

@@ -1,6 +1,7 @@
 #include "app/gui/sync/new_version_dialog.h"
 
 #include "app/core/texts/text_catalogue.h"
+#include "link/text_ids.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -33,14 +34,14 @@ void NewVersionDialog::showEvent(QShowEvent* event) {
 }
 
 void NewVersionDialog::relabel() {
-    setWindowTitle(uiText(cat_, QStringLiteral("8925")));
-    messageLabel->setText(uiText(cat_, QStringLiteral("8926")));
+    setWindowTitle(uiText(cat_, texts::UpdateTitle));
+    messageLabel->setText(uiText(cat_, texts::NewVersionAvailable));
     messageLabel->adjustSize();
     // A longer text than the designed one gets the room it needs.
     if (messageLabel->width() > width() - 16)
         setFixedWidth(messageLabel->width() + 16);
-    downloadButton->setText(uiText(cat_, QStringLiteral("8927")));
-    cancelButton->setText(uiText(cat_, QStringLiteral("8928")));
+    downloadButton->setText(uiText(cat_, texts::Download));
+    cancelButton->setText(uiText(cat_, texts::NewVersionCancel));
     cancelButton->move(width() - 88, 64);
     if (parentWidget() == nullptr && anchor_)
         move(anchor_->geometry().center() - rect().center());
