@@ -3,12 +3,14 @@
 #include "gateway/backends/demo_controller.h"
 #include "gateway/backends/emulator_controller.h"
 #include "gateway/backends/hidapi_controller.h"
-#include "gateway/transfer/device_wait.h"
+#include "link/event_wait.h"
+
+#include <algorithm>
 
 namespace zorvane::gateway {
 
 bool DeviceController::waitForInput(const std::function<bool()>& answered, int ms) {
-    return waitForAnswer(answered, ms);
+    return link::waitUntil(answered, {.timeoutMs = std::max(ms, 0)});
 }
 
 std::unique_ptr<DeviceController> createDeviceController(const QString& workspace, bool demo) {

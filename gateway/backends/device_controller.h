@@ -10,6 +10,9 @@
 
 namespace zorvane::gateway {
 
+// How long the gateway waits for each answer of the device.
+inline constexpr int kAnswerTimeoutMs = 500;
+
 // A HID device as the controller lists it.
 struct HidDeviceInfo {
     QByteArray path; // identifies the device within its controller while it stays plugged in
@@ -71,7 +74,7 @@ public:
 
     // Waits until `answered()` holds (an input report came) or `ms` milliseconds have passed,
     // and returns whether it holds. Events are handled meanwhile. By default the thread sleeps
-    // in the event loop.
+    // in the event loop (link::waitUntil).
     virtual bool waitForInput(const std::function<bool()>& answered, int ms);
 
 Q_SIGNALS:

@@ -1,7 +1,7 @@
 #include "gateway/backends/emulator_controller.h"
 
 #include "gateway/backends/emulator_wire.h"
-#include "gateway/transfer/device_wait.h"
+#include "link/event_wait.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -263,7 +263,7 @@ bool EmulatorController::waitForInput(const std::function<bool()>& answered, int
         if (!connected())
             return DeviceController::waitForInput(answered, static_cast<int>(left));
         if (sinceEvents_.hasExpired(kEventSliceMs)) {
-            processPendingEvents();
+            link::processPendingEvents();
             sinceEvents_.start();
             continue;
         }

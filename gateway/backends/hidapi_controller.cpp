@@ -1,6 +1,5 @@
 #include "gateway/backends/hidapi_controller.h"
 
-#include "gateway/transfer/device_wait.h"
 #include "gateway/transfer/report_descriptor.h"
 
 #include <QFile>

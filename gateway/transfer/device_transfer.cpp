@@ -1,8 +1,8 @@
 #include "gateway/transfer/device_transfer.h"
 
-#include "gateway/transfer/device_wait.h"
 #include "gateway/transfer/hid_tracker.h"
 #include "link/device_records.h"
+#include "link/event_wait.h"
 #include "link/gateway_log.h"
 #include "link/link_protocol.h"
 
@@ -26,7 +26,7 @@ bool DeviceTransfer::repeat(const std::function<bool()>& attempt) {
             return true;
         // An answer was waited for in the event loop already; only a failed attempt gives
         // the events one more pass (a removal, say) before it is tried again.
-        processPendingEvents();
+        link::processPendingEvents();
     }
     return false;
 }
@@ -101,7 +101,7 @@ bool DeviceTransfer::searchForLoading() {
             useHid_ = false;
             found = serial_.scan(&productText_, &serialText_);
         }
-        processPendingEvents();
+        link::processPendingEvents();
         if (found)
             return true;
     }
@@ -115,7 +115,7 @@ bool DeviceTransfer::searchForReading() {
             useHid_ = true;
             return true;
         }
-        processPendingEvents();
+        link::processPendingEvents();
     }
     return false;
 }

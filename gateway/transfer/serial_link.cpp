@@ -1,7 +1,8 @@
 #include "gateway/transfer/serial_link.h"
 
-#include "gateway/transfer/device_wait.h"
+#include "gateway/backends/device_controller.h"
 #include "link/code_page.h"
+#include "link/event_wait.h"
 
 #include <QFileInfo>
 #include <QSerialPort>
@@ -93,18 +94,20 @@ std::optional<SerialAnswer> SerialLink::exchange(quint8 cmd, QByteArrayView payl
     sendCounted(static_cast<char>(payload.size()));
     for (const char b : payload) {
         sendCounted(b);
-        pauseMs(kBytePauseMs);
+        link::pauseMs(kBytePauseMs);
     }
     sendByte(static_cast<char>(crc & 0xFF));
     sendByte(static_cast<char>(crc >> 8));
 
     std::optional<SerialAnswer> answer;
-    waitForAnswer([&] {
-        if (receiver_.wantsMore() && port_->isOpen())
-            receiver_.append(port_->read(FrameReceiver::kReadChunk));
-        answer = receiver_.take();
-        return answer.has_value();
-    });
+    link::waitUntil(
+        [&] {
+            if (receiver_.wantsMore() && port_->isOpen())
+                receiver_.append(port_->read(FrameReceiver::kReadChunk));
+            answer = receiver_.take();
+            return answer.has_value();
+        },
+        {.timeoutMs = kAnswerTimeoutMs});
     return answer;
 }
 
@@ -138,7 +141,7 @@ bool SerialLink::scan(QString* product, QString* serial) {
     const QStringList system = systemPorts();
     for (int n = 1; n <= kLastPort; ++n) {
         closePort();
-        processPendingEvents();
+        link::processPendingEvents();
         port_->setPortName(resolvePort(workspace_, n, system));
         if (port_->portName().isEmpty() || !open())
             continue;

@@ -1,10 +1,10 @@
 // The write and load dialogs end to end: the main window, the real Gateway process and the
 // device emulator program, on loopback, with the dialogs' waits sped up.
-#include "app/core/device/device_wait.h"
 #include "app/gui/device/device_gauge.h"
 #include "app/gui/device/device_read_dialog.h"
 #include "app/gui/device/device_write_dialog.h"
 #include "gui/complex_fixture.h"
+#include "link/event_wait.h"
 #include "link/exchange_file.h"
 
 #include <QDeadlineTimer>
@@ -58,7 +58,6 @@ private Q_SLOTS:
     void loadFailsBeforeAnyComplex();
     void gatewayKilledWhileWritingIsStartedAgain();
     void emptyListDoesNothing();
-    void delayHandlesPendingEvents();
     void refusedRowsAreNamedAndSkipped();
     void theDemoDeviceKeepsWhatWasWrittenBetweenRuns();
     void aListTheDeviceCannotHoldIsRefused_data();
@@ -92,7 +91,7 @@ void DeviceDialogTest::init() {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); // as the program has it
     ws_ = std::make_unique<Workspace>();
     answers_ = std::make_unique<Answers>();
-    setWaitSpeedUp(kSpeedUp);
+    link::setPaceSpeedUp(kSpeedUp);
     QVERIFY(QDir().mkpath(workspace() + QStringLiteral("ports")));
     // No machine port takes part: every COMn points nowhere unless a test links it.
     for (int n = 1; n <= 100; ++n)
@@ -113,7 +112,7 @@ void DeviceDialogTest::cleanup() {
     emulator_.reset();
     answers_.reset();
     ws_.reset();
-    setWaitSpeedUp(1);
+    link::setPaceSpeedUp(1);
 }
 
 void DeviceDialogTest::startEmulator(const QStringList& args) {
@@ -640,19 +639,6 @@ void DeviceDialogTest::aListTheDeviceCannotHoldIsRefused() {
     click(window_->writeDeviceButton);
     QCOMPARE(modalRuns_, 0);
     QCOMPARE(answers_->messages, QStringList{message});
-}
-
-void DeviceDialogTest::delayHandlesPendingEvents() {
-    // Also a wait of 0 handles what is pending, and a sped-up wait still lets timers fire.
-    bool posted = false;
-    QMetaObject::invokeMethod(
-        this, [&] { posted = true; }, Qt::QueuedConnection);
-    waitProcessingEvents(0);
-    QVERIFY(posted);
-    bool fired = false;
-    QTimer::singleShot(0, this, [&] { fired = true; });
-    waitProcessingEvents(1000);
-    QVERIFY(fired);
 }
 
 QTEST_MAIN(DeviceDialogTest)

@@ -2,11 +2,11 @@
 // language. ctest runs this at 100, 125 and 150 % (QT_SCALE_FACTOR). Grid and tree cells are
 // not walked: they elide a long text and show it whole as their tooltip.
 #include "app/core/complex/autosave.h"
-#include "app/core/device/device_wait.h"
 #include "app/gui/device/device_gauge.h"
 #include "app/gui/device/device_read_dialog.h"
 #include "app/gui/device/device_write_dialog.h"
 #include "gui/complex_fixture.h"
+#include "link/event_wait.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
@@ -190,7 +190,7 @@ private Q_SLOTS:
     void everyTextFits() {
         QFETCH(QString, language);
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        setWaitSpeedUp(100);
+        link::setPaceSpeedUp(100);
         Workspace workspace(language);
         Answers answers;
         // A list and a composition whose totals run into hours.
@@ -265,7 +265,7 @@ private Q_SLOTS:
         problems << watch(&window.readDialog(), window.readDeviceButton);
         QCOMPARE(window.readDialog().outcomeLabel->text(),
                  shippedText(language, QStringLiteral("9037")));
-        setWaitSpeedUp(1);
+        link::setPaceSpeedUp(1);
 
         if (!problems.isEmpty())
             QFAIL(qPrintable(

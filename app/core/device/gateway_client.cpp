@@ -1,12 +1,11 @@
 #include "app/core/device/gateway_client.h"
 
+#include "link/event_wait.h"
 #include "link/gateway_log.h"
 #include "link/link_client.h"
 #include "link/presence.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QThread>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,8 +17,9 @@ extern char** environ;
 namespace zorvane {
 
 namespace {
-// How long a request waits for a gateway it had to start again.
+// How long a request waits for a gateway it had to start again, and how often it looks.
 constexpr int kRestartWaitMs = 5000;
+constexpr int kRestartLookMs = 20;
 } // namespace
 
 GatewayClient::GatewayClient(QString programFolder, QString workspace, bool demoDevice)
@@ -85,11 +85,11 @@ void GatewayClient::startIfAbsent() {
 QString GatewayClient::request(const QString& operation) {
     reapEnded();
     // A gateway that went away (killed, crashed) is started again, as at start-up.
-    if (!link::gatewayPresent(workspace_) && start()) {
-        const QDeadlineTimer deadline(kRestartWaitMs);
-        while (!link::gatewayPresent(workspace_) && !deadline.hasExpired())
-            QThread::msleep(20);
-    }
+    // Meanwhile the window is drawn but takes no input, as during the request itself.
+    if (!link::gatewayPresent(workspace_) && start())
+        link::waitUntil(
+            [this] { return link::gatewayPresent(workspace_); },
+            {.timeoutMs = kRestartWaitMs, .holdUserInput = true, .recheckMs = kRestartLookMs});
     return link::requestGateway(workspace_, operation);
 }
 

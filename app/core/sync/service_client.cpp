@@ -1,6 +1,7 @@
 #include "app/core/sync/service_client.h"
 
-#include <QEventLoop>
+#include "link/event_wait.h"
+
 #include <QNetworkCookieJar>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -95,8 +96,8 @@ ServiceReply ServiceClient::get(const QString& path) {
     };
 
     // Qt's own transfer time-out counts silence only; a reply that trickles in byte by byte
-    // would never end. The deadline here covers the whole transfer once connected.
-    QEventLoop loop;
+    // would never end. The deadline here covers the whole transfer once connected. Made after
+    // the reply, the timers go before it: nothing connected through them runs as it ends.
     QTimer connectTimer;
     QTimer transferTimer;
     connectTimer.setSingleShot(true);
@@ -109,17 +110,16 @@ ServiceReply ServiceClient::get(const QString& path) {
             transferTimer.start(transferTimeoutMs_);
         }
     });
-    QObject::connect(r, &QNetworkReply::metaDataChanged, &loop, [&] {
+    QObject::connect(r, &QNetworkReply::metaDataChanged, &connectTimer, [&] {
         const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid())
             refuseIfLarger(length.toLongLong());
     });
-    QObject::connect(r, &QNetworkReply::downloadProgress, &loop,
+    QObject::connect(r, &QNetworkReply::downloadProgress, &connectTimer,
                      [&](qint64 received, qint64) { refuseIfLarger(received); });
-    QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     connectTimer.start(connectTimeoutMs_);
-    if (!r->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // A program told to close stops waiting for the service at once.
+    link::waitUntil([r] { return r->isFinished(); }, {.holdUserInput = true, .endOnQuit = true});
 
     ServiceReply out;
     if (tooLarge)

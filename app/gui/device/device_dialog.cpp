@@ -1,10 +1,10 @@
 #include "app/gui/device/device_dialog.h"
 
-#include "app/core/device/device_wait.h"
 #include "app/core/device/gateway_client.h"
 #include "app/core/texts/text_catalogue.h"
 #include "app/gui/widgets/messages.h"
 #include "app/gui/widgets/widgets.h"
+#include "link/event_wait.h"
 #include "link/link_protocol.h"
 #include "link/text_ids.h"
 
@@ -40,10 +40,10 @@ void DeviceDialog::showConnecting() {
     stageLabel->setText(t(texts::Connecting) + QStringLiteral("..."));
     progressLabel->clear();
     outcomeLabel->clear();
-    waitProcessingEvents(1000);
+    link::pacedPauseMs(1000);
 
     stageLabel->setText(t(texts::Device) + QStringLiteral(": Orvela Span HD"));
-    waitProcessingEvents(1000);
+    link::pacedPauseMs(1000);
 }
 
 void DeviceDialog::endWithReply(const QString& reply, const QString& more) {

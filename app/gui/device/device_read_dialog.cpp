@@ -1,7 +1,7 @@
 #include "app/gui/device/device_read_dialog.h"
 
-#include "app/core/device/device_wait.h"
 #include "app/core/device/gateway_client.h"
+#include "link/event_wait.h"
 #include "link/exchange_file.h"
 #include "link/link_protocol.h"
 #include "link/text_ids.h"
@@ -35,7 +35,7 @@ void DeviceReadDialog::runSequence() {
     progressBar->setRange(0, 10);
     progressBar->setValue(0);
     progressLabel->setText(t(texts::Reading) + QStringLiteral("..."));
-    waitProcessingEvents(100);
+    link::pacedPauseMs(100);
 
     const QString reply = gateway_.request(QLatin1String(link::kDeviceToFile));
     if (reply != QLatin1String(link::kReplyDone)) {
@@ -55,7 +55,7 @@ void DeviceReadDialog::runSequence() {
     for (int v = 1; v <= count; ++v) {
         progressLabel->setText(t(texts::Reading) + QStringLiteral("... [%1/%2]").arg(v).arg(count));
         progressBar->setValue(progressBar->value() + 1);
-        waitProcessingEvents(500);
+        link::pacedPauseMs(500);
     }
     outcomeLabel->setText(t(texts::ReadingComplete));
     closeButton->setText(t(texts::DeviceDialogClose));

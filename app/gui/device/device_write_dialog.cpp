@@ -1,17 +1,16 @@
 #include "app/gui/device/device_write_dialog.h"
 
-#include "app/core/device/device_wait.h"
 #include "app/core/device/gateway_client.h"
 #include "app/core/texts/text_catalogue.h"
 #include "app/gui/widgets/widgets.h"
 #include "link/code_page.h"
+#include "link/event_wait.h"
 #include "link/exchange_file.h"
 #include "link/gateway_log.h"
 #include "link/link_protocol.h"
 #include "link/text_ids.h"
 #include "link/workspace.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -56,12 +55,12 @@ void DeviceWriteDialog::runSequence() {
     for (QString& line : deviceTexts) {
         line = exchangeText(line);
         progressBar->setValue(progressBar->value() + 1);
-        waitProcessingEvents(500);
+        link::pacedPauseMs(500);
     }
 
     const QString exchange = link::exchangeFilePath(gateway_.workspace());
     removeFile(exchange);
-    QCoreApplication::processEvents();
+    link::processPendingEvents();
     progressBar->setValue(0);
     if (!link::writeTextsForDevice(exchange, deviceTexts))
         throw std::runtime_error(
@@ -89,10 +88,10 @@ void DeviceWriteDialog::runSequence() {
             progressLabel->setText(t(texts::Sending) + QStringLiteral("...    [") +
                                    QString::number(i / 2 + 1) + ofCount);
         progressBar->setValue(progressBar->value() + 1);
-        waitProcessingEvents(500);
+        link::pacedPauseMs(500);
     }
 
-    waitProcessingEvents(1000);
+    link::pacedPauseMs(1000);
     progressLabel->setText(t(texts::TransferComplete));
     outcomeLabel->setText(t(texts::Verifying) + QStringLiteral("..."));
 
@@ -106,7 +105,7 @@ void DeviceWriteDialog::runSequence() {
             ok = exchangeLineEquals(exchange, deviceTexts.at(i), i);
             if (!ok)
                 --attemptsLeft_;
-            waitProcessingEvents(500);
+            link::pacedPauseMs(500);
         } while (!ok && attemptsLeft_ != 0 && !canceled_);
         if (canceled_) {
             progressLabel->setText(t(texts::CanceledByUser));
@@ -119,7 +118,7 @@ void DeviceWriteDialog::runSequence() {
             return;
         }
         progressBar->setValue(progressBar->value() + 1);
-        waitProcessingEvents(500);
+        link::pacedPauseMs(500);
     }
 
     outcomeLabel->setText(t(texts::WrittenSuccessfully));
