@@ -6,7 +6,6 @@
 #include "app/core/device/device_texts.h"
 #include "link/code_page.h"
 #include "link/exchange_file.h"
-#include "link/link_client.h"
 #include "link/link_protocol.h"
 #include "link/presence.h"
 #include "link/workspace.h"

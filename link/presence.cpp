@@ -1,29 +1,108 @@
 #include "link/presence.h"
 
+#include "link/event_wait.h"
+#include "link/link_protocol.h"
 #include "link/peer.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 
-#include <memory>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 namespace zorvane::link {
 
 namespace {
-constexpr char kCloseRequest[] = "close\n";
-constexpr char kCloseAnswer[] = "closed\n";
+constexpr char kCloseRequest[] = "close";
+constexpr char kCloseAnswer[] = "closed";
+// A gateway that cannot take a connection (or a line) within this is as good as absent.
 constexpr int kConnectTimeoutMs = 1000;
 
-// A connected socket to the channel whose other end runs as this user; null otherwise.
-std::unique_ptr<QLocalSocket> connectToGateway(const QString& workspace) {
-    auto socket = std::make_unique<QLocalSocket>();
-    socket->connectToServer(presencePath(workspace));
-    if (!socket->waitForConnected(kConnectTimeoutMs) ||
-        !peerIsThisUser(int(socket->socketDescriptor())))
-        return nullptr;
-    return socket;
-}
+// One connection to the channel, made only to a gateway of this user: the one way the client
+// side talks to the gateway.
+class ChannelClient {
+public:
+    explicit ChannelClient(const QString& workspace) {
+        const QByteArray path = QFile::encodeName(presencePath(workspace));
+        sockaddr_un address{};
+        if (size_t(path.size()) >= sizeof address.sun_path)
+            return;
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // The send time-out also bounds the connect, should the gateway's backlog be full.
+        const timeval limit{kConnectTimeoutMs / 1000, (kConnectTimeoutMs % 1000) * 1000};
+        if (fd_ < 0 || ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0 ||
+            ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            !peerIsThisUser(fd_))
+            disconnect();
+    }
+    ~ChannelClient() { disconnect(); }
+    ChannelClient(const ChannelClient&) = delete;
+    ChannelClient& operator=(const ChannelClient&) = delete;
+
+    bool connected() const { return fd_ >= 0; }
+
+    // Sends `line` with its line end and reads the line that answers it, without its line end,
+    // within `timeoutMs` (kNoTimeLimit: for as long as the gateway keeps the connection).
+    // Nothing when the gateway went away, answered nonsense or let the time pass.
+    std::optional<QByteArray> exchange(const QByteArray& line, int timeoutMs) {
+        const QDeadlineTimer deadline =
+            timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
+        if (!connected() || !sendAll(line + '\n'))
+            return std::nullopt;
+        QByteArray reply;
+        char buffer[512];
+        while (!reply.contains('\n')) {
+            pollfd readable{fd_, POLLIN, 0};
+            const int ready = ::poll(&readable, 1, int(deadline.remainingTime()));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                return std::nullopt; // the time is up, or the socket failed
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0 || reply.size() + n > PresenceServer::kMaxLine)
+                return std::nullopt; // the gateway went away, or answers nonsense
+            reply.append(buffer, n);
+        }
+        return reply.left(reply.indexOf('\n'));
+    }
+
+private:
+    bool sendAll(const QByteArray& bytes) {
+        qsizetype sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n =
+                ::send(fd_, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            sent += n;
+        }
+        return true;
+    }
+
+    void disconnect() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+    int fd_ = -1;
+};
+
 } // namespace
 
 QString presencePath(const QString& workspace) {
@@ -68,8 +147,8 @@ void PresenceServer::onNewConnection() {
             const QPointer<QLocalSocket> client(socket);
             while (client && socket->canReadLine()) {
                 const QByteArray line = socket->readLine();
-                if (line == kCloseRequest) {
-                    socket->write(kCloseAnswer);
+                if (line.chopped(1) == kCloseRequest) {
+                    socket->write(QByteArray(kCloseAnswer) + '\n');
                     socket->flush();
                     socket->waitForBytesWritten(kConnectTimeoutMs);
                     Q_EMIT closeRequested();
@@ -92,26 +171,17 @@ void PresenceServer::onNewConnection() {
 }
 
 bool gatewayPresent(const QString& workspace) {
-    const auto socket = connectToGateway(workspace);
-    if (socket)
-        socket->abort();
-    return socket != nullptr;
+    return ChannelClient(workspace).connected();
 }
 
 bool closeGateway(const QString& workspace, int timeoutMs) {
-    const auto socket = connectToGateway(workspace);
-    if (!socket)
-        return false;
-    socket->write(kCloseRequest);
-    if (!socket->waitForBytesWritten(timeoutMs))
-        return false;
-    QByteArray answer;
-    while (!answer.contains('\n')) {
-        if (!socket->waitForReadyRead(timeoutMs))
-            return false;
-        answer += socket->readAll();
-    }
-    return answer.startsWith(kCloseAnswer);
+    return ChannelClient(workspace).exchange(kCloseRequest, timeoutMs) == kCloseAnswer;
+}
+
+QString requestGateway(const QString& workspace, const QString& operation) {
+    const std::optional<QByteArray> reply =
+        ChannelClient(workspace).exchange(operation.toLatin1(), kNoTimeLimit);
+    return QString::fromLatin1(reply.value_or(kReplyLinkFailed));
 }
 
 } // namespace zorvane::link

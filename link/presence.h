@@ -49,11 +49,20 @@ private:
     RequestHandler handler_;
 };
 
-// Main program side: a gateway of this user serves the workspace.
+// The client's side, used by the main program (and tests): one connection per exchange, the
+// gateway's user checked as it is made.
+
+// A gateway of this user serves the workspace.
 bool gatewayPresent(const QString& workspace);
 
-// Asks a running gateway to close and waits until it has answered. Returns false when no
-// gateway answered.
+// Asks a running gateway to close and waits, at most `timeoutMs`, until it has answered.
+// Returns false when no gateway answered.
 bool closeGateway(const QString& workspace, int timeoutMs = 5000);
+
+// One request: the operation name out, the reply code back. The wait has no time limit but ends
+// when the gateway goes away. Nothing is lost on the way (a stream, not datagrams), and a gateway
+// of another user is never asked. Any failure gives kReplyLinkFailed. Handles no events while it
+// waits: the reply is what the caller acts on next.
+QString requestGateway(const QString& workspace, const QString& operation);
 
 } // namespace zorvane::link

@@ -1,12 +1,12 @@
-# Device transfer in the main program: device texts as logic, the link client against a fake
-# and the real gateway, the waits both programs share, and the write and load dialogs end to end
-# with the device emulator.
+# Device transfer in the main program: device texts as logic, the local channel's client against
+# a fake gateway, the waits both programs share, and the write and load dialogs end to end with
+# the device emulator.
 zorvane_add_test(device_texts_test LABEL unit GTEST TIMEOUT 30
     SOURCES unit/device_texts_test.cpp
     LIBS zorvane_logic)
 
-zorvane_add_test(link_client_test LABEL unit TIMEOUT 30
-    SOURCES unit/link_client_test.cpp
+zorvane_add_test(link_presence_test LABEL unit TIMEOUT 30
+    SOURCES unit/link_presence_test.cpp
     LIBS zorvane_link)
 
 zorvane_add_test(link_event_wait_test LABEL unit TIMEOUT 30

@@ -1,7 +1,6 @@
 // The real Gateway process on loopback: requests and replies, the presence channel, and how
 // it starts, refuses to start and stops.
 #include "link/gateway_log.h"
-#include "link/link_client.h"
 #include "link/link_protocol.h"
 #include "link/presence.h"
 

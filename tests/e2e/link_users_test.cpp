@@ -3,7 +3,6 @@
 // runs with emulated devices; the other user's processes are this test binary and the Gateway
 // started under a second uid with setpriv. Runs as root (as CI does) and is skipped otherwise.
 #include "link/gateway_log.h"
-#include "link/link_client.h"
 #include "link/link_protocol.h"
 #include "link/presence.h"
 #include "link/workspace.h"

@@ -2,7 +2,6 @@
 
 #include "link/event_wait.h"
 #include "link/gateway_log.h"
-#include "link/link_client.h"
 #include "link/presence.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
-// Requests to the gateway over its local channel, against a scripted stand-in: no gateway at
-// all, a reply taken whole, a gateway that goes away while a request waits, and one that
-// answers nonsense; and the gateway's end when a client hangs up while its request runs.
-#include "link/link_client.h"
+// The gateway's local channel. The client against a scripted stand-in: no gateway at all, a
+// reply taken whole, a gateway that goes away while a request waits, one that answers nonsense,
+// and one that never answers a close; and the gateway's end when a client hangs up while its
+// request runs.
 #include "link/link_protocol.h"
 #include "link/presence.h"
 
@@ -80,7 +80,7 @@ private:
 
 } // namespace
 
-class LinkClientTest : public QObject {
+class LinkPresenceTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() {
@@ -89,15 +89,51 @@ private Q_SLOTS:
     }
 
     void noGatewayIsRefusedAtOnce() {
-        QCOMPARE(zl::requestGateway(workspace_, QLatin1String(zl::kFileToDevice)),
-                 QLatin1String(zl::kReplyLinkFailed));
+        const auto nothingAnswers = [this] {
+            QVERIFY(!zl::gatewayPresent(workspace_));
+            QVERIFY(!zl::closeGateway(workspace_));
+            QCOMPARE(zl::requestGateway(workspace_, QLatin1String(zl::kFileToDevice)),
+                     QLatin1String(zl::kReplyLinkFailed));
+        };
+        nothingAnswers();
         // A channel left behind by a gateway that was killed is no gateway either.
         {
             StandIn gone(
                 workspace_, [](int) {}, 0);
         }
-        QCOMPARE(zl::requestGateway(workspace_, QLatin1String(zl::kFileToDevice)),
-                 QLatin1String(zl::kReplyLinkFailed));
+        nothingAnswers();
+    }
+
+    void aListeningGatewayIsPresentAndAskedNothing() {
+        QByteArray sent = "<nothing>";
+        {
+            StandIn gateway(workspace_, [&](int client) { sent = StandIn::readLine(client); });
+            QVERIFY(zl::gatewayPresent(workspace_));
+        }
+        QCOMPARE(sent, QByteArray()); // connected, and hung up without a line
+    }
+
+    void closeIsAnsweredOrGivenUpInTime() {
+        QByteArray asked;
+        {
+            StandIn gateway(workspace_, [&](int client) {
+                asked = StandIn::readLine(client);
+                StandIn::send(client, "closed\n");
+            });
+            QVERIFY(zl::closeGateway(workspace_));
+        }
+        QCOMPARE(asked, QByteArray("close"));
+
+        // A gateway that takes the line and never answers is given up on after the time-out,
+        // long before it lets go.
+        std::atomic<bool> heldOn = false;
+        StandIn stuck(workspace_, [&](int client) {
+            StandIn::readLine(client);
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+            heldOn = true;
+        });
+        QVERIFY(!zl::closeGateway(workspace_, 200));
+        QVERIFY(!heldOn.load());
     }
 
     void replyIsTakenWhole() {
@@ -194,5 +230,5 @@ private:
     QString workspace_;
 };
 
-QTEST_GUILESS_MAIN(LinkClientTest)
-#include "link_client_test.moc"
+QTEST_GUILESS_MAIN(LinkPresenceTest)
+#include "link_presence_test.moc"
