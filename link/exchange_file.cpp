@@ -4,9 +4,13 @@
 
 #include <QFile>
 
+#include <stdexcept>
+
 namespace zorvane::link {
 
 namespace {
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 std::optional<QByteArray> readAll(const QString& path) {
     QFile file(path);
@@ -26,6 +30,15 @@ bool writeAll(const QString& path, const QByteArray& bytes) {
 }
 
 } // namespace
+
+QString withFileFieldEnds(QString text) {
+    text.replace(QChar(0), QChar(kFileFieldEnd));
+    return text;
+}
+
+QString exchangeText(const QString& text) {
+    return QString::fromUtf8(withFileFieldEnds(text).toUtf8());
+}
 
 QList<QByteArray> splitExchangeLines(QByteArray bytes) {
     if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
@@ -61,12 +74,28 @@ bool writeExchangeLines(const QString& path, const QList<QByteArray>& lines) {
 }
 
 bool writeTextsForDevice(const QString& path, const QStringList& texts) {
-    QByteArray bytes("\xEF\xBB\xBF");
-    for (QString text : texts) {
-        text.replace(QChar(0), QChar(kFileFieldEnd));
-        bytes += text.toUtf8() + "\r\n";
-    }
+    QByteArray bytes(kByteOrderMark);
+    for (const QString& text : texts)
+        bytes += withFileFieldEnds(text).toUtf8() + "\r\n";
+    // Nothing to remove, or nothing we could remove: then the write decides.
+    QFile::remove(path);
     return writeAll(path, bytes);
+}
+
+bool exchangeLineEquals(const QString& path, const QString& text, int index) {
+    std::optional<QByteArray> bytes = readAll(path);
+    if (!bytes)
+        throw std::runtime_error(
+            QStringLiteral("Cannot open file \"%1\".").arg(path).toStdString());
+    const bool utf8 = bytes->startsWith(kByteOrderMark);
+    if (utf8)
+        bytes->remove(0, 3);
+    const QList<QByteArray> lines = splitExchangeLines(std::move(*bytes));
+    if (index < 0 || index >= lines.size())
+        throw std::runtime_error(
+            QStringLiteral("List index out of bounds (%1)").arg(index).toStdString());
+    const QByteArray& line = lines.at(index);
+    return (utf8 ? QString::fromUtf8(line) : fromAnsi(line)) == text;
 }
 
 std::optional<QStringList> readTextsFromDevice(const QString& path) {

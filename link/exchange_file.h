@@ -18,6 +18,13 @@ namespace zorvane::link {
 
 inline constexpr char16_t kFileFieldEnd = 0x0012;
 
+// `text` with every NUL as U+0012, as the file carries it.
+QString withFileFieldEnds(QString text);
+
+// A device text as the main program's check finds it in the file once written: field ends as
+// U+0012, and whatever UTF-8 cannot carry (a lone surrogate) as U+FFFD.
+QString exchangeText(const QString& text);
+
 // Splits at CR, LF or CR LF. A line end after the last line opens no further line; the bytes
 // end at the first NUL, if any.
 QList<QByteArray> splitExchangeLines(QByteArray bytes);
@@ -31,8 +38,14 @@ std::optional<QList<QByteArray>> readExchangeLines(const QString& path);
 bool writeExchangeLines(const QString& path, const QList<QByteArray>& lines);
 
 // The main program's writing before "FileToDevice": UTF-8 with a byte-order mark, every NUL of a
-// text written as U+0012.
+// text written as U+0012. The file is replaced, not written through: whatever stands at `path`
+// (a link, a file of an earlier run we may not write) is removed first.
 bool writeTextsForDevice(const QString& path, const QStringList& texts);
+
+// The main program's check after "FileToDevice": whether line `index` (from 0) of the file reads
+// as `text`. The file's encoding comes from its byte-order mark: UTF-8 with one, the device code
+// page without. Throws std::runtime_error when the file cannot be read or has no such line.
+bool exchangeLineEquals(const QString& path, const QString& text, int index);
 
 // The main program's reading after "DeviceToFile": the file has no byte-order mark and is taken
 // in the device code page, one character per byte, so a name that was UTF-8 arrives as its bytes

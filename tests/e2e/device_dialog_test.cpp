@@ -54,7 +54,6 @@ private Q_SLOTS:
     void failuresShowTheirText_data();
     void failuresShowTheirText();
     void checkPassGivesUpAfterTenMismatches();
-    void exchangeFileLines();
     void loadFailsBeforeAnyComplex();
     void gatewayKilledWhileWritingIsStartedAgain();
     void emptyListDoesNothing();
@@ -438,30 +437,6 @@ void DeviceDialogTest::checkPassGivesUpAfterTenMismatches() {
             QVERIFY(d->writtenList->isHidden());
         });
     QVERIFY(changed);
-}
-
-void DeviceDialogTest::exchangeFileLines() {
-    const QString path = ws_->path(QStringLiteral("lines.ini"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("\xEF\xBB\xBF\x11\xD0\xA3\xD1\x82\x12"
-               "2\x12\r\nsecond\r\n");
-    file.close();
-    QVERIFY(DeviceWriteDialog::exchangeLineEquals(path,
-                                                  QStringLiteral("\x11Ут\x12"
-                                                                 "2\x12"),
-                                                  0));
-    QVERIFY(DeviceWriteDialog::exchangeLineEquals(path, QStringLiteral("second"), 1));
-    QVERIFY(!DeviceWriteDialog::exchangeLineEquals(path, QStringLiteral("second "), 1));
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                             DeviceWriteDialog::exchangeLineEquals(path, QString(), 2));
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, DeviceWriteDialog::exchangeLineEquals(
-                                                     path + QStringLiteral("x"), QString(), 0));
-    const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("Я") + QChar(0);
-    QCOMPARE(DeviceWriteDialog::exchangeText(withNul), QStringLiteral("a\x12Я\x12"));
-    QVERIFY(DeviceWriteDialog::removeFile(path));
-    QVERIFY(DeviceWriteDialog::removeFile(path)); // also when there is nothing to delete
-    QVERIFY(!QFile::exists(path));
 }
 
 void DeviceDialogTest::loadFailsBeforeAnyComplex() {

@@ -1,4 +1,5 @@
-// The exchange file's lines and encodings, and the device code page.
+// The exchange file's lines and encodings, the main program's check of what it wrote, and the
+// device code page.
 #include "link/code_page.h"
 #include "link/exchange_file.h"
 
@@ -6,7 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <stdexcept>
 
 namespace zl = zorvane::link;
 
@@ -84,4 +88,107 @@ TEST(CodePage, Windows1251) {
     for (int i = 0; i < 256; ++i)
         all[i] = static_cast<char>(i);
     EXPECT_EQ(zl::toAnsi(zl::fromAnsi(all)), all); // every byte has its own character
+}
+
+namespace {
+
+// A file of the given bytes in a folder of its own.
+class ExchangeFileAt {
+public:
+    explicit ExchangeFileAt(const QByteArray& bytes) {
+        QFile file(path());
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            ADD_FAILURE() << "cannot write " << path().toStdString();
+    }
+    QString path() const { return dir_.filePath("stream.ini"); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+} // namespace
+
+TEST(ExchangeFile, CheckedLineByLine) {
+    enum Outcome { Equal, Differs, Throws };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+        int line;
+        Outcome outcome;
+    };
+    const QByteArray written("\xEF\xBB\xBF\x11\xD0\xA3\xD1\x82\x12"
+                             "2\x12\r\nsecond\r\n");
+    const Case cases[] = {
+        {"UTF-8 after a byte-order mark", written,
+         QStringLiteral("\x11Ут\x12"
+                        "2\x12"),
+         0, Equal},
+        {"a later line", written, QStringLiteral("second"), 1, Equal},
+        {"one space more", written, QStringLiteral("second "), 1, Differs},
+        {"no such line", written, QString(), 2, Throws},
+        {"no line before the first", written, QString(), -1, Throws},
+        {"the code page without a mark", "\xCF\xF0\xE8\r\n", QStringLiteral("При"), 0, Equal},
+        {"UTF-8 without a mark is not UTF-8", "\xD0\xA3\r\n", QStringLiteral("У"), 0, Differs},
+        {"an empty line", "\r\n\r\nx", QString(), 1, Equal},
+        {"LF alone ends a line", "a\nb", QStringLiteral("b"), 1, Equal},
+        {"a NUL ends the file", QByteArray("a\r\n\0b\r\n", 7), QStringLiteral("b"), 1, Throws},
+    };
+    for (const Case& c : cases) {
+        const ExchangeFileAt file(c.bytes);
+        if (c.outcome == Throws)
+            EXPECT_THROW(zl::exchangeLineEquals(file.path(), c.text, c.line), std::runtime_error)
+                << c.name;
+        else
+            EXPECT_EQ(zl::exchangeLineEquals(file.path(), c.text, c.line), c.outcome == Equal)
+                << c.name;
+    }
+    QTemporaryDir dir;
+    EXPECT_THROW(zl::exchangeLineEquals(dir.filePath("missing.ini"), QString(), 0),
+                 std::runtime_error);
+}
+
+TEST(ExchangeFile, WrittenTextsPassTheCheck) {
+    // What the write dialog compares (exchangeText) is what the file gives back, also for a
+    // text UTF-8 cannot carry as it is.
+    const QStringList texts{
+        QStringLiteral("a") + QChar(0) + QStringLiteral("Я") + QChar(0),
+        QStringLiteral("\x11Утро бодрое") + QChar(0) + QStringLiteral("1;0"),
+        QStringLiteral("half a pair ") + QChar(0xD800),
+        QString(),
+    };
+    EXPECT_EQ(zl::exchangeText(texts[0]), QStringLiteral("a\x12Я\x12"));
+    QStringList prepared;
+    for (const QString& text : texts)
+        prepared << zl::exchangeText(text);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("stream.ini");
+    ASSERT_TRUE(zl::writeTextsForDevice(path, prepared));
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_TRUE(zl::exchangeLineEquals(path, prepared[i], i)) << i;
+    EXPECT_FALSE(zl::exchangeLineEquals(path, texts[2], 2)); // as it was, it cannot match
+}
+
+TEST(ExchangeFile, WritingReplacesWhatStandsThere) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("stream.ini");
+    const QString elsewhere = dir.filePath("elsewhere.txt");
+    {
+        QFile other(elsewhere);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("keep");
+    }
+    // A link is replaced, never written through: the file it points at stays as it was.
+    ASSERT_TRUE(QFile::link(elsewhere, path));
+    ASSERT_TRUE(zl::writeTextsForDevice(path, {QStringLiteral("x")}));
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(fileBytes(path), QByteArray("\xEF\xBB\xBFx\r\n"));
+    EXPECT_EQ(fileBytes(elsewhere), QByteArray("keep"));
+    // Also a link that leads nowhere.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(dir.filePath("gone/stream.ini"), path));
+    EXPECT_TRUE(zl::writeTextsForDevice(path, {QStringLiteral("y")}));
+    EXPECT_EQ(fileBytes(path), QByteArray("\xEF\xBB\xBFy\r\n"));
 }

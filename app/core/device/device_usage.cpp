@@ -22,10 +22,9 @@ double DeviceUsage::share() const {
 
 DeviceUsage deviceUsage(const QStringList& complexTexts) {
     DeviceUsage usage;
-    for (QString text : complexTexts) {
+    for (const QString& text : complexTexts) {
         // As the exchange file carries it to the gateway.
-        text.replace(QChar(0), QChar(link::kFileFieldEnd));
-        usage.bytes += link::encodeRecord(text.toUtf8()).size();
+        usage.bytes += link::encodeRecord(link::withFileFieldEnds(text).toUtf8()).size();
         ++usage.complexes;
     }
     return usage;

@@ -3,7 +3,6 @@
 #include "app/core/device/gateway_client.h"
 #include "app/core/texts/text_catalogue.h"
 #include "app/gui/widgets/widgets.h"
-#include "link/code_page.h"
 #include "link/event_wait.h"
 #include "link/exchange_file.h"
 #include "link/gateway_log.h"
@@ -11,7 +10,6 @@
 #include "link/text_ids.h"
 #include "link/workspace.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -53,13 +51,12 @@ void DeviceWriteDialog::runSequence() {
     progressBar->setRange(0, int(deviceTexts.size()));
     progressBar->setValue(0);
     for (QString& line : deviceTexts) {
-        line = exchangeText(line);
+        line = link::exchangeText(line);
         progressBar->setValue(progressBar->value() + 1);
         link::pacedPauseMs(500);
     }
 
     const QString exchange = link::exchangeFilePath(gateway_.workspace());
-    removeFile(exchange);
     link::processPendingEvents();
     progressBar->setValue(0);
     if (!link::writeTextsForDevice(exchange, deviceTexts))
@@ -102,7 +99,7 @@ void DeviceWriteDialog::runSequence() {
                                   QString::number(i / 2 + 1) + ofCount);
         bool ok = false;
         do {
-            ok = exchangeLineEquals(exchange, deviceTexts.at(i), i);
+            ok = link::exchangeLineEquals(exchange, deviceTexts.at(i), i);
             if (!ok)
                 --attemptsLeft_;
             link::pacedPauseMs(500);
@@ -128,38 +125,6 @@ void DeviceWriteDialog::runSequence() {
     writtenList->show();
     writtenList->clear();
     writtenList->setPlainText(complexNames.join(QLatin1Char('\n')));
-}
-
-bool DeviceWriteDialog::removeFile(const QString& filename) {
-    QFile::remove(filename);
-    return true;
-}
-
-bool DeviceWriteDialog::exchangeLineEquals(const QString& filename, const QString& data, int line) {
-    QFile file(filename);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("Cannot open file \"%1\".").arg(filename).toStdString());
-    QByteArray bytes = file.readAll();
-    const bool utf8 = bytes.startsWith("\xEF\xBB\xBF");
-    if (utf8)
-        bytes.remove(0, 3);
-    const QList<QByteArray> lines = link::splitExchangeLines(std::move(bytes));
-    if (line < 0 || line >= lines.size())
-        throw std::runtime_error(
-            QStringLiteral("List index out of bounds (%1)").arg(line).toStdString());
-    const QByteArray& raw = lines.at(line);
-    return (utf8 ? QString::fromUtf8(raw) : link::fromAnsi(raw)) == data;
-}
-
-QString DeviceWriteDialog::replaceNul(const QString& text) {
-    QString out = text;
-    out.replace(QChar(0), QChar(link::kFileFieldEnd));
-    return out;
-}
-
-QString DeviceWriteDialog::exchangeText(const QString& text) {
-    return QString::fromUtf8(replaceNul(text).toUtf8());
 }
 
 } // namespace zorvane

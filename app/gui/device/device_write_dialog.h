@@ -22,14 +22,6 @@ public:
     QStringList deviceTexts;
     QStringList complexNames;
 
-    static bool removeFile(const QString& filename);
-    // True when line `line` (from 0) of the file equals `data`; the file's encoding comes from
-    // its byte-order mark. Throws when the file cannot be read or has no such line.
-    static bool exchangeLineEquals(const QString& filename, const QString& data, int line);
-    // A text as the exchange file carries it: every NUL as U+0012.
-    static QString replaceNul(const QString& text);
-    static QString exchangeText(const QString& text);
-
 protected:
     void runSequence() override;
     void cancel() override { canceled_ = true; }
