@@ -6,9 +6,10 @@
 
 namespace zorvane::link {
 
-// Every wait of both programs goes through here. The thread sleeps in its event loop and handles
-// what arrives meanwhile (sockets, timers, painting), so a window stays drawn and the gateway
-// keeps serving while they wait; nothing spins, and nothing sleeps outside the event loop.
+// The waits of both programs. The thread sleeps in its event loop and handles what arrives
+// meanwhile (sockets, timers, painting), so a window stays drawn and the gateway keeps serving
+// while they wait; nothing spins. (A request to the gateway is the one wait that handles no
+// events: its reply is what comes next, see presence.h.)
 //
 //   waitUntil     until a condition holds, or a time limit is up
 //   pauseMs       a given time, for a pace the other side needs (the serial device's bytes)
