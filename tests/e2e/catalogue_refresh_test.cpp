@@ -210,7 +210,7 @@ TEST_F(CatalogueLoad, OfflineEverythingIsRebuiltFromTheTables) {
     // Held are the texts of the current language and of the device labels' language.
     ASSERT_EQ(cat.texts.size(), 2);
     for (const auto& [language, map] : texts.members) {
-        const TextMap* held = cat.texts.find(qstr(language));
+        const TextTable* held = cat.texts.find(qstr(language));
         if (language != "1" && language != "2") {
             EXPECT_FALSE(held) << language;
             continue;

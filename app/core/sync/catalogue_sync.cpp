@@ -97,7 +97,7 @@ void readUserSteps(Database& db, StepTable::Builder& steps) {
     readSteps(db, QStringLiteral("my_frequences"), QStringLiteral("My_group_id"), steps);
 }
 
-void readPrograms(Database& db, OrderedMap<LibraryCategories>& programs,
+void readPrograms(Database& db, OrderedMap<OrderedMap<ProgramList>>& programs,
                   ProgramNames& programNames) {
     TableReader t(db, QStringLiteral("groups"));
     const int id = t.column(QStringLiteral("Id"));
@@ -136,7 +136,7 @@ std::optional<StepTable> prefetchSteps(const QString& file) {
 }
 
 struct PrefetchedPrograms {
-    OrderedMap<LibraryCategories> programs;
+    OrderedMap<OrderedMap<ProgramList>> programs;
     ProgramNames names;
 };
 
@@ -427,7 +427,7 @@ bool CatalogueSync::refreshTexts(const QByteArray& body) {
     // Only the languages that are looked up stay in memory.
     cat_.texts.clear();
     for (const QString& language : {cat_.languageId, kDeviceLabelLanguage})
-        if (TextMap* found = texts->find(language); found && !cat_.texts.contains(language))
+        if (TextTable* found = texts->find(language); found && !cat_.texts.contains(language))
             cat_.texts.append(language, std::move(*found));
     return true;
 }
@@ -558,7 +558,7 @@ void CatalogueSync::rebuildTexts() {
     TableReader t(std::move(query));
     // The rows of one language mostly follow one another: look its map up only when it changes.
     QByteArray lastLanguage;
-    TextMap* texts = nullptr;
+    TextTable* texts = nullptr;
     for (; !t.atEnd(); t.next()) {
         const QByteArrayView language = t.raw(1);
         if (!texts || language != lastLanguage) {
@@ -584,7 +584,7 @@ void CatalogueSync::rebuildLibraries() {
 }
 
 void CatalogueSync::addUserPrograms() {
-    Category userCategory;
+    ProgramList userCategory;
     TableReader t(db_, QStringLiteral("my_groups"));
     const int id = t.column(QStringLiteral("Id"));
     const int name = t.column(QStringLiteral("Name"));
@@ -600,7 +600,7 @@ void CatalogueSync::addUserPrograms() {
         userCategory.append(programId, record);
         cat_.programNames.set(programId, record.name);
     }
-    LibraryCategories userLibrary;
+    OrderedMap<ProgramList> userLibrary;
     userLibrary.append(kUserCategory, std::move(userCategory));
     cat_.programs.append(kUserLibrary, std::move(userLibrary));
 }
