@@ -46,27 +46,6 @@ bool parseWholeNumber(QStringView text, qint32* out) {
     return parseWholeNumberOf(text, out);
 }
 
-std::optional<qint64> idAsNumber(QStringView id) {
-    const qsizetype size = id.size();
-    qsizetype i = size > 0 && codeOf(id[0]) == '-' ? 1 : 0;
-    if (i == size || size - i > 18 || (codeOf(id[i]) == '0' && (size - i > 1 || i == 1)))
-        return std::nullopt;
-    qint64 value = 0;
-    for (qsizetype k = i; k < size; ++k) {
-        const int digit = codeOf(id[k]) - '0';
-        if (digit < 0 || digit > 9)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return i == 1 ? -value : value;
-}
-
-qint32 IdIndex::find(QStringView id) const {
-    if (const std::optional<qint64> number = idAsNumber(id))
-        return find(*number);
-    return texts_.value(id.toString(), -1);
-}
-
 qint32 IdIndex::insert(qint64 id, qint32 position) {
     const auto known = numbers_.constFind(id);
     if (known != numbers_.cend())
@@ -102,10 +81,6 @@ qint64 CompactTexts::keep(QStringView text) {
         return *number;
     others_ << text.toString();
     return kOther + others_.size() - 1;
-}
-
-QString CompactTexts::text(qint64 kept) const {
-    return kept >= kOther ? others_.at(kept - kOther) : QString::number(kept);
 }
 
 } // namespace zorvane

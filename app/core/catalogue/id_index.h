@@ -11,8 +11,22 @@ namespace zorvane {
 
 // The id as a number when it is written as one would write the number: no sign but a minus, no
 // leading zero, at most 18 digits, nothing around it. Other ids stay text, so that "7" and "07"
-// stay two.
-std::optional<qint64> idAsNumber(QStringView id);
+// stay two. Inline, as every lookup of an id begins here.
+inline std::optional<qint64> idAsNumber(QStringView id) {
+    const qsizetype size = id.size();
+    const qsizetype first = size > 0 && id[0] == u'-' ? 1 : 0;
+    if (first == size || size - first > 18 ||
+        (id[first] == u'0' && (size - first > 1 || first == 1)))
+        return std::nullopt;
+    qint64 value = 0;
+    for (qsizetype i = first; i < size; ++i) {
+        const int digit = id[i].unicode() - '0';
+        if (digit < 0 || digit > 9)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return first == 1 ? -value : value;
+}
 
 // A whole decimal number in 32 bits, with an optional sign; nothing else.
 bool parseWholeNumber(QByteArrayView text, qint32* out);
@@ -22,7 +36,12 @@ bool parseWholeNumber(QStringView text, qint32* out);
 // needs no text of its own; "7" and "07" stay two identifiers.
 class IdIndex {
 public:
-    qint32 find(QStringView id) const; // -1 when unknown
+    // The position, or -1 when unknown.
+    qint32 find(QStringView id) const {
+        if (const std::optional<qint64> number = idAsNumber(id))
+            return find(*number);
+        return texts_.value(id.toString(), -1);
+    }
     qint32 find(qint64 id) const { return numbers_.value(id, -1); }
     // Gives an identifier not yet known this position; a known one keeps its own. Answers the
     // identifier's position.
@@ -41,7 +60,9 @@ private:
 class CompactTexts {
 public:
     qint64 keep(QStringView text);
-    QString text(qint64 kept) const;
+    QString text(qint64 kept) const {
+        return kept >= kOther ? others_.at(kept - kOther) : QString::number(kept);
+    }
     void squeeze() { others_.squeeze(); }
 
 private:
