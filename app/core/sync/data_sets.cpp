@@ -31,17 +31,26 @@ bool isRowError(const DatabaseError& error) {
 
 namespace {
 
-QString insertError(const QString& dataSet, const DatabaseError& e) {
-    return QStringLiteral("Add new %1 item to local db error(%2)")
-        .arg(dataSet, QString::fromUtf8(e.what()));
+QString insertError(const QString& dataSet, const QString& reason) {
+    return QStringLiteral("Add new %1 item to local db error(%2)").arg(dataSet, reason);
 }
 
-// After an insert failed: goes on when only that row was at fault, else rethrows.
-void continueAfterRowError(const Database& db, const DatabaseError& error) {
-    // SQLite may have rolled the whole transaction back by itself: rows inserted after that
-    // would each commit on their own into an emptied table.
-    if (!db.inTransaction() || !isRowError(error))
-        throw error;
+// Runs the insert once `bind` has bound a row's values. Answers why the row failed when only
+// that row was at fault, so that the others still go in; any other failure is thrown.
+template <typename Bind>
+std::optional<QString> insertRow(const Database& db, Statement& insert, const Bind& bind) {
+    try {
+        bind();
+        insert.execute();
+        return std::nullopt;
+    } catch (const DatabaseError& e) {
+        insert.reset();
+        // SQLite may have rolled the whole transaction back by itself: rows inserted after
+        // that would each commit on their own into an emptied table.
+        if (!db.inTransaction() || !isRowError(e))
+            throw;
+        return QString::fromUtf8(e.what());
+    }
 }
 
 void reportRowErrors(LoadContext& load, const QString& dataSet, const QStringList& errors) {
@@ -221,14 +230,10 @@ bool refreshLanguages(LoadContext& load, const QByteArray& body) {
         if (entry.hidden)
             continue;
         languages.append(entry.key, entry.language);
-        try {
-            insert.bindAll({entry.language.id, encodeStoredText(entry.language.name)});
-            insert.execute();
-        } catch (const DatabaseError& e) {
-            insert.reset();
-            continueAfterRowError(load.db, e);
-            errors << insertError(QStringLiteral("languages"), e);
-        }
+        if (const auto failed = insertRow(load.db, insert, [&] {
+                insert.bindAll({entry.language.id, encodeStoredText(entry.language.name)});
+            }))
+            errors << insertError(QStringLiteral("languages"), *failed);
     }
     tx.commit();
     reportRowErrors(load, QStringLiteral("languages"), errors);
@@ -300,17 +305,13 @@ bool refreshTexts(LoadContext& load, const QByteArray& body) {
             const QByteArray idBytes = id.toUtf8();
             const QByteArray languageBytes = languageId.toUtf8();
             const QByteArray stored = encodeStoredTextBytes(text);
-            try {
+            const auto failed = insertRow(db, insert, [&] {
                 insert.bindUtf8(1, idBytes);
                 insert.bindUtf8(2, languageBytes);
                 insert.bindUtf8(3, stored);
-                insert.execute();
-            } catch (const DatabaseError& e) {
-                insert.reset();
-                continueAfterRowError(db, e);
-                if (!firstError)
-                    firstError = insertError(QStringLiteral("libraries"), e);
-            }
+            });
+            if (failed && !firstError)
+                firstError = insertError(QStringLiteral("libraries"), *failed);
         });
     if (!texts)
         return false;
@@ -376,14 +377,10 @@ bool refreshLibraries(LoadContext& load, const QByteArray& body) {
     Statement insert =
         load.db.prepare(QStringLiteral("insert into progs (id, lib_id) values (:id, :lib_id)"));
     for (const auto& [key, library] : *libraries) {
-        try {
-            insert.bindAll({library.id, library.nameId});
-            insert.execute();
-        } catch (const DatabaseError& e) {
-            insert.reset();
-            continueAfterRowError(load.db, e);
-            errors << insertError(QStringLiteral("progs"), e);
-        }
+        if (const auto failed = insertRow(load.db, insert, [&] {
+                insert.bindAll({library.id, library.nameId});
+            }))
+            errors << insertError(QStringLiteral("progs"), *failed);
     }
     tx.commit();
     reportRowErrors(load, QStringLiteral("progs"), errors);
@@ -419,18 +416,15 @@ bool refreshSteps(LoadContext& load, const QByteArray& body) {
         QStringLiteral("insert into frequences (id, value, group_id, duration, order_id) "
                        "values (:id, :value, :group_id, :duration, :order_id)"));
     auto steps = parseStepsReply(body, [&](const StepView& step) {
-        try {
+        const auto failed = insertRow(load.db, insert, [&] {
             insert.bindUtf8(1, step.stepId);
             insert.bindUtf8(2, step.value);
             insert.bindUtf8(3, step.programId);
             insert.bindUtf8(4, step.duration);
             insert.bindUtf8(5, step.orderId);
-            insert.execute();
-        } catch (const DatabaseError& e) {
-            insert.reset();
-            continueAfterRowError(load.db, e);
-            errors << insertError(QStringLiteral("frequences"), e);
-        }
+        });
+        if (failed)
+            errors << insertError(QStringLiteral("frequences"), *failed);
     });
     if (!steps)
         return false;
@@ -477,15 +471,12 @@ bool refreshPrograms(LoadContext& load, const QByteArray& body) {
             ++ignored;
             return;
         }
-        try {
+        const auto failed = insertRow(load.db, insert, [&] {
             insert.bindAll({row.program, row.library, row.category, row.nameId, row.extraId});
-            insert.execute();
-        } catch (const DatabaseError& e) {
-            insert.reset();
-            continueAfterRowError(load.db, e);
+        });
+        if (failed)
             errors << QStringLiteral("Add new groups item %1 to local db error(%2)")
-                          .arg(row.program, QString::fromUtf8(e.what()));
-        }
+                          .arg(row.program, *failed);
     });
     Catalogue& cat = load.cat;
     if (ignored > 0)
