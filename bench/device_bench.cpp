@@ -27,7 +27,7 @@ constexpr int kStepsPerProgram = 10;
 // A catalogue of catalogue and user programs, each with steps of varied duration.
 void fillCatalogue(Catalogue& cat, int programs) {
     cat.languageId = QStringLiteral("1");
-    TextMap& texts = cat.texts[QStringLiteral("1")];
+    TextTable& texts = cat.texts[QStringLiteral("1")];
     for (int p = 0; p < programs; ++p) {
         const QString id = QString::number(p % 2 ? 10000 + p : 100 + p);
         texts.append(QString::number(5000 + p), QStringLiteral("Программа %1").arg(p));

@@ -16,7 +16,7 @@ const Catalogue& catalogue() {
     static const Catalogue cat = [] {
         Catalogue c;
         c.languageId = QStringLiteral("1");
-        TextMap& texts = c.texts[QStringLiteral("1")];
+        TextTable& texts = c.texts[QStringLiteral("1")];
         texts.append(QStringLiteral("8924"), QStringLiteral("h"));
         texts.append(QStringLiteral("8895"), QStringLiteral("min"));
         texts.append(QStringLiteral("8894"), QStringLiteral("sec"));

@@ -210,7 +210,7 @@ TEST_F(CatalogueLoad, OfflineEverythingIsRebuiltFromTheTables) {
     // Held are the texts of the current language and of the device labels' language.
     ASSERT_EQ(cat.texts.size(), 2);
     for (const auto& [language, map] : texts.members) {
-        const TextMap* held = cat.texts.find(qstr(language));
+        const TextTable* held = cat.texts.find(qstr(language));
         if (language != "1" && language != "2") {
             EXPECT_FALSE(held) << language;
             continue;
@@ -646,9 +646,6 @@ TEST_F(CatalogueLoad, RowsThatFailArriveAsOneBoundedMessage) {
 
 TEST_F(CatalogueLoad, AWorkspaceThatCannotBeWrittenIsToldOncePerRun) {
     copyShippedDatabase();
-    ServedCatalogue served(kCatalogue);
-    writeFile(served.folder() / "progs.json",
-              R"({"1": {"id": "1", "lib_id": "401"}, "4": {"id": "4", "lib_id": "404"}})");
     const auto before = dumpTables(database);
     const std::string unwritable = catalogueFile("libraries.json").find("1")->find("40101")->text;
     // A folder the user may not write; root writes through permission bits, so the journal
@@ -657,17 +654,38 @@ TEST_F(CatalogueLoad, AWorkspaceThatCannotBeWrittenIsToldOncePerRun) {
                        dir.path() / "system.dll-journal");
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     const auto restore = qScopeGuard([&] { fs::permissions(dir.path(), fs::perms::owner_all); });
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE("start " + std::to_string(run + 1));
-        Program program(workspace, served.url());
-        program.load();
-        program.load(1, true);
-        EXPECT_EQ(program.messages,
-                  QStringList{qstr(unwritable).arg(workspace, "unable to open database file")});
-        EXPECT_EQ(snapshot(program.catalogue)["programs"].size(), 4u) << "the tables' libraries";
+    // The data set with a new version is refused and nothing is asked for after it. Refused
+    // first of all, before any text is in memory, it is still told in the language chosen.
+    struct Case {
+        const char* file;
+        const char* content;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"progs.json", R"({"1": {"id": "1", "lib_id": "401"}, "4": {"id": "4", "lib_id": "404"}})",
+         kProgs},
+        {"languages.json",
+         R"({"1": {"id": "1", "name": "Русский", "hidden": "0"},
+             "2": {"id": "2", "name": "English", "hidden": "0"}})",
+         kLanguages},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ServedCatalogue served(kCatalogue);
+        writeFile(served.folder() / c.file, c.content);
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE("start " + std::to_string(run + 1));
+            Program program(workspace, served.url());
+            program.load();
+            program.load(1, true);
+            EXPECT_EQ(program.messages,
+                      QStringList{qstr(unwritable).arg(workspace, "unable to open database file")});
+            EXPECT_EQ(snapshot(program.catalogue)["programs"].size(), 4u)
+                << "the tables' libraries";
+        }
+        EXPECT_EQ(served.stop(), (Rows{kVersions, c.path, c.path, kVersions, c.path, c.path}));
+        EXPECT_EQ(dumpTables(database), before);
     }
-    EXPECT_EQ(served.stop(), (Rows{kVersions, kProgs, kProgs, kVersions, kProgs, kProgs}));
-    EXPECT_EQ(dumpTables(database), before);
 }
 
 TEST_F(CatalogueLoad, OneTextThatCannotBeStoredGivesOneMessage) {

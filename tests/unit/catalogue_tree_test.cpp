@@ -30,7 +30,7 @@ ProgramRecord userProgram(const QString& name, const QString& description) {
 Catalogue smallCatalogue() {
     Catalogue cat;
     cat.languageId = QStringLiteral("1");
-    TextMap ru;
+    TextTable ru;
     const std::pair<const char*, const char*> texts[] = {
         {"501", "Сердце"},        {"502", "Сон"},           {"8889", "Личные"},
         {"5001", "Аква Марина"},  {"5002", "Утро"},         {"5003", "МОРЕ"},
@@ -43,15 +43,15 @@ Catalogue smallCatalogue() {
     for (const char* id : {"1", "2", "4"})
         cat.libraries.append(QLatin1String(id), Library{QLatin1String(id), QStringLiteral("401")});
 
-    LibraryCategories first;
+    OrderedMap<ProgramList> first;
     first[QStringLiteral("501")].append(QStringLiteral("101"), catalogueProgram("5001"));
     first[QStringLiteral("501")].append(QStringLiteral("102"), catalogueProgram("5002"));
     first[QStringLiteral("502")].append(QStringLiteral("201"), catalogueProgram("5003"));
     cat.programs.append(QStringLiteral("1"), first);
-    LibraryCategories second;
+    OrderedMap<ProgramList> second;
     second[QStringLiteral("501")].append(QStringLiteral("301"), catalogueProgram("5004"));
     cat.programs.append(QStringLiteral("2"), second);
-    LibraryCategories user;
+    OrderedMap<ProgramList> user;
     user[kUserCategory].append(QStringLiteral("10000"),
                                userProgram(u("Море; \"тихо"), u("вечер's\r\nпоздно")));
     cat.programs.append(kUserLibrary, user);
@@ -109,7 +109,7 @@ TEST(ProgramIndex, NodeRecordsKeepTheirShownFormAndTheIdApart) {
 
 TEST(ProgramIndex, ALibraryGivenTwiceIsFoundByItsFirstEntry) {
     Catalogue cat = smallCatalogue();
-    LibraryCategories again;
+    OrderedMap<ProgramList> again;
     again[QStringLiteral("502")].append(QStringLiteral("999"), catalogueProgram("5002"));
     cat.programs.append(QStringLiteral("1"), again);
     const ProgramIndex index(cat);

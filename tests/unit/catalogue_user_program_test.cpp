@@ -96,7 +96,7 @@ TEST_F(SaveUserProgram, StoresBothTablesAndTheCatalogue) {
     // The user library is the last library, holding the user category with the program.
     ASSERT_EQ(cat_.programs.size(), 2);
     EXPECT_EQ(cat_.programs.at(1).first, kUserLibrary);
-    const Category* own = cat_.programs.at(1).second.find(kUserCategory);
+    const ProgramList* own = cat_.programs.at(1).second.find(kUserCategory);
     ASSERT_NE(own, nullptr);
     ASSERT_EQ(own->size(), 1);
     const ProgramRecord record = own->at(0).second;
@@ -117,7 +117,7 @@ TEST_F(SaveUserProgram, ANewIdIsTheLargestStoredOnePlusOne) {
     db_.exec(QStringLiteral("insert into my_groups values (10000, 4, 'A', '', ''), "
                             "(10007, 4, 'B', '', ''), (10001, 4, 'C', '', ''), "
                             "(10001, 4, 'D', '', '')"));
-    Category loaded;
+    ProgramList loaded;
     for (const char* id : {"10000", "10007", "10001", "10001"})
         loaded.append(QLatin1String(id), {});
     cat_.programs[kUserLibrary].append(kUserCategory, loaded);

@@ -14,7 +14,7 @@ namespace {
 Catalogue catalogue() {
     Catalogue cat;
     cat.languageId = QStringLiteral("2");
-    TextMap& en = cat.texts[QStringLiteral("2")];
+    TextTable& en = cat.texts[QStringLiteral("2")];
     en.append(QStringLiteral("8895"), QStringLiteral("min"));
     en.append(QStringLiteral("8894"), QStringLiteral("sec"));
     en.append(QStringLiteral("8916"), QStringLiteral("Complexes"));

@@ -11,11 +11,11 @@ namespace {
 Catalogue catalogue() {
     Catalogue cat;
     cat.languageId = QStringLiteral("1");
-    TextMap& ru = cat.texts[QStringLiteral("1")];
+    TextTable& ru = cat.texts[QStringLiteral("1")];
     ru.append(QStringLiteral("8924"), QStringLiteral("ч"));
     ru.append(QStringLiteral("8895"), QStringLiteral("мин"));
     ru.append(QStringLiteral("8894"), QStringLiteral("сек"));
-    TextMap& en = cat.texts[QStringLiteral("2")];
+    TextTable& en = cat.texts[QStringLiteral("2")];
     en.append(QStringLiteral("8924"), QStringLiteral("h"));
     en.append(QStringLiteral("8895"), QStringLiteral("min"));
     en.append(QStringLiteral("8894"), QStringLiteral("sec"));

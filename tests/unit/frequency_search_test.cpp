@@ -21,7 +21,7 @@ QString u(const char* text) {
 Catalogue catalogue() {
     Catalogue cat;
     cat.languageId = QStringLiteral("1");
-    TextMap& ru = cat.texts[QStringLiteral("1")];
+    TextTable& ru = cat.texts[QStringLiteral("1")];
     const std::pair<const char*, const char*> texts[] = {
         {"501", "Сердце"},   {"502", "Сон"},    {"5001", "Шуман 7.83"}, {"5002", "Альфа"},
         {"5003", "Тон 728"}, {"5004", "Пусто"}, {"5005", "Шум"},        {"8889", "Личные"},

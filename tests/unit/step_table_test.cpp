@@ -3,6 +3,7 @@
 // of a category's programs, which keeps identifiers as numbers where it can.
 
 #include "app/core/catalogue/catalogue.h"
+#include "app/core/catalogue/step_table.h"
 
 #include <gtest/gtest.h>
 

@@ -173,7 +173,7 @@ TEST(Replies, PayloadsKeepDocumentOrderAndDuplicateKeys) {
     EXPECT_EQ(rows, (std::vector<QString>{QStringLiteral("2/504/120/5020/6020"),
                                           QStringLiteral("1/502/110/5010/6010"),
                                           QStringLiteral("1/502/109/5009/6009")}));
-    const LibraryCategories* first = groups->programs.find(QStringLiteral("1"));
+    const OrderedMap<ProgramList>* first = groups->programs.find(QStringLiteral("1"));
     ASSERT_TRUE(first);
     ASSERT_EQ(first->size(), 2) << "an empty category is kept";
     EXPECT_EQ(first->at(0).second.at(1).first, QStringLiteral("109"));

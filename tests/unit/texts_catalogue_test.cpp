@@ -14,7 +14,7 @@ using namespace zorvane;
 
 Catalogue twoLanguages() {
     Catalogue cat;
-    TextMap russian;
+    TextTable russian;
     russian.append(QStringLiteral("326"), QString::fromUtf8("Выбор программ"));
     russian.append(QStringLiteral("327"), QString::fromUtf8("Поиск"));
     russian.append(QStringLiteral("327"), QStringLiteral("second of a duplicate"));
@@ -22,7 +22,7 @@ Catalogue twoLanguages() {
     russian.append(QStringLiteral("07"), QStringLiteral("written with a zero"));
     russian.append(QStringLiteral("abc"), QStringLiteral("not a number"));
     cat.texts.append(QStringLiteral("1"), russian);
-    TextMap english;
+    TextTable english;
     english.append(QStringLiteral("326"), QStringLiteral("Program library"));
     cat.texts.append(QStringLiteral("2"), english);
     cat.languageId = QStringLiteral("1");

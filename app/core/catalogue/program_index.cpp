@@ -50,7 +50,7 @@ void ProgramIndex::build(size_t position) const {
         return;
     built_[position] = true;
     const Catalogue& cat = *cat_;
-    const LibraryCategories& categories = cat.programs.at(qsizetype(position)).second;
+    const OrderedMap<ProgramList>& categories = cat.programs.at(qsizetype(position)).second;
     Library& library = libraries_[position];
     library.categories.reserve(size_t(categories.size()));
     qint32 ordinal = firstOrdinal_[position];

@@ -57,9 +57,9 @@ std::optional<QString> durationSeconds(const QString& typed, bool minutes) {
 }
 
 QString saveUserProgram(Database& db, Catalogue& cat, const UserProgram& program) {
-    Category userCategory;
-    if (const LibraryCategories* library = cat.programs.find(kUserLibrary))
-        if (const Category* category = library->find(kUserCategory))
+    ProgramList userCategory;
+    if (const OrderedMap<ProgramList>* library = cat.programs.find(kUserLibrary))
+        if (const ProgramList* category = library->find(kUserCategory))
             userCategory = *category;
     // All or nothing, so that the catalogue in memory and the database never disagree.
     Transaction transaction(db);
@@ -91,7 +91,7 @@ QString saveUserProgram(Database& db, Catalogue& cat, const UserProgram& program
     record.shortName = program.shortName;
     record.description = program.description;
     userCategory.append(id, std::move(record));
-    LibraryCategories userLibrary;
+    OrderedMap<ProgramList> userLibrary;
     userLibrary.append(kUserCategory, std::move(userCategory));
     cat.programs.remove(kUserLibrary);
     cat.programs.append(kUserLibrary, std::move(userLibrary));

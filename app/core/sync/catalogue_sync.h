@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/catalogue/catalogue.h"
+#include "app/core/sync/data_sets.h"
 #include "app/core/sync/service_client.h"
 #include "app/core/texts/bounded_message.h"
 #include "zorvane_version.h"
@@ -15,18 +16,7 @@
 
 namespace zorvane {
 
-class Database;
-class DatabaseError;
-class TableReader;
-
 inline const QString kApplicationVersion = QStringLiteral(ZORVANE_VERSION);
-
-// What a catalogue load leaves for the window to show.
-struct LoadOutcome {
-    std::optional<QStringList> languageBox; // new items, when the languages were (re)built
-    int languageIndex = 0;
-    QStringList libraryBox;
-};
 
 // Keeps the in-memory catalogue and the local tables in step with the catalogue service:
 // versions, the refresh of each data set, and the rebuild from the tables when the service
@@ -61,53 +51,49 @@ public:
     void readAhead();
     void dropReadAhead();
 
-    // The catalogue load. Throws when no language can be chosen.
+    // The catalogue load: each data set in turn (see dataSets()). Throws when no language can
+    // be chosen.
     LoadOutcome load(int languageIndex, bool changeLang);
 
-    // One data set's refresh from a reply body: the table is replaced in one transaction and
-    // the in-memory object set. Returns false, leaving table and memory untouched, when the
-    // reply is unusable (malformed, or without a visible language or a library). Rows that fail
-    // on their own are reported together and the other rows still go in; a failure of the
-    // database itself (full, read-only, I/O) or a transaction that SQLite ended throws the
-    // DatabaseError, the table rolled back. The version is not recorded here.
-    bool refreshLanguages(const QByteArray& body);
-    bool refreshTexts(const QByteArray& body);
-    bool refreshLibraries(const QByteArray& body);
-    bool refreshSteps(const QByteArray& body);
-    bool refreshPrograms(const QByteArray& body);
-
 private:
-    static bool firstValueUndecodable(const TableReader& table);
-    // True when the refresh replaced the table and the in-memory object.
-    bool attempt(const QString& name, const QString& path,
-                 bool (CatalogueSync::*refresh)(const QByteArray&));
-    // After an insert failed: goes on when only that row was at fault, else rethrows.
-    void continueAfterRowError(const DatabaseError& error) const;
+    // Where the load stands:
+    //   Idle          between loads;
+    //   ServiceSilent between loads, the versions just asked for having got no answer for the
+    //                 network: they were the first request of the next load;
+    //   Loading       a load, asking the service for what it needs;
+    //   Offline       a load after a request failed for the network: it asks no more, so that
+    //                 a silent service costs one time-out;
+    //   WritesFailed  a load after the database took no refresh (unwritable, full, failing):
+    //                 it asks no more, for every data set would fail the same way.
+    // Transitions:
+    //   Idle, ServiceSilent --askServiceVersions--> ServiceSilent when the network failed,
+    //                                               else Idle
+    //   Idle --load--> Loading;  ServiceSilent --load--> Offline
+    //   Loading --a request fails for the network--> Offline
+    //   Loading, Offline --the database fails a refresh as a whole--> WritesFailed
+    //   Loading, Offline, WritesFailed --the load ends, also by a throw--> Idle
+    // Messages told while loading wait for the load's end, when the chosen language's texts
+    // are there.
+    enum class State { Idle, ServiceSilent, Loading, Offline, WritesFailed };
+    bool loading() const;
+
+    // Brings one data set into memory: refreshed when its table is out of date or cannot be
+    // read, rebuilt from the table when memory holds none.
+    void bring(const DataSet& set, LoadContext& load);
+    // Asks the service for the data set and refreshes it: true when the table and memory
+    // were replaced.
+    bool refresh(const DataSet& set, LoadContext& load);
     void refreshBrokenOff(const QString& name, const DatabaseError& error);
-    void reportRowErrors(const QString& dataSet, const QStringList& errors);
-    // Messages wait for the end of the load, when the chosen language's texts are there.
     void tell(std::function<UserMessage()> message);
     void tellPending();
-    void rebuildLanguages(TableReader& table);
-    // The texts of the current language and of the device labels' language.
-    void rebuildTexts();
-    void rebuildLibraries();
-    void addUserPrograms();
-    QStringList languageNames() const;
-
-    struct ReadAhead;
 
     Database& db_;
     Catalogue& cat_;
     QString workspace_;
     Fetch fetch_;
     Report report_;
-    bool languagesRefreshed_ = false;
-    bool versionsJustRead_ = false;
-    bool networkFailed_ = false;  // in this load: no more requests
-    bool writesFailed_ = false;   // in this load: the database takes no refresh
-    bool unwritableTold_ = false; // once per run
-    bool loading_ = false;
+    State state_ = State::Idle;
+    bool unwritableTold_ = false; // once per run, whatever the state
     std::vector<std::function<UserMessage()>> pending_;
     std::unique_ptr<ReadAhead> readAhead_;
 };

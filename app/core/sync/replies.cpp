@@ -172,12 +172,12 @@ std::optional<std::vector<LanguageEntry>> parseLanguagesReply(const QByteArray& 
     });
 }
 
-std::optional<OrderedMap<TextMap>> parseTextsReply(const QByteArray& body, const TextSink& sink) {
+std::optional<OrderedMap<TextTable>> parseTextsReply(const QByteArray& body, const TextSink& sink) {
     return parseReply(body, [&](object data) {
-        OrderedMap<TextMap> texts;
+        OrderedMap<TextTable> texts;
         for (simdjson::ondemand::field language : data) {
             const QString languageId = keyOf(language);
-            TextMap& map = texts.append(languageId, TextMap{});
+            TextTable& map = texts.append(languageId, TextTable{});
             for (simdjson::ondemand::field text : objectOf(language.value())) {
                 const QString id = keyOf(text);
                 const QString stored = scalarText(text.value());
@@ -241,10 +241,11 @@ std::optional<ProgramsData> parseProgramsReply(const QByteArray& body, const Gro
         ProgramsData out;
         for (simdjson::ondemand::field library : data) {
             const QString libraryId = keyOf(library);
-            LibraryCategories& categories = out.programs.append(libraryId, LibraryCategories{});
+            OrderedMap<ProgramList>& categories =
+                out.programs.append(libraryId, OrderedMap<ProgramList>{});
             for (simdjson::ondemand::field category : objectOf(library.value())) {
                 const QString categoryKey = keyOf(category);
-                Category& programs = categories.append(categoryKey, Category{});
+                ProgramList& programs = categories.append(categoryKey, ProgramList{});
                 for (simdjson::ondemand::field program : objectOf(category.value())) {
                     const QString programId = keyOf(program);
                     const auto m = members(program.value(), names);

@@ -45,7 +45,7 @@ struct ProgramRow {
 };
 
 struct ProgramsData {
-    OrderedMap<LibraryCategories> programs;
+    OrderedMap<OrderedMap<ProgramList>> programs; // library id -> category -> programs
     std::vector<ProgramRow> rows;
 };
 
@@ -55,8 +55,8 @@ std::optional<std::vector<LanguageEntry>> parseLanguagesReply(const QByteArray& 
 // store it at once; the views a sink gets are valid only during its call.
 using TextSink =
     std::function<void(const QString& languageId, const QString& id, const QString& text)>;
-std::optional<OrderedMap<TextMap>> parseTextsReply(const QByteArray& body,
-                                                   const TextSink& sink = {});
+std::optional<OrderedMap<TextTable>> parseTextsReply(const QByteArray& body,
+                                                     const TextSink& sink = {});
 std::optional<OrderedMap<Library>> parseLibrariesReply(const QByteArray& body);
 
 struct StepView {

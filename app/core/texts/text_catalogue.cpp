@@ -7,7 +7,7 @@ QString uiText(const Catalogue& catalogue, const QString& index) {
 }
 
 QString uiText(const Catalogue& catalogue, const QString& langId, const QString& index) {
-    if (const TextMap* texts = catalogue.texts.find(langId))
+    if (const TextTable* texts = catalogue.texts.find(langId))
         if (std::optional<QString> text = texts->find(index))
             return *std::move(text);
     return index;
