@@ -185,11 +185,11 @@ private Q_SLOTS:
         rightClickAt(list->visualRect(list->model()->index(1, 1)).center() + QPoint(0, 40));
         QTest::qWait(50);
         QVERIFY(!w_->complexMenu->isVisible());
-        QCOMPARE(w_->complexEditor().listRow(), 0);
+        QCOMPARE(selectedRow(list), 0);
 
         clickRow(list, 1, Qt::RightButton);
         QTRY_VERIFY(w_->complexMenu->isVisible());
-        QCOMPARE(w_->complexEditor().listRow(), 1);
+        QCOMPARE(selectedRow(list), 1);
         QCOMPARE(w_->complexMenu->actions(),
                  (QList<QAction*>{w_->editComplexAction, w_->removeComplexAction,
                                   w_->divideByTwoAction, w_->divideByThreeAction,
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(names(), QStringLiteral("ABC"));
         QVERIFY(menuOnRow(*w_, 2, w_->moveComplexUpAction));
         QCOMPARE(names(), QStringLiteral("ACB"));
-        QCOMPARE(w_->complexEditor().listRow(), 1);
+        QCOMPARE(selectedRow(list), 1);
         QVERIFY(menuOnRow(*w_, 0, w_->moveComplexDownAction));
         QCOMPARE(names(), QStringLiteral("CAB"));
         QCOMPARE(column(list, 0), (QStringList{"1", "2", "3"}));
@@ -221,7 +221,7 @@ private Q_SLOTS:
         clickRow(list, 2);
         click(w_->removeComplexButton);
         QCOMPARE(names(), QStringLiteral("CA"));
-        QCOMPARE(w_->complexEditor().listRow(), 1);
+        QCOMPARE(selectedRow(list), 1);
         QCOMPARE(w_->totalTimeLabel->text(), "16 " + min() + ". ");
         QVERIFY(menuOnRow(*w_, 0, w_->removeComplexAction));
         QCOMPARE(names(), QStringLiteral("A"));
