@@ -123,6 +123,49 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->rowCount(), 0);
     }
 
+    void movesAtBothEnds_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QList<int>>("order"); // the rows as they were, in their new order
+        QTest::addColumn<int>("selected");
+        QTest::newRow("up at the top") << 0 << true << QList<int>{0, 1, 2} << 0;
+        QTest::newRow("down at the bottom") << 2 << false << QList<int>{0, 1, 2} << 2;
+        QTest::newRow("down from the top") << 0 << false << QList<int>{1, 0, 2} << 1;
+        QTest::newRow("up from the bottom") << 2 << true << QList<int>{0, 2, 1} << 1;
+        QTest::newRow("up from the middle") << 1 << true << QList<int>{1, 0, 2} << 0;
+        QTest::newRow("down from the middle") << 1 << false << QList<int>{0, 2, 1} << 2;
+    }
+    void movesAtBothEnds() {
+        QFETCH(int, row);
+        QFETCH(bool, up);
+        QFETCH(QList<int>, order);
+        QFETCH(int, selected);
+        QAbstractItemModelTester tester(w_->compositionView->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // Rows that differ in every column.
+        QVERIFY(addProgram(*w_, 0, p_));
+        QVERIFY(addProgram(*w_, 0, q_));
+        QVERIFY(addProgram(*w_, 0, r_));
+        QVERIFY(choosePause(*w_, 0, QStringLiteral("1"))); // the first goes to every row
+        QVERIFY(choosePause(*w_, 1, QStringLiteral("2")));
+        QVERIFY(choosePause(*w_, 2, QStringLiteral("3")));
+        const QStringList before = wholeRows();
+        const QString total = w_->compositionTimeLabel->text();
+
+        clickRow(w_->compositionView, row);
+        click(up ? w_->moveProgramUpButton : w_->moveProgramDownButton);
+        QStringList expected;
+        for (const int was : order)
+            expected << before.at(was);
+        QCOMPARE(wholeRows(), expected);
+        // The numbers stay in their places.
+        QCOMPARE(column(w_->compositionView, 0), (QStringList{"1", "2", "3"}));
+        QCOMPARE(selectedRow(w_->compositionView), selected);
+        QCOMPARE(w_->compositionTimeLabel->text(), total);
+        QVERIFY2(session_->answers.messages.isEmpty(),
+                 qPrintable(session_->answers.messages.join(QLatin1Char('\n'))));
+    }
+
     void onlyAProgramIsAdded() {
         // Nothing selected, then a category.
         w_->catalogueTree->clearSelection();

@@ -234,6 +234,46 @@ private Q_SLOTS:
         QCOMPARE(list->model()->rowCount(), 0);
     }
 
+    void movesAtBothEnds_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QList<int>>("order"); // the rows as they were, in their new order
+        QTest::addColumn<int>("selected");
+        QTest::newRow("up at the top") << 0 << true << QList<int>{0, 1, 2} << 0;
+        QTest::newRow("down at the bottom") << 2 << false << QList<int>{0, 1, 2} << 2;
+        QTest::newRow("down from the top") << 0 << false << QList<int>{1, 0, 2} << 1;
+        QTest::newRow("up from the bottom") << 2 << true << QList<int>{0, 2, 1} << 1;
+        QTest::newRow("up from the middle") << 1 << true << QList<int>{1, 0, 2} << 0;
+        QTest::newRow("down from the middle") << 1 << false << QList<int>{0, 2, 1} << 2;
+    }
+    void movesAtBothEnds() {
+        QFETCH(int, row);
+        QFETCH(bool, up);
+        QFETCH(QList<int>, order);
+        QFETCH(int, selected);
+        // Complexes that differ in every column.
+        QVERIFY(addComplex(*w_, QStringLiteral("A"), {{0, p_}}));
+        QVERIFY(
+            addComplex(*w_, QStringLiteral("B"), {{0, p_}, {3, QString::fromUtf8(kMine.name)}}));
+        QVERIFY(addComplex(*w_, QStringLiteral("C"), {{0, p_}, {0, p_}, {0, kAquaName}}));
+        QVERIFY(menuOnRow(*w_, 1, w_->divideByTwoAction));
+        QVERIFY(menuOnRow(*w_, 2, w_->divideByThreeAction));
+        const QList<ComplexRow> before = listRows(*w_);
+        const QString total = w_->totalTimeLabel->text();
+
+        QVERIFY(menuOnRow(*w_, row, up ? w_->moveComplexUpAction : w_->moveComplexDownAction));
+        QList<ComplexRow> expected;
+        for (const int was : order)
+            expected << before.at(was);
+        QCOMPARE(listRows(*w_), expected);
+        // The numbers stay in their places.
+        QCOMPARE(column(w_->complexListView, 0), (QStringList{"1", "2", "3"}));
+        QCOMPARE(selectedRow(w_->complexListView), selected);
+        QCOMPARE(w_->totalTimeLabel->text(), total);
+        QVERIFY2(session_->answers.messages.isEmpty(),
+                 qPrintable(session_->answers.messages.join(QLatin1Char('\n'))));
+    }
+
     void theNameKeepsLettersDigitsAndSpaces() {
         typeName(*w_, QStringLiteral("Ab;c#d-e,Ё\"ё 12 Жж"));
         QCOMPARE(w_->complexNameEdit->text(), QStringLiteral("Abcdeё 12 Жж"));
