@@ -123,18 +123,7 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->rowCount(), 0);
     }
 
-    void movesAtBothEnds_data() {
-        QTest::addColumn<int>("row");
-        QTest::addColumn<bool>("up");
-        QTest::addColumn<QList<int>>("order"); // the rows as they were, in their new order
-        QTest::addColumn<int>("selected");
-        QTest::newRow("up at the top") << 0 << true << QList<int>{0, 1, 2} << 0;
-        QTest::newRow("down at the bottom") << 2 << false << QList<int>{0, 1, 2} << 2;
-        QTest::newRow("down from the top") << 0 << false << QList<int>{1, 0, 2} << 1;
-        QTest::newRow("up from the bottom") << 2 << true << QList<int>{0, 2, 1} << 1;
-        QTest::newRow("up from the middle") << 1 << true << QList<int>{1, 0, 2} << 0;
-        QTest::newRow("down from the middle") << 1 << false << QList<int>{0, 2, 1} << 2;
-    }
+    void movesAtBothEnds_data() { moveCases(); }
     void movesAtBothEnds() {
         QFETCH(int, row);
         QFETCH(bool, up);

@@ -195,6 +195,21 @@ inline QStringList column(QTableView* view, int col) {
     return out;
 }
 
+// Moves of one row in a grid of three, at both ends and from the middle: the row, up or down,
+// the rows as they were in their new order, and the row selected after.
+inline void moveCases() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<QList<int>>("order");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("up at the top") << 0 << true << QList<int>{0, 1, 2} << 0;
+    QTest::newRow("down at the bottom") << 2 << false << QList<int>{0, 1, 2} << 2;
+    QTest::newRow("down from the top") << 0 << false << QList<int>{1, 0, 2} << 1;
+    QTest::newRow("up from the bottom") << 2 << true << QList<int>{0, 2, 1} << 1;
+    QTest::newRow("up from the middle") << 1 << true << QList<int>{1, 0, 2} << 0;
+    QTest::newRow("down from the middle") << 1 << false << QList<int>{0, 2, 1} << 2;
+}
+
 // The row the user sees selected; -1 when none is, or more than one.
 inline int selectedRow(QTableView* view) {
     const QModelIndexList rows = view->selectionModel()->selectedRows();

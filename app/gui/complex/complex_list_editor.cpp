@@ -47,8 +47,7 @@ ComplexListEditor::~ComplexListEditor() = default;
 
 void ComplexListEditor::connectControls() {
     const auto on = [this](auto* sender, auto signal, void (ComplexListEditor::*handler)()) {
-        connect(sender, signal, this,
-                [this, handler] { ui::guarded(window_, [this, handler] { (this->*handler)(); }); });
+        ui::connectGuarded(window_, sender, signal, this, handler);
     };
     using ui::ImageButton;
     on(w_.addComplexButton, &ImageButton::clicked, &ComplexListEditor::addComplexToList);

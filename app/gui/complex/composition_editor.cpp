@@ -48,8 +48,7 @@ CompositionEditor::~CompositionEditor() = default;
 
 void CompositionEditor::connectControls() {
     const auto on = [this](auto* sender, auto signal, void (CompositionEditor::*handler)()) {
-        connect(sender, signal, this,
-                [this, handler] { ui::guarded(window_, [this, handler] { (this->*handler)(); }); });
+        ui::connectGuarded(window_, sender, signal, this, handler);
     };
     using ui::ImageButton;
     on(w_.addProgramButton, &ImageButton::clicked, &CompositionEditor::addSelectedProgram);

@@ -26,10 +26,10 @@ ListFiles::ListFiles(QWidget* window, const ListFileButtons& buttons, const Cata
                      ComplexListEditor& listEditor)
     : QObject(window), window_(window), cat_(catalogue), listEditor_(listEditor),
       clock_([] { return QDateTime::currentDateTime(); }) {
-    connect(buttons.openListButton, &ui::ImageButton::clicked, this,
-            [this] { ui::guarded(window_, [this] { openList(); }); });
-    connect(buttons.saveListButton, &ui::ImageButton::clicked, this,
-            [this] { ui::guarded(window_, [this] { saveList(); }); });
+    ui::connectGuarded(window_, buttons.openListButton, &ui::ImageButton::clicked, this,
+                       &ListFiles::openList);
+    ui::connectGuarded(window_, buttons.saveListButton, &ui::ImageButton::clicked, this,
+                       &ListFiles::saveList);
 }
 
 void ListFiles::saveList() {
