@@ -123,6 +123,21 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->rowCount(), 0);
     }
 
+    void removingARowAfterAPauseOpensNoPauseList() {
+        QVERIFY(addProgram(*w_, 0, p_));
+        QVERIFY(addProgram(*w_, 0, q_));
+        QVERIFY(addProgram(*w_, 0, r_));
+        // The pause cell of the middle row stays current once its list has closed.
+        QVERIFY(choosePause(*w_, 1, QStringLiteral("2")));
+        QTableView* grid = w_->compositionView;
+        QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
+        click(w_->removeProgramButton);
+        QTest::qWait(100);
+        QVERIFY(!grid->viewport()->findChild<QComboBox*>());
+        QCOMPARE(column(grid, 4), (QStringList{"105", "101"}));
+        QCOMPARE(selectedRow(grid), 1);
+    }
+
     void movesAtBothEnds_data() { moveCases(); }
     void movesAtBothEnds() {
         QFETCH(int, row);
