@@ -87,7 +87,11 @@ int main(int argc, char* argv[]) {
     const bench::WindowFolders folders(large.database);
     zorvane::MainWindow window(folders.options());
     bench::showAndLoad(window);
-    zorvane::CatalogueController& controller = window.catalogueController();
+    auto* const found =
+        window.findChild<zorvane::CatalogueController*>(QStringLiteral("catalogueController"));
+    if (!found)
+        return 1;
+    zorvane::CatalogueController& controller = *found;
     const Catalogue& cat = window.catalogue();
 
     // Search key-up.
@@ -150,7 +154,7 @@ int main(int argc, char* argv[]) {
             processEvents();
         });
     std::printf("broadest search \"%s\": %lld results\n", qPrintable(broad),
-                qlonglong(window.catalogueController().treeNodes().size()));
+                qlonglong(controller.treeNodes().size()));
     bench::report("search filter, broadest", broadFilterMs, broadFloorMs, 5.0);
     std::printf("%-40s %9.2f ms   target < 10 ms median   %s\n",
                 "search key-up, broadest, tree painted", broadKeyUpMs,

@@ -7,7 +7,6 @@
 #include "window_support.h"
 
 #include "app/core/complex/complex_file.h"
-#include "app/gui/complex/complex_editor.h"
 #include "app/gui/main_window.h"
 #include "app/gui/widgets/file_dialogs.h"
 #include "app/gui/widgets/image_button.h"

@@ -11,7 +11,9 @@
 #include "app/core/texts/text_catalogue.h"
 #include "app/gui/catalogue/add_step_dialog.h"
 #include "app/gui/catalogue/catalogue_controller.h"
-#include "app/gui/complex/complex_editor.h"
+#include "app/gui/complex/complex_list_editor.h"
+#include "app/gui/complex/composition_editor.h"
+#include "app/gui/complex/list_files.h"
 #include "app/gui/device/device_list_transfer.h"
 #include "app/gui/device/device_read_dialog.h"
 #include "app/gui/device/device_write_dialog.h"
@@ -99,9 +101,18 @@ MainWindow::MainWindow(Options options, QWidget* parent)
     sessionDialog_ = new SessionDialog(catalogue_, this);
 
     catalogueController_ = new CatalogueController(this, *this, catalogue_, db_, *addStepDialog_);
-    complexEditor_ = new ComplexEditor(this, *this, catalogue_, *catalogueController_);
+    compositionEditor_ = new CompositionEditor(this, *this, catalogue_, *catalogueController_);
+    complexListEditor_ = new ComplexListEditor(this, *this, catalogue_, *compositionEditor_);
+    listFiles_ = new ListFiles(this, *this, catalogue_, *complexListEditor_);
+    complexArea_ = {compositionEditor_, complexListEditor_, listFiles_};
     deviceTransfer_ = new DeviceListTransfer(this, *this, *writeDialog_, *readDialog_, catalogue_,
-                                             *complexEditor_);
+                                             *complexListEditor_);
+    // Named as the members that hold them, as the controls are.
+    catalogueController_->setObjectName(QStringLiteral("catalogueController"));
+    compositionEditor_->setObjectName(QStringLiteral("compositionEditor"));
+    complexListEditor_->setObjectName(QStringLiteral("complexListEditor"));
+    listFiles_->setObjectName(QStringLiteral("listFiles"));
+    deviceTransfer_->setObjectName(QStringLiteral("deviceTransfer"));
     connect(languageBox, &QComboBox::currentIndexChanged, this,
             [this] { ui::guarded(this, [this] { changeLanguage(); }); });
     connect(sessionButton, &ui::ImageButton::clicked, this,
@@ -269,7 +280,7 @@ void MainWindow::loadOnFirstShow() {
 void MainWindow::restoreWork() {
     try {
         if (const std::optional<WorkInProgress> work = autosave_->load())
-            complexEditor_->restore(*work);
+            complexArea_.restore(*work);
     } catch (const std::exception& e) {
         autosave_->setAside();
         ui::showMessage(this, catalogueText(catalogue_, texts::WorkNotRestored,
@@ -279,14 +290,17 @@ void MainWindow::restoreWork() {
                                   .arg(QString::fromUtf8(e.what())));
     }
     // From now on every change is kept.
-    connect(complexEditor_, &ComplexEditor::edited, this, &MainWindow::keepWork,
+    connect(compositionEditor_, &CompositionEditor::edited, this, &MainWindow::keepWork,
             Qt::UniqueConnection);
+    connect(complexListEditor_, &ComplexListEditor::edited, this, &MainWindow::keepWork,
+            Qt::UniqueConnection);
+    connect(listFiles_, &ListFiles::edited, this, &MainWindow::keepWork, Qt::UniqueConnection);
     keepWork();
 }
 
 void MainWindow::keepWork() {
     try {
-        autosave_->save(complexEditor_->workInProgress());
+        autosave_->save(complexArea_.workInProgress());
     } catch (const std::exception& e) {
         // Told once: the same failure would come back at every key.
         if (keepWorkFailed_)
@@ -389,8 +403,8 @@ void MainWindow::changeLanguage() {
     // The load refills the library box (no search entry) and shows the first library.
     loadCatalogue(index, true);
     searchEdit->clear();
-    complexEditor_->relabelComposition();
-    complexEditor_->retimeList();
+    compositionEditor_->relabel();
+    complexListEditor_->retime();
 }
 
 void MainWindow::offerNewVersion() {
@@ -406,14 +420,14 @@ void MainWindow::offerNewVersion() {
 }
 
 void MainWindow::showSession() {
-    const ComplexList& list = complexEditor_->list();
+    const ComplexList& list = complexListEditor_->list();
     if (list.rowCount() == 0)
         return;
     std::vector<ComplexRow> rows;
     rows.reserve(size_t(list.rowCount()));
     for (int i = 0; i < list.rowCount(); ++i)
         rows.push_back(list.row(i));
-    sessionDialog_->showSession(std::move(rows), complexEditor_->listRow());
+    sessionDialog_->showSession(std::move(rows), complexListEditor_->currentRow());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -466,22 +480,15 @@ void MainWindow::keepWindowState() const {
     settings.sync();
 }
 
-QString MainWindow::uiText(const QString& id) const {
-    return zorvane::uiText(catalogue_, id);
-}
-
-QString MainWindow::uiText(const QString& languageId, const QString& id) const {
-    return zorvane::uiText(catalogue_, languageId, id);
-}
-
 void MainWindow::relabel() {
-    const auto t = [this](const char* id) { return uiText(QLatin1String(id)); };
+    const auto t = [this](const char* id) { return uiText(catalogue_, QLatin1String(id)); };
     // The window's layout sizes the captions to their texts.
     const auto setLabel = [](QLabel* label, const QString& text) { label->setText(text); };
     setLabel(libraryLabel, t(texts::LibraryLabel));
     setLabel(searchLabel, t(texts::SearchLabel));
     setLabel(compositionLabel, t(texts::CompositionLabel));
-    complexEditor_->relabelHeaders();
+    compositionEditor_->relabelHeaders();
+    complexListEditor_->relabelHeaders();
     setLabel(complexNameLabel, t(texts::ComplexNameLabel));
     setLabel(programNameLabel, t(texts::ProgramNameLabel));
     setLabel(shortNameLabel, t(texts::ShortNameLabel));

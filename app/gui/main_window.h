@@ -4,6 +4,7 @@
 #include "app/core/store/database.h"
 #include "app/core/store/database_recovery.h"
 #include "app/core/texts/bounded_message.h"
+#include "app/gui/complex/complex_area.h"
 #include "app/gui/main_window_ui.h"
 
 #include <QHash>
@@ -22,11 +23,13 @@ class AddStepDialog;
 class AutosaveStore;
 class CatalogueController;
 class CatalogueSync;
-class ComplexEditor;
+class ComplexListEditor;
+class CompositionEditor;
 class DeviceListTransfer;
 class DeviceReadDialog;
 class DeviceWriteDialog;
 class GatewayClient;
+class ListFiles;
 class QtTexts;
 class ServiceClient;
 class SessionDialog;
@@ -53,19 +56,10 @@ public:
     bool created() const { return created_; }
     bool formShown() const { return formShown_; }
 
-    // The text of an identifier in the current language, or in the given one.
-    QString uiText(const QString& id) const;
-    QString uiText(const QString& languageId, const QString& id) const;
-
-    Catalogue& catalogue() { return catalogue_; }
-    Database& database() { return db_; }
-    GatewayClient& gateway() { return *gateway_; }
-    CatalogueController& catalogueController() { return *catalogueController_; }
-    ComplexEditor& complexEditor() { return *complexEditor_; }
-    DeviceWriteDialog& writeDialog() { return *writeDialog_; }
-    DeviceReadDialog& readDialog() { return *readDialog_; }
-    AddStepDialog& addStepDialog() { return *addStepDialog_; }
-    SessionDialog& sessionDialog() { return *sessionDialog_; }
+    // The catalogue as loaded, for the benchmarks, which measure the window's work against
+    // the least work over the same data. Tests reach the window through its controls and the
+    // controllers and dialogs it holds, each found by its objectName.
+    const Catalogue& catalogue() const { return catalogue_; }
 
 Q_SIGNALS:
     // The first showing has run to its end (catalogue loaded, prompt answered).
@@ -128,7 +122,10 @@ private:
     AddStepDialog* addStepDialog_ = nullptr;
     SessionDialog* sessionDialog_ = nullptr;
     CatalogueController* catalogueController_ = nullptr;
-    ComplexEditor* complexEditor_ = nullptr;
+    CompositionEditor* compositionEditor_ = nullptr;
+    ComplexListEditor* complexListEditor_ = nullptr;
+    ListFiles* listFiles_ = nullptr;
+    ComplexArea complexArea_;
     DeviceListTransfer* deviceTransfer_ = nullptr;
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/gui/catalogue/catalogue_controller.h"
-#include "app/gui/complex/complex_editor.h"
+#include "app/gui/complex/complex_list_editor.h"
+#include "app/gui/complex/composition_editor.h"
+#include "app/gui/complex/list_files.h"
 #include "app/gui/device/device_list_transfer.h"
 
 class QComboBox;
@@ -14,7 +16,11 @@ namespace zorvane {
 // The controls of the main window at their designed places, each with its member's name as its
 // objectName: those each controller drives, declared with the controller, and the captions and
 // boxes the window keeps for itself.
-class MainWindowUi : public CatalogueWidgets, public ComplexEditorWidgets, public DeviceButtons {
+class MainWindowUi : public CatalogueWidgets,
+                     public CompositionWidgets,
+                     public ComplexListWidgets,
+                     public ListFileButtons,
+                     public DeviceButtons {
 public:
     void setupUi(QWidget* window);
 

@@ -1,5 +1,6 @@
 // The write and load dialogs end to end: the main window, the real Gateway process and the
 // device emulator program, on loopback, with the dialogs' waits sped up.
+#include "app/gui/complex/complex_list_editor.h"
 #include "app/gui/device/device_gauge.h"
 #include "app/gui/device/device_read_dialog.h"
 #include "app/gui/device/device_write_dialog.h"
@@ -70,6 +71,12 @@ private:
     void startGateway();
     void openMain();
     void addComplex(const QString& name, const char* ids, const char* pauses, const char* div);
+    // The list's rows replaced, as a file or the device would replace them.
+    void replaceRows(const QList<ComplexRow>& rows);
+    DeviceWriteDialog* writeDialog() {
+        return &part<DeviceWriteDialog>(*window_, "deviceWriteDialog");
+    }
+    DeviceReadDialog* readDialog() { return &part<DeviceReadDialog>(*window_, "deviceReadDialog"); }
     // Clicks the button and runs the dialog it opens until its sequence has ended; `during` is
     // called from the dialog's waits, `after` once it ended. Returns what the labels showed.
     // The test fails when no dialog opens or its sequence does not end.
@@ -165,11 +172,15 @@ void DeviceDialogTest::openMain() {
 
 void DeviceDialogTest::addComplex(const QString& name, const char* ids, const char* pauses,
                                   const char* div) {
-    ComplexList& list = window_->complexEditor().list();
     const QStringList idList = QString::fromLatin1(ids).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    list.append({name, QString::number(idList.size()), QString(), QLatin1String(div),
-                 QLatin1String(ids), QLatin1String(pauses)});
-    window_->complexEditor().listChanged();
+    replaceRows(listRows(*window_)
+                << ComplexRow{name, QString::number(idList.size()), QString(), QLatin1String(div),
+                              QLatin1String(ids), QLatin1String(pauses)});
+}
+
+void DeviceDialogTest::replaceRows(const QList<ComplexRow>& rows) {
+    part<ComplexListEditor>(*window_, "complexListEditor")
+        .replaceRows(std::vector<ComplexRow>(rows.begin(), rows.end()));
 }
 
 template <typename Dialog>
@@ -234,12 +245,7 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
     addComplex(morning, "1220;10001", "5;0", "1");
     addComplex(QStringLiteral("Evening"), "10002", "0", "3");
     addComplex(QStringLiteral("Night"), "1220;10003;10001", "0;2;0", "2");
-    const QList<ComplexRow> written = [&] {
-        QList<ComplexRow> rows;
-        for (int r = 0; r < 3; ++r)
-            rows << window_->complexEditor().list().row(r);
-        return rows;
-    }();
+    const QList<ComplexRow> written = listRows(*window_);
 
     bool shot = false;
     const auto during = [&](DeviceWriteDialog* d) {
@@ -249,7 +255,7 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
         }
     };
     const Seen seen = run<DeviceWriteDialog>(
-        window_->writeDeviceButton, &window_->writeDialog(), during, [&](DeviceWriteDialog* d) {
+        window_->writeDeviceButton, writeDialog(), during, [&](DeviceWriteDialog* d) {
             shoot(d, "write-after");
             QVERIFY(d->isVisible()); // stays open on its outcome
             QCOMPARE(d->closeButton->text(), t("8919"));
@@ -258,7 +264,7 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
             QVERIFY(d->writtenList->isVisible());
             QCOMPARE(d->writtenList->toPlainText(), morning + QStringLiteral("\nEvening\nNight"));
         });
-    QVERIFY(!window_->writeDialog().isVisible());
+    QVERIFY(!writeDialog()->isVisible());
     for (int i = 1; i <= 3; ++i)
         QVERIFY2(seen.label2.contains(t("8905") + QStringLiteral("...    [%1/3]").arg(i)),
                  qPrintable(seen.label2.join(QLatin1Char('|'))));
@@ -276,7 +282,7 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
     QVERIFY2(records.contains(QStringLiteral("3 record(s)")), qPrintable(records));
 
     // Whatever the list holds now is replaced by what the device holds.
-    window_->complexEditor().list().clear();
+    replaceRows({});
     addComplex(QStringLiteral("Other"), "10001", "0", "1");
     bool loadShot = false;
     const auto loading = [&](DeviceReadDialog* d) {
@@ -286,14 +292,14 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
         }
     };
     run<DeviceReadDialog>(
-        window_->readDeviceButton, &window_->readDialog(), loading, [&](DeviceReadDialog* d) {
+        window_->readDeviceButton, readDialog(), loading, [&](DeviceReadDialog* d) {
             shoot(d, "load-after");
             QCOMPARE(d->outcomeLabel->text(), t("9037"));
             QCOMPARE(d->progressLabel->text(), t("9035") + QStringLiteral("... [3/3]"));
             QCOMPARE(d->deviceTexts.size(), 3);
         });
-    const ComplexList& list = window_->complexEditor().list();
-    QCOMPARE(list.rowCount(), 3);
+    const QList<ComplexRow> list = listRows(*window_);
+    QCOMPARE(list.size(), 3);
     // Running times from the local catalogue: Aqua 300 s, the user's programs 200, 181 and
     // 185 s, divided by each complex's divisor, pauses added whole.
     const QString times[] = {"13 " + min() + ". 20 " + sec() + ".", // 300 + 200 + 5 min
@@ -302,18 +308,18 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
     for (int r = 0; r < 3; ++r) {
         ComplexRow expected = written[r];
         expected.time = times[r];
-        QCOMPARE(list.row(r), expected);
-        QCOMPARE(list.cell(0, r), QString::number(r + 1));
+        QCOMPARE(list.at(r), expected);
+        QCOMPARE(cell(window_->complexListView, r, 0), QString::number(r + 1));
     }
     QCOMPARE(window_->totalTimeLabel->text(), "22 " + min() + ". 2 " + sec() + ".");
 
     // A second round trip changes nothing: the same names, the same device memory.
     const QString memory = console("records");
-    run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog());
+    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog());
     QCOMPARE(console("records"), memory);
-    run<DeviceReadDialog>(window_->readDeviceButton, &window_->readDialog());
+    run<DeviceReadDialog>(window_->readDeviceButton, readDialog());
     for (int r = 0; r < 3; ++r)
-        QCOMPARE(window_->complexEditor().list().row(r).name, written[r].name);
+        QCOMPARE(listRows(*window_).at(r).name, written[r].name);
     QVERIFY(answers_->messages.isEmpty());
 }
 
@@ -323,7 +329,7 @@ void DeviceDialogTest::writesOverSerial() {
     startGateway();
     openMain();
     addComplex(QStringLiteral("Serial"), "10001", "0", "1");
-    run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), {},
+    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog(), {},
                            [&](DeviceWriteDialog* d) {
                                QCOMPARE(d->outcomeLabel->text(), t("8923") + QLatin1Char('\n') +
                                                                      t("8909") + QLatin1Char(':'));
@@ -342,7 +348,7 @@ void DeviceDialogTest::cancelDuringPreparation() {
     addComplex(QStringLiteral("Two"), "10002", "0", "1");
     bool pressed = false;
     run<DeviceWriteDialog>(
-        window_->writeDeviceButton, &window_->writeDialog(),
+        window_->writeDeviceButton, writeDialog(),
         [&](DeviceWriteDialog* d) {
             if (!pressed && d->progressLabel->text() == t("8904") + QStringLiteral("...")) {
                 pressed = true;
@@ -386,7 +392,7 @@ void DeviceDialogTest::failuresShowTheirText() {
     }
     openMain();
     addComplex(QStringLiteral("Kept"), "10001", "0", "1");
-    const ComplexRow before = window_->complexEditor().list().row(0);
+    const ComplexRow before = listRows(*window_).at(0);
     // Without a gateway the user also reads why: the program folder here has none to start.
     const QString expected =
         shippedText(QStringLiteral("1"), code) +
@@ -399,17 +405,16 @@ void DeviceDialogTest::failuresShowTheirText() {
         QVERIFY(d->isVisible());
     };
     if (write)
-        run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), {},
+        run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog(), {},
                                [&](DeviceWriteDialog* d) {
                                    outcome(d);
                                    QVERIFY(d->writtenList->isHidden());
                                });
     else
-        run<DeviceReadDialog>(window_->readDeviceButton, &window_->readDialog(), {},
+        run<DeviceReadDialog>(window_->readDeviceButton, readDialog(), {},
                               [&](DeviceReadDialog* d) { outcome(d); });
     // A read that brought nothing keeps the user's list.
-    QCOMPARE(window_->complexEditor().list().rowCount(), 1);
-    QCOMPARE(window_->complexEditor().list().row(0), before);
+    QCOMPARE(listRows(*window_), QList<ComplexRow>{before});
 }
 
 void DeviceDialogTest::checkPassGivesUpAfterTenMismatches() {
@@ -430,7 +435,7 @@ void DeviceDialogTest::checkPassGivesUpAfterTenMismatches() {
         }
     };
     const Seen seen = run<DeviceWriteDialog>(
-        window_->writeDeviceButton, &window_->writeDialog(), during, [&](DeviceWriteDialog* d) {
+        window_->writeDeviceButton, writeDialog(), during, [&](DeviceWriteDialog* d) {
             QCOMPARE(d->progressLabel->text(), t("8906"));
             QCOMPARE(d->outcomeLabel->text(), t("8908") + QStringLiteral("... [2/2]"));
             QCOMPARE(d->closeButton->text(), t("8919"));
@@ -444,18 +449,19 @@ void DeviceDialogTest::loadFailsBeforeAnyComplex() {
     startGateway();
     openMain();
     addComplex(QStringLiteral("Stored"), "1220;10001", "5;0", "1");
-    run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), {},
+    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog(), {},
                            [&](DeviceWriteDialog* d) { QVERIFY(d->writtenList->isVisible()); });
     // The device goes away after its count and the first block of the stored complex.
     console("unplug-after 2\nrecords");
-    window_->complexEditor().list().row(0).name = QStringLiteral("Edited");
-    run<DeviceReadDialog>(window_->readDeviceButton, &window_->readDialog(), {},
-                          [&](DeviceReadDialog* d) {
-                              QCOMPARE(d->outcomeLabel->text(), t("9038"));
-                              QVERIFY(d->deviceTexts.isEmpty());
-                          });
-    QCOMPARE(window_->complexEditor().list().rowCount(), 1);
-    QCOMPARE(window_->complexEditor().list().row(0).name, QStringLiteral("Edited"));
+    QList<ComplexRow> edited = listRows(*window_);
+    edited[0].name = QStringLiteral("Edited");
+    replaceRows(edited);
+    run<DeviceReadDialog>(window_->readDeviceButton, readDialog(), {}, [&](DeviceReadDialog* d) {
+        QCOMPARE(d->outcomeLabel->text(), t("9038"));
+        QVERIFY(d->deviceTexts.isEmpty());
+    });
+    QCOMPARE(listRows(*window_).size(), 1);
+    QCOMPARE(listRows(*window_).at(0).name, QStringLiteral("Edited"));
 }
 
 void DeviceDialogTest::gatewayKilledWhileWritingIsStartedAgain() {
@@ -484,14 +490,14 @@ void DeviceDialogTest::gatewayKilledWhileWritingIsStartedAgain() {
         ::kill(pid_t(pid), SIGKILL);
     });
     run<DeviceWriteDialog>(
-        window_->writeDeviceButton, &window_->writeDialog(), {}, [&](DeviceWriteDialog* d) {
+        window_->writeDeviceButton, writeDialog(), {}, [&](DeviceWriteDialog* d) {
             QCOMPARE(d->outcomeLabel->text(), t("35887") + QLatin1Char('\n') + t("40017"));
         });
     killer.join();
 
     // The next write starts the gateway again and goes through, the window never restarted.
     console("late 0\nrecords");
-    run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), {},
+    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog(), {},
                            [&](DeviceWriteDialog* d) {
                                QCOMPARE(d->outcomeLabel->text(), t("8923") + QLatin1Char('\n') +
                                                                      t("8909") + QLatin1Char(':'));
@@ -522,7 +528,7 @@ void DeviceDialogTest::refusedRowsAreNamedAndSkipped() {
     addComplex(QStringLiteral("Good"), "10001", "0", "1");
     answers_->messages.clear();
     run<DeviceWriteDialog>(
-        window_->writeDeviceButton, &window_->writeDialog(), {}, [&](DeviceWriteDialog* d) {
+        window_->writeDeviceButton, writeDialog(), {}, [&](DeviceWriteDialog* d) {
             QCOMPARE(d->deviceTexts.size(), 2); // only the good one
             QCOMPARE(d->complexNames, QStringList{QStringLiteral("Good")});
             // No gateway runs here, and none can be started.
@@ -550,9 +556,8 @@ void DeviceDialogTest::theDemoDeviceKeepsWhatWasWrittenBetweenRuns() {
     QCOMPARE(window_->windowTitle(), QStringLiteral("ZORVANE v.5.7 — demo device"));
     addComplex(QStringLiteral("Утро"), "1220;10001", "5;0", "1");
     addComplex(QStringLiteral("Evening"), "10002", "0", "3");
-    const QList<ComplexRow> written{window_->complexEditor().list().row(0),
-                                    window_->complexEditor().list().row(1)};
-    run<DeviceWriteDialog>(window_->writeDeviceButton, &window_->writeDialog(), {},
+    const QList<ComplexRow> written = listRows(*window_);
+    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog(), {},
                            [&](DeviceWriteDialog* d) {
                                QCOMPARE(d->outcomeLabel->text(), t("8923") + QLatin1Char('\n') +
                                                                      t("8909") + QLatin1Char(':'));
@@ -564,16 +569,16 @@ void DeviceDialogTest::theDemoDeviceKeepsWhatWasWrittenBetweenRuns() {
     QTRY_VERIFY_WITH_TIMEOUT(!link::gatewayPresent(workspace()), 10000);
     QVERIFY(QFile::exists(workspace() + QStringLiteral("demo-device.bin")));
     open();
-    run<DeviceReadDialog>(
-        window_->readDeviceButton, &window_->readDialog(), {},
-        [&](DeviceReadDialog* d) { QCOMPARE(d->outcomeLabel->text(), t("9037")); });
-    const ComplexList& list = window_->complexEditor().list();
-    QCOMPARE(list.rowCount(), 2);
+    run<DeviceReadDialog>(window_->readDeviceButton, readDialog(), {}, [&](DeviceReadDialog* d) {
+        QCOMPARE(d->outcomeLabel->text(), t("9037"));
+    });
+    const QList<ComplexRow> list = listRows(*window_);
+    QCOMPARE(list.size(), 2);
     for (int r = 0; r < 2; ++r) {
-        QCOMPARE(list.row(r).name, written[r].name);
-        QCOMPARE(list.row(r).ids, written[r].ids);
-        QCOMPARE(list.row(r).pauses, written[r].pauses);
-        QCOMPARE(list.row(r).divisor, written[r].divisor);
+        QCOMPARE(list.at(r).name, written[r].name);
+        QCOMPARE(list.at(r).ids, written[r].ids);
+        QCOMPARE(list.at(r).pauses, written[r].pauses);
+        QCOMPARE(list.at(r).divisor, written[r].divisor);
     }
     window_->close();
     QTRY_VERIFY_WITH_TIMEOUT(!link::gatewayPresent(workspace()), 10000);

@@ -74,12 +74,11 @@ private Q_SLOTS:
         auto w = openWindow(workspace);
         QVERIFY(w);
         QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(QLatin1Char('\n'))));
-        const ComplexList& list = w->complexEditor().list();
-        QCOMPARE(list.rowCount(), 1);
-        QCOMPARE(list.row(0),
-                 (ComplexRow{QStringLiteral("Утро"), QStringLiteral("2"),
-                             "18 " + min() + ". 20 " + sec() + ".", QStringLiteral("1"),
-                             QStringLiteral("1220;10001"), QStringLiteral("5;5")}));
+        const QList<ComplexRow> list = listRows(*w);
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.at(0), (ComplexRow{QStringLiteral("Утро"), QStringLiteral("2"),
+                                         "18 " + min() + ". 20 " + sec() + ".", QStringLiteral("1"),
+                                         QStringLiteral("1220;10001"), QStringLiteral("5;5")}));
         QCOMPARE(w->totalTimeLabel->text(), "18 " + min() + ". 20 " + sec() + ".");
         // The composition goes on from the complex that was added, with Aqua once more.
         const QString mine = QString::fromUtf8(kMine.name);
@@ -88,7 +87,10 @@ private Q_SLOTS:
         QCOMPARE(column(w->compositionView, 4), (QStringList{"1220", "10001", "1220"}));
         QCOMPARE(w->compositionTimeLabel->text(), "23 " + min() + ". 20 " + sec() + ".");
         QCOMPARE(w->complexNameEdit->text(), QStringLiteral("Вечер"));
-        QCOMPARE(w->complexEditor().workInProgress().listFile, listFile);
+        // The next file dialog starts where the list was saved.
+        click(w->saveListButton);
+        QCOMPARE(answers.dialogs.size(), 1);
+        QCOMPARE(QDir(answers.dialogs.first().folder), QFileInfo(listFile).dir());
         // The user's own file is as the user saved it.
         QFile saved(listFile);
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -113,7 +115,7 @@ private Q_SLOTS:
         QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(QLatin1Char('\n'))));
         QCOMPARE(column(w->complexListView, 1), (QStringList{"Два", "Сломан"}));
         QCOMPARE(column(w->complexListView, 3), (QStringList{"5 " + min() + ". ", QString()}));
-        QCOMPARE(w->complexEditor().list().row(1).pauses, QStringLiteral("x"));
+        QCOMPARE(listRows(*w).at(1).pauses, QStringLiteral("x"));
         QCOMPARE(w->totalTimeLabel->text(), "5 " + min() + ". ");
         w->close();
     }
@@ -134,7 +136,7 @@ private Q_SLOTS:
         QVERIFY2(
             answers.messages.first().startsWith(ru("40019").section(QStringLiteral("%1"), 0, 0)),
             qPrintable(answers.messages.first()));
-        QCOMPARE(w->complexEditor().list().rowCount(), 0);
+        QCOMPARE(w->complexListView->model()->rowCount(), 0);
         QVERIFY(QFile::exists(store.path() + QStringLiteral(".damaged")));
         w->close();
 

@@ -8,6 +8,7 @@
 #include "app/gui/widgets/messages.h"
 #include "link/workspace.h"
 #include "support/shipped_texts.h"
+#include "support/window_part.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -232,6 +233,9 @@ class CatalogueWindowTest : public QObject {
     }
 
     MainWindow& w() { return *window_; }
+    CatalogueController& controller() {
+        return part<CatalogueController>(*window_, "catalogueController");
+    }
 
     // Opens the add-frequency dialog with the editor's button, adds each frequency with the
     // dialog's add button, closes it with its close button, and tells what it showed after
@@ -332,7 +336,7 @@ private Q_SLOTS:
     void doubleClickAddsAProgramOrTogglesACategory() {
         start();
         QTreeWidget* tree = w().catalogueTree;
-        QSignalSpy chosen(&w().catalogueController(), &CatalogueController::programChosen);
+        QSignalSpy chosen(&controller(), &CatalogueController::programChosen);
         QCOMPARE(expanded(tree), (QList<bool>{true, false, false}));
 
         doubleClick(tree, node(tree, u("Расслабление")));
@@ -344,7 +348,7 @@ private Q_SLOTS:
         QTreeWidgetItem* program = node(tree, u("Бодрость"), u("Восход"));
         doubleClick(tree, program);
         QCOMPARE(chosen.count(), 1);
-        const NodeRecord* record = w().catalogueController().selectedProgram();
+        const NodeRecord* record = controller().selectedProgram();
         QVERIFY(record);
         QCOMPARE(record->programId, QStringLiteral("306"));
         QCOMPARE(record->text, u("Бодрость;Восход;306"));
@@ -369,14 +373,14 @@ private Q_SLOTS:
                                   u("Медитация/Внутренний свет")};
         QCOMPARE(programNodes(tree), results);
         QCOMPARE(expanded(tree), QList<bool>(5, true));
-        QCOMPARE(w().catalogueController().treeNodes().size(), 5);
+        QCOMPARE(controller().treeNodes().size(), 5);
         QCOMPARE(w().libraryBox->count(), 5);
 
         // A key that changes nothing repeats the same search.
         QTest::keyClick(w().searchEdit, Qt::Key_Left);
         QCOMPARE(programNodes(tree), results);
         // The library box's handler with the search entry chosen keeps the search.
-        w().catalogueController().chooseLibrary();
+        controller().chooseLibrary();
         QCOMPARE(programNodes(tree), results);
         QCOMPARE(w().searchEdit->text(), u("све"));
         QCOMPARE(w().libraryBox->count(), 5);
@@ -384,8 +388,7 @@ private Q_SLOTS:
         // Results work as any tree: details and the node record of each program.
         click(tree, node(tree, u("Медитация"), u("Внутренний свет")));
         QVERIFY(w().detailsView->toPlainText().startsWith(ru("8880") + u(": Внутренний свет\n")));
-        QCOMPARE(w().catalogueController().selectedProgram()->text,
-                 u("Медитация;Внутренний свет;902"));
+        QCOMPARE(controller().selectedProgram()->text, u("Медитация;Внутренний свет;902"));
     }
 
     void searchMatches_data() {
@@ -420,7 +423,7 @@ private Q_SLOTS:
         w().libraryBox->setCurrentIndex(2); // whichever library was shown before
         search(text);
         QCOMPARE(programNodes(w().catalogueTree), expected);
-        QCOMPARE(w().catalogueController().treeNodes().size(), expected.size());
+        QCOMPARE(controller().treeNodes().size(), expected.size());
         QCOMPARE(w().searchEdit->text(), text);
     }
 
@@ -486,7 +489,7 @@ private Q_SLOTS:
         QCOMPARE(dawn->text(1), u("727.5 ") + ru("40156"));
         click(tree, dawn);
         QVERIFY(w().detailsView->toPlainText().startsWith(ru("8880") + u(": Восход\n")));
-        QCOMPARE(w().catalogueController().selectedProgram()->text, u("Бодрость;Восход;306"));
+        QCOMPARE(controller().selectedProgram()->text, u("Бодрость;Восход;306"));
         // The composition takes the program's name, not the value beside it.
         QTest::mouseClick(w().addProgramButton, Qt::LeftButton);
         QCOMPARE(w().compositionView->model()->index(0, 1).data().toString(), u("Восход"));
@@ -564,7 +567,7 @@ private Q_SLOTS:
         };
         const QList<DialogState> states = addFrequencies(entries);
         QCOMPARE(states.size(), entries.size());
-        QVERIFY(!w().addStepDialog().isVisible());
+        QVERIFY(!part<AddStepDialog>(w(), "addStepDialog").isVisible());
 
         QCOMPARE(gridRows(w().stepsGrid),
                  (QStringList{QStringLiteral("1|728|300"), QStringLiteral("2|880|180"),

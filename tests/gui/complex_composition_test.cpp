@@ -27,6 +27,17 @@ private Q_SLOTS:
         session_.reset();
     }
 
+    // Each row of the grid as name|time|pause|id.
+    QStringList wholeRows() const {
+        QTableView* grid = w_->compositionView;
+        QStringList out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            out << QStringList{cell(grid, r, 1), cell(grid, r, 2), cell(grid, r, 3),
+                               cell(grid, r, 4)}
+                       .join(QLatin1Char('|'));
+        return out;
+    }
+
     void pausesRowsAndTotals() {
         QAbstractItemModelTester tester(w_->compositionView->model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -43,7 +54,7 @@ private Q_SLOTS:
         QCOMPARE(column(grid, 3), (QStringList{"0", "0", "0"}));
         QCOMPARE(column(grid, 4), (QStringList{"105", "103", "101"}));
         QCOMPARE(w_->compositionTimeLabel->text(), "46 " + m + ". ");
-        QCOMPARE(w_->complexEditor().compositionRow(), 0);
+        QCOMPARE(selectedRow(w_->compositionView), 0);
 
         // The first pause chosen after starting an empty composition goes to every row.
         QVERIFY(choosePause(*w_, 1, QStringLiteral("5")));
@@ -70,54 +81,93 @@ private Q_SLOTS:
         QVERIFY(choosePause(*w_, 0, QStringLiteral("1")));
         QVERIFY(choosePause(*w_, 2, QStringLiteral("3")));
         QTableView* grid = w_->compositionView;
-        const auto rows = [grid] {
-            QStringList out;
-            for (int r = 0; r < grid->model()->rowCount(); ++r)
-                out << QStringList{cell(grid, r, 1), cell(grid, r, 2), cell(grid, r, 3),
-                                   cell(grid, r, 4)}
-                           .join(QLatin1Char('|'));
-            return out;
-        };
-        const QStringList before = rows();
+        const QStringList before = wholeRows();
         const QString total = w_->compositionTimeLabel->text();
 
         // Up on the first row and down on the last change nothing.
         clickRow(grid, 0);
         click(w_->moveProgramUpButton);
-        QCOMPARE(rows(), before);
+        QCOMPARE(wholeRows(), before);
         clickRow(grid, 2);
         click(w_->moveProgramDownButton);
-        QCOMPARE(rows(), before);
+        QCOMPARE(wholeRows(), before);
 
         clickRow(grid, 0);
         click(w_->moveProgramDownButton);
-        QCOMPARE(rows(), (QStringList{before[1], before[0], before[2]}));
-        QCOMPARE(w_->complexEditor().compositionRow(), 1);
+        QCOMPARE(wholeRows(), (QStringList{before[1], before[0], before[2]}));
+        QCOMPARE(selectedRow(grid), 1);
         click(w_->moveProgramDownButton);
-        QCOMPARE(rows(), (QStringList{before[1], before[2], before[0]}));
+        QCOMPARE(wholeRows(), (QStringList{before[1], before[2], before[0]}));
         click(w_->moveProgramUpButton);
         click(w_->moveProgramUpButton);
-        QCOMPARE(rows(), before);
-        QCOMPARE(w_->complexEditor().compositionRow(), 0);
+        QCOMPARE(wholeRows(), before);
+        QCOMPARE(selectedRow(grid), 0);
         QCOMPARE(column(grid, 0), (QStringList{"1", "2", "3"}));
         QCOMPARE(w_->compositionTimeLabel->text(), total);
 
         // Removing the middle row leaves the other two and their sum: 240 + 60, 1620 + 180.
         clickRow(grid, 1);
         click(w_->removeProgramButton);
-        QCOMPARE(rows(), (QStringList{before[0], before[2]}));
+        QCOMPARE(wholeRows(), (QStringList{before[0], before[2]}));
         QCOMPARE(column(grid, 0), (QStringList{"1", "2"}));
         QCOMPARE(w_->compositionTimeLabel->text(), "35 " + min() + ". ");
         // Removing the last row selects the new last one.
         clickRow(grid, 1);
         click(w_->removeProgramButton);
-        QCOMPARE(rows(), QStringList{before[0]});
-        QCOMPARE(w_->complexEditor().compositionRow(), 0);
+        QCOMPARE(wholeRows(), QStringList{before[0]});
+        QCOMPARE(selectedRow(grid), 0);
         click(w_->removeProgramButton);
         QCOMPARE(grid->model()->rowCount(), 0);
         QCOMPARE(w_->compositionTimeLabel->text(), QString());
         click(w_->removeProgramButton); // nothing left to remove
         QCOMPARE(grid->model()->rowCount(), 0);
+    }
+
+    void removingARowAfterAPauseOpensNoPauseList() {
+        QVERIFY(addProgram(*w_, 0, p_));
+        QVERIFY(addProgram(*w_, 0, q_));
+        QVERIFY(addProgram(*w_, 0, r_));
+        // The pause cell of the middle row stays current once its list has closed.
+        QVERIFY(choosePause(*w_, 1, QStringLiteral("2")));
+        QTableView* grid = w_->compositionView;
+        QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
+        click(w_->removeProgramButton);
+        QTest::qWait(100);
+        QVERIFY(!grid->viewport()->findChild<QComboBox*>());
+        QCOMPARE(column(grid, 4), (QStringList{"105", "101"}));
+        QCOMPARE(selectedRow(grid), 1);
+    }
+
+    void movesAtBothEnds_data() { moveCases(); }
+    void movesAtBothEnds() {
+        QFETCH(int, row);
+        QFETCH(bool, up);
+        QFETCH(QList<int>, order);
+        QFETCH(int, selected);
+        QAbstractItemModelTester tester(w_->compositionView->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // Rows that differ in every column.
+        QVERIFY(addProgram(*w_, 0, p_));
+        QVERIFY(addProgram(*w_, 0, q_));
+        QVERIFY(addProgram(*w_, 0, r_));
+        QVERIFY(choosePause(*w_, 0, QStringLiteral("1"))); // the first goes to every row
+        QVERIFY(choosePause(*w_, 1, QStringLiteral("2")));
+        QVERIFY(choosePause(*w_, 2, QStringLiteral("3")));
+        const QStringList before = wholeRows();
+        const QString total = w_->compositionTimeLabel->text();
+
+        clickRow(w_->compositionView, row);
+        click(up ? w_->moveProgramUpButton : w_->moveProgramDownButton);
+        QStringList expected;
+        for (const int was : order)
+            expected << before.at(was);
+        QCOMPARE(wholeRows(), expected);
+        // The numbers stay in their places.
+        QCOMPARE(column(w_->compositionView, 0), (QStringList{"1", "2", "3"}));
+        QCOMPARE(selectedRow(w_->compositionView), selected);
+        QCOMPARE(w_->compositionTimeLabel->text(), total);
+        QVERIFY2(session_->answers.messages.isEmpty(),
+                 qPrintable(session_->answers.messages.join(QLatin1Char('\n'))));
     }
 
     void onlyAProgramIsAdded() {

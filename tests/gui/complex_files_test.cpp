@@ -3,8 +3,11 @@
 
 #include "complex_fixture.h"
 
+#include "app/gui/device/device_write_dialog.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 using namespace complex_test;
@@ -96,7 +99,9 @@ private Q_SLOTS:
         session_ = std::make_unique<Session>();
         w_ = session_->window.get();
         QVERIFY(w_);
-        w_->complexEditor().setClock([] { return QDateTime(QDate(2026, 3, 5), QTime(9, 7)); });
+        part<ListFiles>(*w_, "listFiles").setClock([] {
+            return QDateTime(QDate(2026, 3, 5), QTime(9, 7));
+        });
         p_ = ru("5005");
     }
     void cleanup() {
@@ -248,11 +253,19 @@ private Q_SLOTS:
             QLatin1Char('\n') + ru("40005").arg(QStringLiteral("Делитель"), QStringLiteral("0"));
         QCOMPARE(session_->answers.messages.first(), expected);
         QCOMPARE(session_->answers.details.first(), QString()); // nothing was left out
-        const ComplexList& list = w_->complexEditor().list();
-        QVERIFY(list.writable(0));
-        QVERIFY(!list.writable(1));
-        QVERIFY(!list.writable(2));
-        QVERIFY(list.problems(0).isEmpty());
+        // Kept, but only the first goes to the device: the others are named and left out.
+        QStringList written;
+        ui::setModalHook([&](QDialog* dialog) {
+            if (auto* write = qobject_cast<DeviceWriteDialog*>(dialog))
+                written = write->complexNames;
+            return 0;
+        });
+        const auto unhook = qScopeGuard([] { ui::setModalHook({}); });
+        session_->answers.messages.clear();
+        click(w_->writeDeviceButton);
+        QCOMPARE(written, QStringList{QStringLiteral("Свой")});
+        QCOMPARE(session_->answers.messages,
+                 QStringList{ru("40006").arg(QStringLiteral("2 \"Чужой\", 3 \"Делитель\""))});
     }
 
     void manyProblemsMakeOneMessageOfBoundedSize() {

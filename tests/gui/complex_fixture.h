@@ -2,10 +2,10 @@
 
 // The main window on a temporary workspace, offline, over the shipped catalogue with a few
 // programs of known running time added; its message boxes and file dialogs answered here, and
-// the user's gestures on the complex editor's controls.
+// the user's gestures on the controls of the complex area.
 
 #include "app/core/texts/stored_text.h"
-#include "app/gui/complex/complex_editor.h"
+#include "app/gui/complex/list_files.h"
 #include "app/gui/main_window.h"
 #include "app/gui/widgets/file_dialogs.h"
 #include "app/gui/widgets/image_button.h"
@@ -13,10 +13,12 @@
 #include "link/presence.h"
 #include "link/workspace.h"
 #include "support/shipped_texts.h"
+#include "support/window_part.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -193,6 +195,37 @@ inline QStringList column(QTableView* view, int col) {
     return out;
 }
 
+// Moves of one row in a grid of three, at both ends and from the middle: the row, up or down,
+// the rows as they were in their new order, and the row selected after.
+inline void moveCases() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<QList<int>>("order");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("up at the top") << 0 << true << QList<int>{0, 1, 2} << 0;
+    QTest::newRow("down at the bottom") << 2 << false << QList<int>{0, 1, 2} << 2;
+    QTest::newRow("down from the top") << 0 << false << QList<int>{1, 0, 2} << 1;
+    QTest::newRow("up from the bottom") << 2 << true << QList<int>{0, 2, 1} << 1;
+    QTest::newRow("up from the middle") << 1 << true << QList<int>{1, 0, 2} << 0;
+    QTest::newRow("down from the middle") << 1 << false << QList<int>{0, 2, 1} << 2;
+}
+
+// The row the user sees selected; -1 when none is, or more than one.
+inline int selectedRow(QTableView* view) {
+    const QModelIndexList rows = view->selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows.first().row() : -1;
+}
+
+// The complexes as the list shows them, its hidden columns included.
+inline QList<ComplexRow> listRows(MainWindow& w) {
+    QList<ComplexRow> rows;
+    for (int r = 0; r < w.complexListView->model()->rowCount(); ++r) {
+        const auto at = [&](int col) { return cell(w.complexListView, r, col); };
+        rows << ComplexRow{at(1), at(2), at(3), at(4), at(5), at(6)};
+    }
+    return rows;
+}
+
 inline void clickRow(QTableView* view, int row, Qt::MouseButton button = Qt::LeftButton) {
     const QRect rect = view->visualRect(view->model()->index(row, 1));
     QTest::mouseClick(view->viewport(), button, {}, rect.center());
@@ -256,6 +289,7 @@ inline bool menuOnRow(MainWindow& w, int row, QAction* item) {
     return QTest::qWaitFor([&] { return !w.complexMenu->isVisible(); }, 3000);
 }
 
+using test_support::part;
 using test_support::ru;
 using test_support::shippedText;
 

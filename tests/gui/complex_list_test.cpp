@@ -185,11 +185,11 @@ private Q_SLOTS:
         rightClickAt(list->visualRect(list->model()->index(1, 1)).center() + QPoint(0, 40));
         QTest::qWait(50);
         QVERIFY(!w_->complexMenu->isVisible());
-        QCOMPARE(w_->complexEditor().listRow(), 0);
+        QCOMPARE(selectedRow(list), 0);
 
         clickRow(list, 1, Qt::RightButton);
         QTRY_VERIFY(w_->complexMenu->isVisible());
-        QCOMPARE(w_->complexEditor().listRow(), 1);
+        QCOMPARE(selectedRow(list), 1);
         QCOMPARE(w_->complexMenu->actions(),
                  (QList<QAction*>{w_->editComplexAction, w_->removeComplexAction,
                                   w_->divideByTwoAction, w_->divideByThreeAction,
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(names(), QStringLiteral("ABC"));
         QVERIFY(menuOnRow(*w_, 2, w_->moveComplexUpAction));
         QCOMPARE(names(), QStringLiteral("ACB"));
-        QCOMPARE(w_->complexEditor().listRow(), 1);
+        QCOMPARE(selectedRow(list), 1);
         QVERIFY(menuOnRow(*w_, 0, w_->moveComplexDownAction));
         QCOMPARE(names(), QStringLiteral("CAB"));
         QCOMPARE(column(list, 0), (QStringList{"1", "2", "3"}));
@@ -221,7 +221,7 @@ private Q_SLOTS:
         clickRow(list, 2);
         click(w_->removeComplexButton);
         QCOMPARE(names(), QStringLiteral("CA"));
-        QCOMPARE(w_->complexEditor().listRow(), 1);
+        QCOMPARE(selectedRow(list), 1);
         QCOMPARE(w_->totalTimeLabel->text(), "16 " + min() + ". ");
         QVERIFY(menuOnRow(*w_, 0, w_->removeComplexAction));
         QCOMPARE(names(), QStringLiteral("A"));
@@ -232,6 +232,35 @@ private Q_SLOTS:
         click(w_->removeComplexButton);
         click(w_->editComplexButton);
         QCOMPARE(list->model()->rowCount(), 0);
+    }
+
+    void movesAtBothEnds_data() { moveCases(); }
+    void movesAtBothEnds() {
+        QFETCH(int, row);
+        QFETCH(bool, up);
+        QFETCH(QList<int>, order);
+        QFETCH(int, selected);
+        // Complexes that differ in every column.
+        QVERIFY(addComplex(*w_, QStringLiteral("A"), {{0, p_}}));
+        QVERIFY(
+            addComplex(*w_, QStringLiteral("B"), {{0, p_}, {3, QString::fromUtf8(kMine.name)}}));
+        QVERIFY(addComplex(*w_, QStringLiteral("C"), {{0, p_}, {0, p_}, {0, kAquaName}}));
+        QVERIFY(menuOnRow(*w_, 1, w_->divideByTwoAction));
+        QVERIFY(menuOnRow(*w_, 2, w_->divideByThreeAction));
+        const QList<ComplexRow> before = listRows(*w_);
+        const QString total = w_->totalTimeLabel->text();
+
+        QVERIFY(menuOnRow(*w_, row, up ? w_->moveComplexUpAction : w_->moveComplexDownAction));
+        QList<ComplexRow> expected;
+        for (const int was : order)
+            expected << before.at(was);
+        QCOMPARE(listRows(*w_), expected);
+        // The numbers stay in their places.
+        QCOMPARE(column(w_->complexListView, 0), (QStringList{"1", "2", "3"}));
+        QCOMPARE(selectedRow(w_->complexListView), selected);
+        QCOMPARE(w_->totalTimeLabel->text(), total);
+        QVERIFY2(session_->answers.messages.isEmpty(),
+                 qPrintable(session_->answers.messages.join(QLatin1Char('\n'))));
     }
 
     void theNameKeepsLettersDigitsAndSpaces() {

@@ -55,7 +55,8 @@ private Q_SLOTS:
         w->languageBox->setCurrentIndex(1);
 
         QCOMPARE(langIni(), QStringLiteral("2\r\n"));
-        QCOMPARE(w->catalogue().languageId, QStringLiteral("2"));
+        QCOMPARE(w->compositionView->model()->headerData(1, Qt::Horizontal).toString(),
+                 shippedText("2", "330"));
         QVERIFY(w->libraryLabel->text() != russianLibraryCaption);
         QCOMPARE(w->libraryLabel->text(), shippedText("2", "326"));
         // The composition: names in the new language (a user program keeps its own name),
@@ -83,7 +84,8 @@ private Q_SLOTS:
         w.reset();
         auto again = openWindow(workspace);
         QVERIFY(again);
-        QCOMPARE(again->catalogue().languageId, QStringLiteral("2"));
+        QCOMPARE(again->compositionView->model()->headerData(1, Qt::Horizontal).toString(),
+                 shippedText("2", "330"));
         QCOMPARE(again->languageBox->currentIndex(), 1);
         QCOMPARE(again->libraryLabel->text(), QStringLiteral("Program library"));
     }
@@ -154,7 +156,7 @@ private Q_SLOTS:
         const QString expected = ru("40008").section(QStringLiteral("%1"), 0, 0);
         QVERIFY2(answers.messages.first().startsWith(expected),
                  qPrintable(answers.messages.first()));
-        QCOMPARE(w->catalogue().languageId, QStringLiteral("1"));
+        QCOMPARE(w->compositionView->model()->headerData(1, Qt::Horizontal).toString(), ru("330"));
         QCOMPARE(w->languageBox->currentIndex(), 0);
         QCOMPARE(w->libraryLabel->text(), caption);
     }

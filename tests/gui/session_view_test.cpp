@@ -75,7 +75,7 @@ class SessionViewTest : public QObject {
     // Answers the printer's dialog while the view is open.
     std::function<int(QDialog*)> printDialog_;
 
-    SessionDialog& dialog() { return w_->sessionDialog(); }
+    SessionDialog& dialog() { return part<SessionDialog>(*w_, "sessionDialog"); }
 
     // "Утро": Аква (300 s) and Мой тест (200 s), a minute of pause after each, divided by 2:
     // 150 + 60 + 100 + 60 = 370 s. "Вечер": the two short programs (181 s, 185 s) without

@@ -11,6 +11,7 @@
 #include "link/presence.h"
 #include "link/workspace.h"
 #include "support/shipped_texts.h"
+#include "support/window_part.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -383,7 +384,8 @@ private Q_SLOTS:
         QTRY_VERIFY(window.formShown());
         QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
 
-        QCOMPARE(window.catalogue().languageId, language);
+        QCOMPARE(window.compositionView->model()->headerData(1, Qt::Horizontal).toString(),
+                 shippedText(language, QStringLiteral("330")));
         QCOMPARE(window.languageBox->count(), 3); // the hidden language is not offered
         QCOMPARE(window.languageBox->itemText(0), QStringLiteral("Русский"));
         QCOMPARE(window.languageBox->currentIndex(), language.toInt() - 1);
@@ -406,7 +408,7 @@ private Q_SLOTS:
             QVERIFY(window.catalogueTree->model()->hasChildren(
                 window.catalogueTree->model()->index(i, 0)));
         }
-        QCOMPARE(window.catalogueController().treeNodes().size(), [&] {
+        QCOMPARE(part<CatalogueController>(window, "catalogueController").treeNodes().size(), [&] {
             int n = 0;
             for (int i = 0; i < window.catalogueTree->topLevelItemCount(); ++i)
                 n += window.catalogueTree->topLevelItem(i)->childCount();
@@ -421,9 +423,9 @@ private Q_SLOTS:
     void dialogsAreLabelledToo() {
         ProgramFolder program;
         MainWindow window(optionsFor(program));
-        DeviceWriteDialog& writeDialog = window.writeDialog();
-        DeviceReadDialog& readDialog = window.readDialog();
-        AddStepDialog& addStep = window.addStepDialog();
+        auto& writeDialog = part<DeviceWriteDialog>(window, "deviceWriteDialog");
+        auto& readDialog = part<DeviceReadDialog>(window, "deviceReadDialog");
+        auto& addStep = part<AddStepDialog>(window, "addStepDialog");
         window.show();
         QTRY_VERIFY(window.formShown());
         QCOMPARE(addStep.windowTitle(), shippedText(QStringLiteral("1"), QStringLiteral("8891")));
@@ -455,7 +457,7 @@ private Q_SLOTS:
         QCOMPARE(window.catalogueTree->topLevelItem(0)->text(0),
                  shippedText(QStringLiteral("1"), QStringLiteral("8889")));
         QCOMPARE(window.catalogueTree->topLevelItem(0)->childCount(), 0);
-        QVERIFY(window.catalogueController().treeNodes().isEmpty());
+        QVERIFY(part<CatalogueController>(window, "catalogueController").treeNodes().isEmpty());
     }
 
     void newVersionPrompt_data() {

@@ -259,12 +259,13 @@ private Q_SLOTS:
             return seen;
         };
         QTRY_VERIFY_WITH_TIMEOUT(link::gatewayPresent(link::workspaceFolder()), 10000);
-        problems << watch(&window.writeDialog(), window.writeDeviceButton);
-        QCOMPARE(window.writeDialog().outcomeLabel->text().section(QLatin1Char('\n'), 0, 0),
+        auto& writeDialog = part<DeviceWriteDialog>(window, "deviceWriteDialog");
+        auto& readDialog = part<DeviceReadDialog>(window, "deviceReadDialog");
+        problems << watch(&writeDialog, window.writeDeviceButton);
+        QCOMPARE(writeDialog.outcomeLabel->text().section(QLatin1Char('\n'), 0, 0),
                  shippedText(language, QStringLiteral("8923")));
-        problems << watch(&window.readDialog(), window.readDeviceButton);
-        QCOMPARE(window.readDialog().outcomeLabel->text(),
-                 shippedText(language, QStringLiteral("9037")));
+        problems << watch(&readDialog, window.readDeviceButton);
+        QCOMPARE(readDialog.outcomeLabel->text(), shippedText(language, QStringLiteral("9037")));
         link::setPaceSpeedUp(1);
 
         if (!problems.isEmpty())

@@ -87,13 +87,21 @@ TEST(ComplexTiming, ComplexDurations) {
         const ComplexRow row{
             {}, {}, {}, QLatin1String(c.divisor), QLatin1String(c.ids), QLatin1String(c.pauses)};
         EXPECT_EQ(complexSeconds(cat, row), c.seconds) << c.divisor << " " << c.ids;
+        EXPECT_EQ(readableComplexSeconds(cat, row), c.seconds) << c.divisor << " " << c.ids;
     }
-    const ComplexRow fewerPauses{
-        {}, {}, {}, QStringLiteral("1"), QStringLiteral("181;185"), QStringLiteral("1")};
-    EXPECT_THROW(complexSeconds(cat, fewerPauses), ComplexError);
-    const ComplexRow badPause{
-        {}, {}, {}, QStringLiteral("1"), QStringLiteral("181"), QStringLiteral("1.5")};
-    EXPECT_THROW(complexSeconds(cat, badPause), ComplexError);
+    // Numbers that are not numbers: the time throws, or, asked first, is not there.
+    const std::pair<const char*, const char*> unreadable[] = {
+        {"181;185", "1"},   // fewer pauses than programs
+        {"181", "1.5"},     // a pause that is no whole number
+        {"106", "0"},       // a step whose duration is no whole number
+        {"181;106", "0;0"}, // the same after a program that reads
+    };
+    for (const auto& [ids, pauses] : unreadable) {
+        const ComplexRow row{
+            {}, {}, {}, QStringLiteral("1"), QLatin1String(ids), QLatin1String(pauses)};
+        EXPECT_THROW(complexSeconds(cat, row), ComplexError) << ids;
+        EXPECT_EQ(readableComplexSeconds(cat, row), std::nullopt) << ids;
+    }
 }
 
 TEST(ComplexTiming, TimeAsText) {

@@ -1,5 +1,8 @@
 #include "app/core/complex/complex_list.h"
 
+#include "app/core/texts/text_catalogue.h"
+#include "link/text_ids.h"
+
 #include <utility>
 
 namespace zorvane {
@@ -39,6 +42,28 @@ qint64 ComplexList::totalDuration() const {
     for (int i = 0; i < rowCount(); ++i)
         total += seconds(i);
     return total;
+}
+
+std::optional<UserMessage> listProblemsMessage(const ComplexList& list) {
+    QStringList problems;
+    int complexes = 0;
+    for (int i = 0; i < list.rowCount(); ++i) {
+        const QStringList found = list.problems(i);
+        problems << found;
+        complexes += found.isEmpty() ? 0 : 1;
+    }
+    if (problems.isEmpty())
+        return std::nullopt;
+    const Catalogue& cat = list.catalogue();
+    return boundedMessage(
+        cat,
+        catalogueText(cat, texts::ListProblems,
+                      QStringLiteral("The list holds %1 complexes; %2 problems were found in %3 "
+                                     "of them."))
+            .arg(list.rowCount())
+            .arg(problems.size())
+            .arg(complexes),
+        problems);
 }
 
 QString filterComplexName(QStringView text) {

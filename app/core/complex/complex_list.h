@@ -1,7 +1,10 @@
 #pragma once
 
 #include "app/core/complex/complex_timing.h"
+#include "app/core/texts/bounded_message.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace zorvane {
@@ -26,6 +29,8 @@ public:
     void removeAt(int i);
     void swap(int a, int b);
     void clear() { rows_.clear(); }
+    // The rows, handed over whole; the list is left empty.
+    std::vector<ComplexRow> takeRows() { return std::exchange(rows_, {}); }
 
     qint64 seconds(int i) const { return complexSeconds(cat_, row(i)); }
     qint64 totalDuration() const;
@@ -39,6 +44,10 @@ private:
     const Catalogue& cat_;
     std::vector<ComplexRow> rows_;
 };
+
+// One message that tells which complexes of the list cannot go to the device and why; nothing
+// when all can.
+std::optional<UserMessage> listProblemsMessage(const ComplexList& list);
 
 // What may stay in a complex's name: Latin and Cyrillic letters (not the capitals U+0400 to
 // U+040F), digits and spaces; everything else is dropped.

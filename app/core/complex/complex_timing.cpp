@@ -4,43 +4,110 @@
 #include "link/text_ids.h"
 
 #include <limits>
+#include <utility>
 
 namespace zorvane {
 
-qint32 toInteger(QStringView text) {
-    qint32 value = 0;
-    if (!parseWholeNumber(text, &value))
-        throw ComplexError(
-            QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
-    return value;
+namespace {
+
+QString notIntegerMessage(QStringView text) {
+    return QStringLiteral("'%1' is not a valid integer value").arg(text);
 }
 
-void throwIndexError(qsizetype index) {
-    throw ComplexError(QStringLiteral("List index out of bounds (%1)").arg(index).toStdString());
+QString indexMessage(qsizetype index) {
+    return QStringLiteral("List index out of bounds (%1)").arg(index);
 }
 
-qint32 stepSeconds(const Steps& steps, qsizetype i, const QString& programId) {
+// The workings of the times below: each answers nothing where a value is not a number, and
+// says why in *failure when it is given one.
+
+std::optional<qint32> readStepSeconds(const Steps& steps, qsizetype i, const QString& programId,
+                                      QString* failure) {
+    const auto fail = [failure](QString why) -> std::optional<qint32> {
+        if (failure)
+            *failure = std::move(why);
+        return std::nullopt;
+    };
     if (!steps.durationOk(i))
-        throw ComplexError(QStringLiteral("Program %1: the duration of step %2 is not a "
-                                          "valid integer value")
-                               .arg(programId)
-                               .arg(i + 1)
-                               .toStdString());
+        return fail(QStringLiteral("Program %1: the duration of step %2 is not a valid integer "
+                                   "value")
+                        .arg(programId)
+                        .arg(i + 1));
     const qint32 seconds = steps.duration(i);
     // Only short steps need the id, so only they can fail on it.
-    if (seconds < kStepFloorSeconds && toInteger(programId) < kFirstUserProgramId)
-        return kStepFloorSeconds;
-    return seconds;
+    if (seconds >= kStepFloorSeconds)
+        return seconds;
+    qint32 id = 0;
+    if (!parseWholeNumber(programId, &id))
+        return fail(notIntegerMessage(programId));
+    return id < kFirstUserProgramId ? kStepFloorSeconds : seconds;
 }
 
-qint64 programSeconds(const Catalogue& cat, const QString& id) {
+std::optional<qint64> readProgramSeconds(const Catalogue& cat, const QString& id,
+                                         QString* failure) {
     const std::optional<Steps> steps = cat.steps.find(id);
     if (!steps)
         return 0;
     qint64 sum = 0;
-    for (qsizetype i = 0; i < steps->size(); ++i)
-        sum += stepSeconds(*steps, i, id);
+    for (qsizetype i = 0; i < steps->size(); ++i) {
+        const std::optional<qint32> seconds = readStepSeconds(*steps, i, id, failure);
+        if (!seconds)
+            return std::nullopt;
+        sum += *seconds;
+    }
     return sum;
+}
+
+std::optional<qint64> readComplexSeconds(const Catalogue& cat, const ComplexRow& row,
+                                         QString* failure) {
+    const QStringList ids = row.idList();
+    const QStringList pauses = row.pauseList();
+    qint32 divisor = 1;
+    divisorValid(row.divisor, &divisor);
+    qint64 sum = 0;
+    for (qsizetype j = 0; j < ids.size(); ++j) {
+        const std::optional<qint64> program = readProgramSeconds(cat, ids[j], failure);
+        if (!program)
+            return std::nullopt;
+        sum += *program / divisor;
+        qint32 pause = 0;
+        if (j >= pauses.size() || !parseWholeNumber(pauses[j], &pause)) {
+            if (failure)
+                *failure = j >= pauses.size() ? indexMessage(j) : notIntegerMessage(pauses[j]);
+            return std::nullopt;
+        }
+        sum += qint64(pause) * 60;
+    }
+    return sum;
+}
+
+template <typename T> T orThrow(const std::optional<T>& value, const QString& failure) {
+    if (!value)
+        throw ComplexError(failure.toStdString());
+    return *value;
+}
+
+} // namespace
+
+qint32 toInteger(QStringView text) {
+    qint32 value = 0;
+    if (!parseWholeNumber(text, &value))
+        throw ComplexError(notIntegerMessage(text).toStdString());
+    return value;
+}
+
+void throwIndexError(qsizetype index) {
+    throw ComplexError(indexMessage(index).toStdString());
+}
+
+qint32 stepSeconds(const Steps& steps, qsizetype i, const QString& programId) {
+    QString failure;
+    return orThrow(readStepSeconds(steps, i, programId, &failure), failure);
+}
+
+qint64 programSeconds(const Catalogue& cat, const QString& id) {
+    QString failure;
+    return orThrow(readProgramSeconds(cat, id, &failure), failure);
 }
 
 qint64 rowSeconds(const Catalogue& cat, const QString& id, qint64 pause, qint32 divisor) {
@@ -85,18 +152,12 @@ bool divisorValid(QStringView divisor, qint32* value) {
 }
 
 qint64 complexSeconds(const Catalogue& cat, const ComplexRow& row) {
-    const QStringList ids = row.idList();
-    const QStringList pauses = row.pauseList();
-    qint32 divisor = 1;
-    divisorValid(row.divisor, &divisor);
-    qint64 sum = 0;
-    for (qsizetype j = 0; j < ids.size(); ++j) {
-        sum += programSeconds(cat, ids[j]) / divisor;
-        if (j >= pauses.size())
-            throwIndexError(j);
-        sum += qint64(toInteger(pauses[j])) * 60;
-    }
-    return sum;
+    QString failure;
+    return orThrow(readComplexSeconds(cat, row, &failure), failure);
+}
+
+std::optional<qint64> readableComplexSeconds(const Catalogue& cat, const ComplexRow& row) {
+    return readComplexSeconds(cat, row, nullptr);
 }
 
 QStringList complexProblems(const Catalogue& cat, const ComplexRow& row, int position) {

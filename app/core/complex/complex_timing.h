@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <optional>
 #include <stdexcept>
 
 namespace zorvane {
@@ -54,8 +55,11 @@ bool programKnown(const Catalogue& cat, const QString& id);
 bool divisorValid(QStringView divisor, qint32* value = nullptr);
 
 // Time of a complex: each program's time divided by the divisor, plus every pause. A divisor
-// that is not a positive whole number counts as 1.
+// that is not a positive whole number counts as 1. Throws ComplexError for a pause or a step's
+// duration that is not a whole number, or a program without its pause.
 qint64 complexSeconds(const Catalogue& cat, const ComplexRow& row);
+// The same, or nothing where complexSeconds would throw.
+std::optional<qint64> readableComplexSeconds(const Catalogue& cat, const ComplexRow& row);
 
 // What keeps a complex from going to the device, one message per fault naming the complex and
 // its position in the list; empty when there is none.

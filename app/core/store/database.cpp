@@ -54,6 +54,10 @@ void Database::exec(const QString& sql) {
     }
 }
 
+bool Database::tryExec(const QString& sql) noexcept {
+    return sqlite3_exec(db_, utf8(sql).constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 void Database::exec(const QString& sql, const QStringList& values) {
     Statement st = prepare(sql);
     st.bindAll(values);
@@ -198,12 +202,10 @@ Transaction::Transaction(Database& db) : db_(db) {
 }
 
 Transaction::~Transaction() {
-    if (!done_ && db_.inTransaction()) {
-        try {
-            db_.exec(QStringLiteral("ROLLBACK"));
-        } catch (const DatabaseError&) {
-        }
-    }
+    // A rollback that fails leaves the transaction to SQLite, which rolls it back when the
+    // connection closes.
+    if (!done_ && db_.inTransaction())
+        db_.tryExec(QStringLiteral("ROLLBACK"));
 }
 
 void Transaction::commit() {

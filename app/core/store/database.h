@@ -45,6 +45,8 @@ public:
 
     // Runs one or more statements without parameters.
     void exec(const QString& sql);
+    // The same where a failure has nowhere to go (a destructor): false when it failed.
+    bool tryExec(const QString& sql) noexcept;
     // Runs one statement, binding every value as text by position.
     void exec(const QString& sql, const QStringList& values);
     Statement prepare(const QString& sql);

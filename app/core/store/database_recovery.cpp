@@ -48,12 +48,12 @@ struct UserRows {
 
 // The named columns of a table, in rowid order, as many rows as can be read before the file
 // fails. A column the table lacks reads as empty; the first one (the program) must be there.
-void readRows(Database& db, const char* table, const QStringList& wanted,
-              std::vector<QStringList>& out) {
+std::vector<QStringList> readRows(Database& db, const char* table, const QStringList& wanted) {
+    std::vector<QStringList> rows;
     try {
         const QStringList present = columnsOf(db, table);
         if (!present.contains(wanted.first()))
-            return;
+            return rows;
         QStringList select;
         for (const QString& column : wanted)
             select << (present.contains(column) ? QLatin1Char('"') + column + QLatin1Char('"')
@@ -64,21 +64,28 @@ void readRows(Database& db, const char* table, const QStringList& wanted,
             QStringList row;
             for (int c = 0; c < wanted.size(); ++c)
                 row << st.text(c);
-            out.push_back(std::move(row));
+            rows.push_back(std::move(row));
         }
     } catch (const DatabaseError&) {
+        // The damage ends the reading: the rows read before it are what can be saved.
+        return rows;
     }
+    return rows;
 }
 
 UserRows readUserRows(const QString& file) {
-    UserRows rows;
     try {
         Database db(file);
-        readRows(db, "my_groups", {"id", "prog_id", "name", "name1", "description"}, rows.programs);
-        readRows(db, "my_frequences", {"my_group_id", "value", "duration", "order_id"}, rows.steps);
+        UserRows rows;
+        rows.programs =
+            readRows(db, "my_groups", {"id", "prog_id", "name", "name1", "description"});
+        rows.steps =
+            readRows(db, "my_frequences", {"my_group_id", "value", "duration", "order_id"});
+        return rows;
     } catch (const DatabaseError&) {
+        // A file that does not even open has no rows to save.
+        return {};
     }
-    return rows;
 }
 
 QString freeName(const QString& base) {

@@ -1,10 +1,12 @@
 #include "app/gui/complex/complex_models.h"
 
-#include "app/core/complex/complex_list.h"
-#include "app/core/complex/composition.h"
-
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QTimer>
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
 
 namespace zorvane {
 
@@ -15,45 +17,78 @@ const char* const kChosen = "pauseChosen";
 
 } // namespace
 
-int StoreTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : shownRows_;
+int NumberedTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(numbers_.size());
 }
 
-QVariant StoreTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant NumberedTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     return headers_.value(section);
 }
 
-void StoreTableModel::sync() {
-    // Rows only come and go at the end; every other change is a re-read of the cells.
-    const int wanted = storeRows();
-    if (wanted > shownRows_) {
-        beginInsertRows({}, shownRows_, wanted - 1);
-        shownRows_ = wanted;
-        endInsertRows();
-    } else if (wanted < shownRows_) {
-        beginRemoveRows({}, wanted, shownRows_ - 1);
-        shownRows_ = wanted;
-        endRemoveRows();
-    }
-    if (shownRows_ > 0)
-        Q_EMIT dataChanged(index(0, 0), index(shownRows_ - 1, columnCount() - 1));
-}
-
-void StoreTableModel::relabel(const QStringList& headers) {
+void NumberedTableModel::relabel(const QStringList& headers) {
     headers_ = headers;
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
-CompositionModel::CompositionModel(const Composition& composition, GetValue get, SetValue set,
-                                   QObject* parent)
-    : StoreTableModel(parent), composition_(composition), get_(std::move(get)),
-      set_(std::move(set)) {}
-
-int CompositionModel::storeRows() const {
-    return composition_.rowCount();
+void NumberedTableModel::rowsAppended(int storeRows) {
+    const int shown = rowCount();
+    if (storeRows <= shown)
+        return;
+    beginInsertRows({}, shown, storeRows - 1);
+    numbers_.resize(size_t(storeRows));
+    std::iota(numbers_.begin() + shown, numbers_.end(), shown + 1);
+    endInsertRows();
 }
+
+void NumberedTableModel::rowsReplaced(int storeRows) {
+    const int kept = std::min(rowCount(), storeRows);
+    if (storeRows < rowCount()) {
+        beginRemoveRows({}, storeRows, rowCount() - 1);
+        numbers_.resize(size_t(storeRows));
+        endRemoveRows();
+    }
+    if (kept > 0)
+        cellsChanged(0, kept - 1, 1, columnCount() - 1);
+    rowsAppended(storeRows);
+}
+
+void NumberedTableModel::cellsChanged(int firstRow, int lastRow, int firstColumn, int lastColumn) {
+    if (firstRow <= lastRow)
+        Q_EMIT dataChanged(index(firstRow, firstColumn), index(lastRow, lastColumn));
+}
+
+void NumberedTableModel::removeRowBy(int row, const std::function<void()>& change) {
+    beginRemoveRows({}, row, row);
+    const auto announce = qScopeGuard([&] {
+        numbers_.erase(numbers_.begin() + row);
+        endRemoveRows();
+        renumber(row, rowCount() - 1);
+    });
+    change();
+}
+
+void NumberedTableModel::moveRowDownBy(int row, const std::function<void()>& change) {
+    beginMoveRows({}, row, row, {}, row + 2);
+    const auto announce = qScopeGuard([&] {
+        std::swap(numbers_[size_t(row)], numbers_[size_t(row) + 1]);
+        endMoveRows();
+        renumber(row, row + 1);
+    });
+    change();
+}
+
+void NumberedTableModel::renumber(int firstRow, int lastRow) {
+    for (int row = firstRow; row <= lastRow; ++row)
+        numbers_[size_t(row)] = row + 1;
+    cellsChanged(firstRow, lastRow, 0, 0);
+}
+
+CompositionModel::CompositionModel(const Catalogue& catalogue, GetValue get, SetValue set,
+                                   QObject* parent)
+    : NumberedTableModel(parent), composition_(catalogue), get_(std::move(get)),
+      set_(std::move(set)) {}
 
 int CompositionModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : Composition::kGridColumns;
@@ -66,6 +101,8 @@ QVariant CompositionModel::data(const QModelIndex& index, int role) const {
         return index.column() == kPauseColumn ? QVariant() : data(index, Qt::DisplayRole);
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
+    if (index.column() == 0)
+        return number(index.row());
     QVariant value;
     get_(index.column(), index.row(), value);
     if (index.column() != kPauseColumn)
@@ -91,12 +128,58 @@ Qt::ItemFlags CompositionModel::flags(const QModelIndex& index) const {
     return f;
 }
 
-ComplexListModel::ComplexListModel(const ComplexList& list, QObject* parent)
-    : StoreTableModel(parent), list_(list) {}
-
-int ComplexListModel::storeRows() const {
-    return list_.rowCount();
+void CompositionModel::setCell(int col, int row, const QVariant& value) {
+    composition_.cell(col, row) = value;
+    cellsChanged(row, row, col, col);
 }
+
+bool CompositionModel::append(const QString& name, const QString& id, qint64* total) {
+    if (!composition_.append(name, id, total))
+        return false;
+    rowsAppended(composition_.rowCount());
+    return true;
+}
+
+qint64 CompositionModel::choosePause(int row, int item) {
+    // Every row's pause and time may change, also when a time cannot be worked out part way.
+    const auto announce = qScopeGuard([this] { cellsChanged(0, rowCount() - 1, 2, 3); });
+    return composition_.choosePause(row, item);
+}
+
+bool CompositionModel::moveUp(int row) {
+    if (row <= 0 || row >= rowCount())
+        return false;
+    moveRowDownBy(row - 1, [&] { composition_.moveUp(row); });
+    return true;
+}
+
+bool CompositionModel::moveDown(int row) {
+    if (row < 0 || row >= rowCount() - 1)
+        return false;
+    moveRowDownBy(row, [&] { composition_.moveDown(row); });
+    return true;
+}
+
+qint64 CompositionModel::remove(int row) {
+    if (row < 0 || row >= rowCount())
+        return 0;
+    qint64 total = 0;
+    removeRowBy(row, [&] { total = composition_.remove(row); });
+    return total;
+}
+
+qint64 CompositionModel::load(const std::vector<Composition::Item>& items) {
+    const auto announce = qScopeGuard([this] { rowsReplaced(composition_.rowCount()); });
+    return composition_.load(items);
+}
+
+qint64 CompositionModel::relabelRows() {
+    const auto announce = qScopeGuard([this] { cellsChanged(0, rowCount() - 1, 1, 2); });
+    return composition_.relabel();
+}
+
+ComplexListModel::ComplexListModel(const Catalogue& catalogue, QObject* parent)
+    : NumberedTableModel(parent), list_(catalogue) {}
 
 int ComplexListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ComplexList::kColumns;
@@ -106,7 +189,56 @@ QVariant ComplexListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid) || index.row() >= list_.rowCount() ||
         (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole))
         return {};
-    return list_.cell(index.column(), index.row());
+    return index.column() == 0 ? number(index.row()) : list_.cell(index.column(), index.row());
+}
+
+void ComplexListModel::append(ComplexRow row) {
+    list_.append(std::move(row));
+    rowsAppended(list_.rowCount());
+}
+
+void ComplexListModel::remove(int row) {
+    if (row < 0 || row >= rowCount())
+        return;
+    removeRowBy(row, [&] { list_.removeAt(row); });
+}
+
+bool ComplexListModel::moveUp(int row) {
+    if (row <= 0 || row >= rowCount())
+        return false;
+    moveRowDownBy(row - 1, [&] { list_.swap(row - 1, row); });
+    return true;
+}
+
+bool ComplexListModel::moveDown(int row) {
+    if (row < 0 || row >= rowCount() - 1)
+        return false;
+    moveRowDownBy(row, [&] { list_.swap(row, row + 1); });
+    return true;
+}
+
+void ComplexListModel::setDivisor(int row, const QString& divisor) {
+    list_.row(row).divisor = divisor;
+    cellsChanged(row, row, kDivisorColumn, kDivisorColumn);
+}
+
+void ComplexListModel::setTime(int row, const QString& time) {
+    list_.row(row).time = time;
+    cellsChanged(row, row, kTimeColumn, kTimeColumn);
+}
+
+void ComplexListModel::retime(const std::function<QString(const ComplexRow& row)>& timeOf) {
+    int row = 0;
+    const auto announce = qScopeGuard([&] { cellsChanged(0, row - 1, kTimeColumn, kTimeColumn); });
+    for (; row < list_.rowCount(); ++row)
+        list_.row(row).time = timeOf(list_.row(row));
+}
+
+void ComplexListModel::replace(std::vector<ComplexRow> rows) {
+    list_.clear();
+    for (ComplexRow& row : rows)
+        list_.append(std::move(row));
+    rowsReplaced(list_.rowCount());
 }
 
 QString DivisorDelegate::displayText(const QVariant& value, const QLocale&) const {

@@ -3,7 +3,7 @@
 #include "app/core/device/device_texts.h"
 #include "app/core/device/device_usage.h"
 #include "app/core/texts/text_catalogue.h"
-#include "app/gui/complex/complex_editor.h"
+#include "app/gui/complex/complex_list_editor.h"
 #include "app/gui/device/device_gauge.h"
 #include "app/gui/device/device_read_dialog.h"
 #include "app/gui/device/device_write_dialog.h"
@@ -55,14 +55,14 @@ QString joinLines(const QString& first, const QString& second) {
 
 DeviceListTransfer::DeviceListTransfer(QWidget* window, const DeviceButtons& buttons,
                                        DeviceWriteDialog& writeDialog, DeviceReadDialog& readDialog,
-                                       const Catalogue& catalogue, ComplexEditor& editor)
+                                       const Catalogue& catalogue, ComplexListEditor& listEditor)
     : QObject(window), window_(window), buttons_(buttons), writeDialog_(writeDialog),
-      readDialog_(readDialog), cat_(catalogue), editor_(editor) {
+      readDialog_(readDialog), cat_(catalogue), listEditor_(listEditor) {
     connect(buttons.writeDeviceButton, &ui::ImageButton::clicked, this,
             &DeviceListTransfer::writeListToDevice);
     connect(buttons.readDeviceButton, &ui::ImageButton::clicked, this,
             &DeviceListTransfer::readListFromDevice);
-    connect(&editor_, &ComplexEditor::listEdited, this, &DeviceListTransfer::refreshGauge);
+    connect(&listEditor_, &ComplexListEditor::listEdited, this, &DeviceListTransfer::refreshGauge);
 }
 
 QStringList DeviceListTransfer::Load::complexTexts() const {
@@ -73,7 +73,7 @@ QStringList DeviceListTransfer::Load::complexTexts() const {
 }
 
 DeviceListTransfer::Load DeviceListTransfer::buildLoad(bool skipBroken) const {
-    const ComplexList& list = editor_.list();
+    const ComplexList& list = listEditor_.list();
     const DeviceTexts texts(cat_);
     Load load;
     for (int r = 0; r < list.rowCount(); ++r) {
@@ -125,7 +125,7 @@ void DeviceListTransfer::refreshGauge() {
                               "The list does not fit into the device: remove some complexes.");
     buttons_.writeDeviceButton->setToolTip(
         joinLines(text(texts::WriteListTooltip, "Write the list to the device"), writes));
-    const int rows = editor_.list().rowCount();
+    const int rows = listEditor_.list().rowCount();
     buttons_.readDeviceButton->setToolTip(joinLines(
         text(texts::ReadListTooltip, "Read the list from the device"),
         rows > 0 ? text(texts::DeviceReplacesList,
@@ -136,7 +136,7 @@ void DeviceListTransfer::refreshGauge() {
 
 void DeviceListTransfer::writeListToDevice() {
     ui::guarded(window_, [this] {
-        if (editor_.list().rowCount() == 0)
+        if (listEditor_.list().rowCount() == 0)
             return;
         // Everything is built before the dialog's lists are touched, so a failure leaves them.
         Load load = buildLoad(false);
@@ -185,21 +185,21 @@ void DeviceListTransfer::readListFromDevice() {
         const QStringList lines = readDialog_.deviceTexts;
         if (lines.isEmpty())
             return;
-        ComplexList& list = editor_.list();
-        list.clear();
-        const auto show = [this] {
-            editor_.listChanged();
-            editor_.showListTotal(false);
+        std::vector<ComplexRow> rows;
+        const auto show = [this, &rows] {
+            listEditor_.replaceRows(std::move(rows));
+            listEditor_.showListTotal(false);
         };
         try {
             for (const QString& line : lines)
-                list.append(rowFromDevice(cat_, line));
+                rows.push_back(rowFromDevice(cat_, line));
         } catch (...) {
             show(); // the rows read until then stay
             throw;
         }
         show();
-        editor_.reportRowProblems();
+        if (const std::optional<UserMessage> problems = listProblemsMessage(listEditor_.list()))
+            ui::showMessage(window_, problems->text, problems->details);
     });
 }
 

@@ -7,7 +7,7 @@ class QWidget;
 namespace zorvane {
 
 struct Catalogue;
-class ComplexEditor;
+class ComplexListEditor;
 class DeviceGauge;
 class DeviceReadDialog;
 class DeviceWriteDialog;
@@ -32,7 +32,7 @@ public:
     // Messages appear over `window`, the parent.
     DeviceListTransfer(QWidget* window, const DeviceButtons& buttons,
                        DeviceWriteDialog& writeDialog, DeviceReadDialog& readDialog,
-                       const Catalogue& catalogue, ComplexEditor& editor);
+                       const Catalogue& catalogue, ComplexListEditor& listEditor);
 
     void writeListToDevice();
     void readListFromDevice();
@@ -57,7 +57,7 @@ private:
     DeviceWriteDialog& writeDialog_;
     DeviceReadDialog& readDialog_;
     const Catalogue& cat_;
-    ComplexEditor& editor_;
+    ComplexListEditor& listEditor_;
 };
 
 } // namespace zorvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <exception>
@@ -34,6 +35,16 @@ template <typename F> void guarded(QWidget* parent, F&& body) {
     } catch (const std::exception& e) {
         showMessage(parent, QString::fromUtf8(e.what()));
     }
+}
+
+// Connects a signal to a handler of `receiver` that runs guarded, its errors shown over
+// `parent`.
+template <typename Sender, typename Signal, typename Receiver>
+void connectGuarded(QWidget* parent, const Sender* sender, Signal signal, Receiver* receiver,
+                    void (Receiver::*handler)()) {
+    QObject::connect(sender, signal, receiver, [parent, receiver, handler] {
+        guarded(parent, [receiver, handler] { (receiver->*handler)(); });
+    });
 }
 
 } // namespace zorvane::ui

@@ -1,0 +1,26 @@
+#include "app/gui/complex/complex_area.h"
+
+#include "app/gui/complex/complex_list_editor.h"
+#include "app/gui/complex/composition_editor.h"
+#include "app/gui/complex/list_files.h"
+
+namespace zorvane {
+
+WorkInProgress ComplexArea::workInProgress() const {
+    WorkInProgress work;
+    work.listFile = files->file();
+    work.complexName = list->complexName();
+    work.composition = composition->items();
+    const ComplexList& rows = list->list();
+    for (int row = 0; row < rows.rowCount(); ++row)
+        work.list.push_back(rows.row(row));
+    return work;
+}
+
+void ComplexArea::restore(const WorkInProgress& work) const {
+    files->restore(work.listFile);
+    composition->restore(work.composition);
+    list->restore(work.complexName, work.list);
+}
+
+} // namespace zorvane

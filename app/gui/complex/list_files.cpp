@@ -1,0 +1,99 @@
+#include "app/gui/complex/list_files.h"
+
+#include "app/core/complex/complex_file.h"
+#include "app/gui/complex/complex_list_editor.h"
+#include "app/gui/widgets/file_dialogs.h"
+#include "app/gui/widgets/image_button.h"
+#include "app/gui/widgets/messages.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QScopeGuard>
+
+namespace zorvane {
+
+namespace {
+
+const QString kListFilter = QStringLiteral("complexes (*.csv)");
+
+QString fileError(const char* what, const QString& path, const QFileDevice& file) {
+    return QStringLiteral("%1 \"%2\". %3").arg(QLatin1String(what), path, file.errorString());
+}
+
+} // namespace
+
+ListFiles::ListFiles(QWidget* window, const ListFileButtons& buttons, const Catalogue& catalogue,
+                     ComplexListEditor& listEditor)
+    : QObject(window), window_(window), cat_(catalogue), listEditor_(listEditor),
+      clock_([] { return QDateTime::currentDateTime(); }) {
+    ui::connectGuarded(window_, buttons.openListButton, &ui::ImageButton::clicked, this,
+                       &ListFiles::openList);
+    ui::connectGuarded(window_, buttons.saveListButton, &ui::ImageButton::clicked, this,
+                       &ListFiles::saveList);
+}
+
+void ListFiles::saveList() {
+    const ComplexList& list = listEditor_.list();
+    if (list.rowCount() == 0)
+        return;
+    for (int i = 0; i < list.rowCount(); ++i) {
+        const QString reason = unsavableReason(cat_, list.row(i));
+        if (!reason.isEmpty()) {
+            ui::showMessage(window_, reason);
+            return;
+        }
+    }
+    ui::FileDialogRequest request;
+    request.kind = ui::FileDialogRequest::Save;
+    request.suggestedName = suggestedFileName(cat_, clock_());
+    request.filter = kListFilter;
+    request.defaultSuffix = QStringLiteral("csv");
+    request.folder = ui::startFolder(file_);
+    const QString path = ui::askFileName(window_, request);
+    if (path.isEmpty())
+        return;
+    file_ = path;
+    Q_EMIT edited();
+    // Built whole first and then swapped in for the old file, so that a failure at any point
+    // leaves the old file exactly as it was.
+    const QByteArray content = complexFileContent(list);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ComplexError(fileError("Cannot create file", path, file).toStdString());
+    if (file.write(content) != content.size() || !file.commit())
+        throw ComplexError(fileError("Cannot write file", path, file).toStdString());
+}
+
+void ListFiles::openList() {
+    ui::FileDialogRequest request;
+    request.filter = kListFilter + QStringLiteral(";;") + ui::allFilesFilter();
+    request.folder = ui::startFolder(file_);
+    const QString path = ui::askFileName(window_, request);
+    if (path.isEmpty())
+        return;
+    file_ = path;
+    // The list empties at once; that change keeps the new file with the work in progress too.
+    listEditor_.replaceRows({});
+    listEditor_.showTotal(0);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ComplexError(fileError("Cannot open file", path, file).toStdString());
+    const QStringList rows = complexFileRows(file.readAll());
+    ComplexList read(cat_);
+    qint64 total = -1;
+    {
+        // When the reading stops part way, the rows read so far stay, and the total is theirs:
+        // the row it stopped in shows no time and counts nothing.
+        const auto show = qScopeGuard([this, &read, &total] {
+            listEditor_.replaceRows(read.takeRows());
+            if (total < 0)
+                total = listEditor_.shownRowsTotal();
+            listEditor_.showTotal(total);
+        });
+        total = readComplexRows(cat_, rows, read);
+    }
+    if (const std::optional<UserMessage> problems = listProblemsMessage(listEditor_.list()))
+        ui::showMessage(window_, problems->text, problems->details);
+}
+
+} // namespace zorvane
