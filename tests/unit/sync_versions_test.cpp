@@ -96,7 +96,7 @@ TEST_F(Versions, RecordsAMissingOrChangedVersionAndLeavesAnEqualOne) {
     cat = Catalogue{};
     CatalogueSync& t = start(withoutLanguages);
     const int before = sqlite3_total_changes(db.handle());
-    EXPECT_ANY_THROW(t.recordServiceVersion(QStringLiteral("libraries")));
+    EXPECT_FALSE(t.recordServiceVersion(QStringLiteral("libraries")));
     EXPECT_EQ(sqlite3_total_changes(db.handle()), before);
 }
 

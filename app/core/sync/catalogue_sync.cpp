@@ -77,10 +77,10 @@ bool CatalogueSync::versionUpToDate(const QString& name) const {
     return local && remote && *local == *remote;
 }
 
-void CatalogueSync::recordServiceVersion(const QString& name) {
+bool CatalogueSync::recordServiceVersion(const QString& name) {
     const QString* remote = cat_.serviceVersions.find(name);
     if (!remote)
-        throw std::runtime_error("the service named no version for " + name.toStdString());
+        return false;
     const QString version = *remote;
     const QString* local = cat_.localVersions.find(name);
     if (!local) {
@@ -106,6 +106,7 @@ void CatalogueSync::recordServiceVersion(const QString& name) {
             });
         }
     }
+    return true;
 }
 
 bool CatalogueSync::newVersionAnnounced() const {
@@ -130,14 +131,12 @@ bool CatalogueSync::refresh(const DataSet& set, LoadContext& load) {
     bool replaced = false;
     try {
         replaced = set.refresh(load, *reply.body);
-        if (replaced)
-            recordServiceVersion(set.name);
     } catch (const DatabaseError& e) {
         refreshBrokenOff(set.name, e);
-    } catch (const std::exception&) {
-        // A version the service did not name ends the attempt without a word; the data
-        // set is asked for again at the next load.
+        return false;
     }
+    if (replaced)
+        recordServiceVersion(set.name);
     return replaced;
 }
 

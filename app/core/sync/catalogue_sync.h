@@ -40,8 +40,9 @@ public:
     void askServiceVersions();
     void readLocalVersions();
     bool versionUpToDate(const QString& name) const;
-    // Records the service's version of a data set; throws when the service named none.
-    void recordServiceVersion(const QString& name);
+    // Records the service's version of a data set. False when the service named none: then
+    // nothing is recorded, and the data set is asked for again at the next load.
+    bool recordServiceVersion(const QString& name);
     // True when the service announces an application version other than ours.
     bool newVersionAnnounced() const;
 
