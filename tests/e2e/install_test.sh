@@ -10,15 +10,20 @@ trap 'rm -rf "$scratch"' EXIT
 chmod 755 "$scratch"
 mkdir "$scratch/home" "$scratch/prefix"
 
-# Runs a command as the normal user, in place of the calling shell.
+# Runs a command as the normal user, in place of the calling shell. The sanitizers' settings
+# go through, so that a sanitized build's programs report where the test run collects reports.
 run() {
     if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
         exec setpriv --reuid=4242 --regid=4242 --clear-groups \
             env -i HOME="$scratch/home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen \
-            ZORVANE_SERVICE_URL=http://127.0.0.1:9 "$@"
+            ZORVANE_SERVICE_URL=http://127.0.0.1:9 \
+            ${ASAN_OPTIONS+"ASAN_OPTIONS=$ASAN_OPTIONS"} \
+            ${UBSAN_OPTIONS+"UBSAN_OPTIONS=$UBSAN_OPTIONS"} "$@"
     else
         exec env -i HOME="$scratch/home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen \
-            ZORVANE_SERVICE_URL=http://127.0.0.1:9 "$@"
+            ZORVANE_SERVICE_URL=http://127.0.0.1:9 \
+            ${ASAN_OPTIONS+"ASAN_OPTIONS=$ASAN_OPTIONS"} \
+            ${UBSAN_OPTIONS+"UBSAN_OPTIONS=$UBSAN_OPTIONS"} "$@"
     fi
 }
 if [ "$(id -u)" -eq 0 ]; then
