@@ -6,7 +6,19 @@
 set -eu
 build=$1
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# Every program started from the prefix (Zorvane, the gateway it started) ends with the test,
+# also after a failed check: one left running would keep ctest waiting on its output.
+end_programs() {
+    for exe in /proc/[0-9]*/exe; do
+        case "$(readlink "$exe" 2>/dev/null)" in
+        "$scratch/prefix/"*)
+            pid=${exe#/proc/}
+            kill -KILL "${pid%/exe}" 2>/dev/null || true
+            ;;
+        esac
+    done
+}
+trap 'end_programs; rm -rf "$scratch"' EXIT
 chmod 755 "$scratch"
 mkdir "$scratch/home" "$scratch/prefix"
 
