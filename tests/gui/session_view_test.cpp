@@ -186,6 +186,7 @@ private Q_SLOTS:
         bool tipInPause = true;
         const SessionTimeline::Step* hoveredInPause = nullptr;
         QVERIFY(openSession([&](SessionDialog& view) {
+            QVERIFY(view.windowHandle()); // the pointer moves through the shown window
             SessionChart* chart = view.chart;
             const auto& programs = chart->timeline().complexes.at(0).programs;
             // Through the dialog's window, as the platform delivers a pointer that moves.
