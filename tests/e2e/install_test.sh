@@ -12,8 +12,8 @@ end_programs() {
     for exe in /proc/[0-9]*/exe; do
         case "$(readlink "$exe" 2>/dev/null)" in
         "$scratch/prefix/"*)
-            pid=${exe#/proc/}
-            kill -KILL "${pid%/exe}" 2>/dev/null || true
+            process=${exe#/proc/}
+            kill -KILL "${process%/exe}" 2>/dev/null || true
             ;;
         esac
     done
