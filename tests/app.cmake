@@ -35,10 +35,12 @@ zorvane_add_test(window_fit_test LABEL gui TIMEOUT 300
     SOURCES gui/window_fit_test.cpp gui/complex_fixture.h
     LIBS zorvane_forms zorvane_resources SQLite::SQLite3)
 add_dependencies(window_fit_test Gateway shipped_database)
+zorvane_qt_test_command(window_fit_command window_fit_test)
 foreach(scale 125 150)
-    add_test(NAME window_fit_test_${scale} COMMAND window_fit_test)
+    add_test(NAME window_fit_test_${scale} COMMAND ${window_fit_command})
     math(EXPR factor_whole "${scale} / 100")
     math(EXPR factor_part "${scale} % 100")
     set_tests_properties(window_fit_test_${scale} PROPERTIES LABELS gui TIMEOUT 300
+        SKIP_RETURN_CODE ${ZORVANE_SKIP_EXIT_CODE}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZORVANE_SERVICE_URL=http://127.0.0.1:9;QT_SCALE_FACTOR=${factor_whole}.${factor_part}")
 endforeach()

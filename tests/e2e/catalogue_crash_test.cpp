@@ -7,6 +7,7 @@
 
 #include "support/catalogue_service.h"
 #include "support/sqlite_rows.h"
+#include "support/stray_gateways.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -107,6 +108,9 @@ TEST(CatalogueCrash, AKillPartWayLeavesEveryTableOldOrNewAndTheNextRunCompletes)
         ASSERT_TRUE(zorvane.waitForStarted());
     };
     const fs::path journal = workspace / "system.dll-journal";
+    // The gateway the first Zorvane started serves every round; it goes with the test, also
+    // when a check fails.
+    const GatewayGuard gateway(QString::fromStdString(workspace.string()) + '/');
 
     // Round n kills at the n-th write transaction seen; each round's restart goes on where the
     // last one was cut off, so the kills fall into different data sets.
@@ -157,7 +161,6 @@ TEST(CatalogueCrash, AKillPartWayLeavesEveryTableOldOrNewAndTheNextRunCompletes)
     EXPECT_TRUE(zorvane.waitForFinished(30000));
     EXPECT_EQ(catalogueDigests(file), after);
     EXPECT_EQ(userRows(file), user);
-    zorvane::link::closeGateway(QString::fromStdString(workspace.string()) + '/');
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
 #include <csignal>
 #include <thread>
 
@@ -84,6 +85,9 @@ private:
     Seen run(ui::ImageButton* button, Dialog* dialog, std::function<void(Dialog*)> during = {},
              std::function<void(Dialog*)> after = {});
     static QString t(const char* id) { return ru(id); }
+    // Between runs, a dialog is not expected: one that opens is counted, fails the test and is
+    // closed at once, where a real modal loop would wait for a user until the time-out.
+    void refuseDialogs();
 
     std::unique_ptr<Workspace> ws_;
     std::unique_ptr<Answers> answers_;
@@ -104,11 +108,22 @@ void DeviceDialogTest::init() {
         QVERIFY(QFile::link(ws_->path(QStringLiteral("no-such-tty")),
                             workspace() + QStringLiteral("ports/COM%1").arg(n)));
     modalRuns_ = 0;
+    refuseDialogs();
+}
+
+void DeviceDialogTest::refuseDialogs() {
+    ui::setModalHook([this](QDialog* dialog) {
+        ++modalRuns_;
+        QTest::qFail(qPrintable(QStringLiteral("a dialog opened: ") + dialog->objectName()),
+                     __FILE__, __LINE__);
+        return int(QDialog::Rejected);
+    });
 }
 
 void DeviceDialogTest::cleanup() {
     ui::setModalHook({});
-    window_.reset(); // closes the gateway
+    qunsetenv("ZORVANE_DEVICE_EMULATOR");
+    window_.reset();
     for (auto* p : {&gateway_, &emulator_})
         if (*p && (*p)->state() != QProcess::NotRunning) {
             (*p)->kill();
@@ -117,7 +132,7 @@ void DeviceDialogTest::cleanup() {
     gateway_.reset();
     emulator_.reset();
     answers_.reset();
-    ws_.reset();
+    ws_.reset(); // and with it any gateway a window started
     link::setPaceSpeedUp(1);
 }
 
@@ -200,8 +215,12 @@ Seen DeviceDialogTest::run(ui::ImageButton* button, Dialog* dialog,
     // the outcome is looked at and the button pressed, which closes it.
     bool opened = false;
     bool ended = false;
-    ui::setModalHook([&](QDialog*) {
+    ui::setModalHook([&](QDialog* shown) {
         ++modalRuns_;
+        if (shown != dialog) {
+            QTest::qFail("another dialog opened", __FILE__, __LINE__);
+            return int(QDialog::Rejected);
+        }
         opened = true;
         const auto endedConnection = QObject::connect(
             dialog, &Dialog::sequenceEnded, dialog,
@@ -229,7 +248,7 @@ Seen DeviceDialogTest::run(ui::ImageButton* button, Dialog* dialog,
         return result;
     });
     click(button);
-    ui::setModalHook({});
+    refuseDialogs();
     if (!opened)
         QTest::qFail("the button opened no dialog", __FILE__, __LINE__);
     else if (!ended)
@@ -479,21 +498,28 @@ void DeviceDialogTest::gatewayKilledWhileWritingIsStartedAgain() {
     // once the gateway has cleared the device.
     const qint64 pid = gateway_->processId();
     const QString log = workspace() + QStringLiteral("gateway.log");
-    std::thread killer([pid, log] {
-        for (;;) {
+    // It gives up when run() does, so that a write that never clears the device fails the test
+    // instead of keeping it waiting.
+    std::atomic<bool> killed = false;
+    std::thread killer([pid, log, &killed] {
+        const QDeadlineTimer deadline(120000);
+        while (!deadline.hasExpired()) {
             QFile file(log);
-            if (file.open(QIODevice::ReadOnly) && file.readAll().contains("the device was cleared"))
-                break;
+            if (file.open(QIODevice::ReadOnly) &&
+                file.readAll().contains("the device was cleared")) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                killed = ::kill(pid_t(pid), SIGKILL) == 0;
+                return;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ::kill(pid_t(pid), SIGKILL);
     });
     run<DeviceWriteDialog>(
         window_->writeDeviceButton, writeDialog(), {}, [&](DeviceWriteDialog* d) {
             QCOMPARE(d->outcomeLabel->text(), t("35887") + QLatin1Char('\n') + t("40017"));
         });
     killer.join();
+    QVERIFY2(killed, "the gateway never cleared the device");
 
     // The next write starts the gateway again and goes through, the window never restarted.
     console("late 0\nrecords");
@@ -504,7 +530,6 @@ void DeviceDialogTest::gatewayKilledWhileWritingIsStartedAgain() {
                            });
     QVERIFY(console("records").contains(QStringLiteral("1 record(s)")));
     link::closeGateway(workspace());
-    qunsetenv("ZORVANE_DEVICE_EMULATOR");
 }
 
 void DeviceDialogTest::emptyListDoesNothing() {

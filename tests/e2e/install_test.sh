@@ -6,19 +6,36 @@
 set -eu
 build=$1
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# Every program started from the prefix (Zorvane, the gateway it started) ends with the test,
+# also after a failed check: one left running would keep ctest waiting on its output.
+end_programs() {
+    for exe in /proc/[0-9]*/exe; do
+        case "$(readlink "$exe" 2>/dev/null)" in
+        "$scratch/prefix/"*)
+            process=${exe#/proc/}
+            kill -KILL "${process%/exe}" 2>/dev/null || true
+            ;;
+        esac
+    done
+}
+trap 'end_programs; rm -rf "$scratch"' EXIT
 chmod 755 "$scratch"
 mkdir "$scratch/home" "$scratch/prefix"
 
-# Runs a command as the normal user, in place of the calling shell.
+# Runs a command as the normal user, in place of the calling shell. The sanitizers' settings
+# go through, so that a sanitized build's programs report where the test run collects reports.
 run() {
     if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
         exec setpriv --reuid=4242 --regid=4242 --clear-groups \
             env -i HOME="$scratch/home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen \
-            ZORVANE_SERVICE_URL=http://127.0.0.1:9 "$@"
+            ZORVANE_SERVICE_URL=http://127.0.0.1:9 \
+            ${ASAN_OPTIONS+"ASAN_OPTIONS=$ASAN_OPTIONS"} \
+            ${UBSAN_OPTIONS+"UBSAN_OPTIONS=$UBSAN_OPTIONS"} "$@"
     else
         exec env -i HOME="$scratch/home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen \
-            ZORVANE_SERVICE_URL=http://127.0.0.1:9 "$@"
+            ZORVANE_SERVICE_URL=http://127.0.0.1:9 \
+            ${ASAN_OPTIONS+"ASAN_OPTIONS=$ASAN_OPTIONS"} \
+            ${UBSAN_OPTIONS+"UBSAN_OPTIONS=$UBSAN_OPTIONS"} "$@"
     fi
 }
 if [ "$(id -u)" -eq 0 ]; then

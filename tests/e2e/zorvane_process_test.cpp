@@ -3,6 +3,7 @@
 
 #include "link/presence.h"
 #include "link/workspace.h"
+#include "support/stray_gateways.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -48,6 +49,9 @@ private Q_SLOTS:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         qputenv("temp", temp.path().toUtf8());
         const QString workspace = zorvane::link::workspaceFolder();
+        // Ends the gateway Zorvane started when a check fails; Zorvane itself goes with its
+        // QProcess, which is destroyed first.
+        const zorvane::test::GatewayGuard gateway(workspace);
 
         QProcess zorvane;
         zorvane.setProcessEnvironment(env);
@@ -74,6 +78,7 @@ void ZorvaneProcessTest::secondStartBringsTheFirstToTheFront() {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     qputenv("temp", temp.path().toUtf8());
     const QString workspace = zorvane::link::workspaceFolder();
+    const zorvane::test::GatewayGuard gateway(workspace);
 
     QProcess first;
     first.setProcessEnvironment(env);

@@ -13,6 +13,7 @@
 #include "link/presence.h"
 #include "link/workspace.h"
 #include "support/shipped_texts.h"
+#include "support/stray_gateways.h"
 #include "support/window_part.h"
 
 #include <QAbstractItemModelTester>
@@ -110,12 +111,19 @@ public:
             ini.open(QIODevice::WriteOnly);
             ini.write(language.toUtf8() + "\r\n");
         }
+        workspace_ = link::workspaceFolder();
+    }
+    // A gateway a window started for this workspace goes with it, also after a failed check.
+    ~Workspace() {
+        zorvane::test::endGateway(workspace_);
+        zorvane::test::endChildGateways();
     }
     QString programFolder() const { return dir_.path() + QStringLiteral("/program"); }
     QString path(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
 
 private:
     QTemporaryDir dir_;
+    QString workspace_;
 };
 
 // Everything the program would have shown in a message box.

@@ -91,15 +91,17 @@ class SessionViewTest : public QObject {
         return menuOnRow(w, 0, w.divideByTwoAction) && menuOnRow(w, 1, w.divideByThreeAction);
     }
 
-    // Clicks the session button; `inside` runs while the view is open and shown.
+    // Clicks the session button; `inside` runs while the view is open and shown. A view that
+    // does not come on screen fails the test, and `inside` runs all the same.
     bool openSession(const std::function<void(SessionDialog&)>& inside) {
         bool opened = false;
         ui::setModalHook([&](QDialog* d) {
             if (auto* view = qobject_cast<SessionDialog*>(d)) {
                 opened = true;
                 view->show();
-                if (QTest::qWaitForWindowExposed(view))
-                    inside(*view);
+                if (!QTest::qWaitForWindowExposed(view))
+                    QTest::qFail("the session view was not shown", __FILE__, __LINE__);
+                inside(*view);
                 view->hide();
                 return int(QDialog::Accepted);
             }
@@ -184,6 +186,7 @@ private Q_SLOTS:
         bool tipInPause = true;
         const SessionTimeline::Step* hoveredInPause = nullptr;
         QVERIFY(openSession([&](SessionDialog& view) {
+            QVERIFY(view.windowHandle()); // the pointer moves through the shown window
             SessionChart* chart = view.chart;
             const auto& programs = chart->timeline().complexes.at(0).programs;
             // Through the dialog's window, as the platform delivers a pointer that moves.

@@ -11,6 +11,7 @@
 #include "link/presence.h"
 #include "link/workspace.h"
 #include "support/shipped_texts.h"
+#include "support/stray_gateways.h"
 #include "support/window_part.h"
 
 #include <QAbstractButton>
@@ -248,7 +249,9 @@ private Q_SLOTS:
     }
 
     void cleanup() {
-        link::closeGateway(link::workspaceFolder());
+        // Also the gateway of a window a failed check left without closing it.
+        test::endGateway(link::workspaceFolder());
+        test::endChildGateways();
         QDir(temp_.path()).removeRecursively();
         QDir().mkpath(temp_.path());
     }

@@ -303,9 +303,15 @@ public:
     // in order.
     std::vector<std::string> stop() {
         if (pid_ > 0) {
+            // One that outlives the signal by far is killed: a test ends, whatever the service.
             kill(pid_, SIGTERM);
             int status = 0;
-            waitpid(pid_, &status, 0);
+            for (int i = 0; i < 1000 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
+                usleep(10'000);
+            if (waitpid(pid_, &status, WNOHANG) == 0) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+            }
             pid_ = -1;
             close(stdout_);
         }

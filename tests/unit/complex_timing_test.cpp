@@ -34,6 +34,9 @@ Catalogue catalogue() {
     program("10003", {0});
     program("104", {});
     program("10004", {});
+    // The last catalogue id and the first user id, one short step each.
+    program("9999", {60});
+    program("10000", {60});
     program("181", {181});
     program("185", {185});
     cat.steps.setProgram(QStringLiteral("106"), {{QStringLiteral("10"), 0, false}}); // "1.5"
@@ -47,7 +50,9 @@ TEST(ComplexTiming, ProgramDurations) {
         {"101", 560},   // catalogue steps count at least 180 s
         {"10001", 360}, // user steps as they are
         {"102", 180},   {"10002", 180}, {"103", 180}, {"10003", 0},
-        {"104", 0},     {"10004", 0},   {"107", 0},   {"9999", 0}, // unknown: nothing
+        {"104", 0},     {"10004", 0},   {"107", 0},   {"9997", 0}, // unknown: nothing
+        {"9999", 180}, // the floor holds up to the last catalogue id
+        {"10000", 60}, // and not from the first user id on
     };
     for (const auto& [id, seconds] : cases)
         EXPECT_EQ(programSeconds(cat, QLatin1String(id)), seconds) << id;
@@ -59,7 +64,7 @@ TEST(ComplexTiming, RowDurations) {
     EXPECT_EQ(rowSeconds(cat, QStringLiteral("101"), 5, 1), 860);
     EXPECT_EQ(rowSeconds(cat, QStringLiteral("101"), 5, 3), 486);
     EXPECT_EQ(rowSeconds(cat, QStringLiteral("101"), 0, 0), 560);
-    EXPECT_EQ(rowSeconds(cat, QStringLiteral("9999"), 2, 1), 120);
+    EXPECT_EQ(rowSeconds(cat, QStringLiteral("9997"), 2, 1), 120);
 }
 
 TEST(ComplexTiming, ComplexDurations) {
@@ -78,7 +83,7 @@ TEST(ComplexTiming, ComplexDurations) {
         {"-2", "181", "0", 181},
         {"x", "181", "0", 181},
         {"", "181", "0", 181},
-        {"1", "9999;181", "3;0", 180 + 181},
+        {"1", "9997;181", "3;0", 180 + 181},
         {"1", "", "", 0},
         {"1", ";181;", ";1;", 241}, // empty pieces are dropped
         {"1", "181", "1;2", 241},
@@ -129,14 +134,14 @@ TEST(ComplexTiming, ProblemsNameTheComplex) {
         QStringLiteral("0;0")};
     EXPECT_TRUE(complexProblems(cat, good, 1).isEmpty());
     const ComplexRow bad{
-        QStringLiteral("B %2"), {}, {}, QStringLiteral("0"), QStringLiteral("181;9999;9998"),
+        QStringLiteral("B %2"), {}, {}, QStringLiteral("0"), QStringLiteral("181;9997;9998"),
         QStringLiteral("0;0;0")};
     // Without the texts in the catalogue the English wording stands in.
     EXPECT_EQ(
         complexProblems(cat, bad, 4),
         (QStringList{"Complex \"B %2\": the time divisor \"0\" is not a positive whole number; it "
                      "counts as 1 and the complex will not be written to the device.",
-                     "Complex \"B %2\", row 4: program 9999 is not in the catalogue; it counts 0 "
+                     "Complex \"B %2\", row 4: program 9997 is not in the catalogue; it counts 0 "
                      "seconds and will not be written to the device.",
                      "Complex \"B %2\", row 4: program 9998 is not in the catalogue; it counts 0 "
                      "seconds and will not be written to the device."}));
