@@ -11,7 +11,8 @@ namespace zorvane::link {
 inline constexpr char kFileToDevice[] = "FileToDevice";
 inline constexpr char kDeviceToFile[] = "DeviceToFile";
 
-// Reply codes. Every code but kReplyDone is also a text identifier of the catalogue.
+// Reply codes. Every code but kReplyDone and kReplyTooSlow is also a text identifier of the
+// catalogue.
 inline constexpr char kReplyDone[] = "1";
 inline constexpr const auto& kReplyNoDevice = texts::NoDevice;
 inline constexpr const auto& kReplyWriteFailed = texts::WriteFailed;
@@ -22,6 +23,11 @@ inline constexpr const auto& kReplyFileReadFailed = texts::ExchangeReadFailed;
 inline constexpr const auto& kReplyLinkFailed = texts::NoGatewayConnection;
 // A device of ours is there, but this user may not open it (no device rule).
 inline constexpr const auto& kReplyNotPermitted = texts::DeviceNotPermitted;
+// The device answers too slowly for the operation to end within its bound; it was stopped. The
+// window words it itself.
+inline constexpr char kReplyTooSlow[] = "35900";
+// The window asked the gateway to stop its operation (only over the local channel).
+inline constexpr const auto& kReplyCanceled = texts::CanceledByUser;
 
 inline const QHostAddress kLinkAddress{QHostAddress::LocalHost};
 inline constexpr quint16 kDefaultLinkPort = 7;

@@ -3,12 +3,14 @@
 #include "link/event_wait.h"
 #include "link/link_protocol.h"
 #include "link/peer.h"
+#include "link/request_notes.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QSocketNotifier>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -17,6 +19,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace zorvane::link {
@@ -24,6 +27,9 @@ namespace zorvane::link {
 namespace {
 constexpr char kCloseRequest[] = "close";
 constexpr char kCloseAnswer[] = "closed";
+constexpr char kCancelRequest[] = "cancel";
+constexpr char kCancelAnswer[] = "stopping";
+constexpr char kNothingToCancel[] = "idle";
 // A gateway that cannot take a connection (or a line) within this is as good as absent.
 constexpr int kConnectTimeoutMs = 1000;
 
@@ -52,32 +58,66 @@ public:
 
     bool connected() const { return fd_ >= 0; }
 
+    int fd() const { return fd_; }
+
     // Sends `line` with its line end and reads the line that answers it, without its line end,
-    // within `timeoutMs` (kNoTimeLimit: for as long as the gateway keeps the connection).
-    // Nothing when the gateway went away, answered nonsense or let the time pass.
+    // within `timeoutMs` (kNoTimeLimit: for as long as the gateway keeps the connection); notes
+    // before it are passed over. Nothing when the gateway went away, answered nonsense or let
+    // the time pass.
     std::optional<QByteArray> exchange(const QByteArray& line, int timeoutMs) {
         const QDeadlineTimer deadline =
             timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
-        if (!connected() || !sendAll(line + '\n'))
+        if (!send(line))
             return std::nullopt;
-        QByteArray reply;
-        char buffer[512];
-        while (!reply.contains('\n')) {
+        LineReader reader;
+        while (!reader.ended()) {
             pollfd readable{fd_, POLLIN, 0};
             const int ready = ::poll(&readable, 1, int(deadline.remainingTime()));
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready <= 0)
                 return std::nullopt; // the time is up, or the socket failed
-            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0 || reply.size() + n > PresenceServer::kMaxLine)
-                return std::nullopt; // the gateway went away, or answers nonsense
-            reply.append(buffer, n);
+            reader.readFrom(fd_, 0, {});
         }
-        return reply.left(reply.indexOf('\n'));
+        return reader.reply();
     }
+
+    bool send(const QByteArray& line) { return connected() && sendAll(line + '\n'); }
+
+    // Takes the gateway's lines as they come: the notes, then the reply.
+    class LineReader {
+    public:
+        // Reads what there is (`flags` for recv) and hands every whole note to `onNote`.
+        void readFrom(int fd, int flags, const std::function<void(const QByteArray&)>& onNote) {
+            char buffer[512];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, flags);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            if (n <= 0) {
+                failed_ = true; // the gateway went away
+                return;
+            }
+            pending_.append(buffer, n);
+            qsizetype end = 0;
+            while (!ended() && (end = pending_.indexOf('\n')) >= 0) {
+                const QByteArray line = pending_.left(end);
+                pending_.remove(0, end + 1);
+                if (!isNote(line))
+                    reply_ = line;
+                else if (onNote)
+                    onNote(line);
+            }
+            if (!ended() && pending_.size() > PresenceServer::kMaxLine)
+                failed_ = true; // nonsense
+        }
+        bool ended() const { return failed_ || reply_.has_value(); }
+        std::optional<QByteArray> reply() const { return failed_ ? std::nullopt : reply_; }
+
+    private:
+        QByteArray pending_;
+        std::optional<QByteArray> reply_;
+        bool failed_ = false;
+    };
 
 private:
     bool sendAll(const QByteArray& bytes) {
@@ -154,15 +194,23 @@ void PresenceServer::onNewConnection() {
                     Q_EMIT closeRequested();
                     return;
                 }
+                // Taken at once, while another connection's request runs.
+                if (line.chopped(1) == kCancelRequest) {
+                    const bool stopping = cancelHandler_ && cancelHandler_();
+                    socket->write(QByteArray(stopping ? kCancelAnswer : kNothingToCancel) + '\n');
+                    socket->flush();
+                    continue;
+                }
                 if (!handler_)
                     continue;
-                // The name is compared byte for byte: only the line end goes.
-                handler_(line.chopped(1), [client](const QByteArray& reply) {
+                const Answer send = [client](const QByteArray& reply) {
                     if (!client || client->state() != QLocalSocket::ConnectedState)
                         return;
                     client->write(reply + '\n');
                     client->flush();
-                });
+                };
+                // The name is compared byte for byte: only the line end goes.
+                handler_(line.chopped(1), send, send);
             }
             if (client && socket->bytesAvailable() > kMaxLine)
                 socket->abort();
@@ -182,6 +230,27 @@ QString requestGateway(const QString& workspace, const QString& operation) {
     const std::optional<QByteArray> reply =
         ChannelClient(workspace).exchange(operation.toLatin1(), kNoTimeLimit);
     return QString::fromLatin1(reply.value_or(kReplyLinkFailed));
+}
+
+QString requestGatewayWatching(const QString& workspace, const QString& operation,
+                               const std::function<void(const QByteArray& note)>& onNote) {
+    ChannelClient client(workspace);
+    if (!client.send(operation.toLatin1()))
+        return QString::fromLatin1(kReplyLinkFailed);
+    ChannelClient::LineReader reader;
+    QSocketNotifier readable(client.fd(), QSocketNotifier::Read);
+    QObject::connect(&readable, &QSocketNotifier::activated, &readable, [&] {
+        // A note's handler may handle events in turn: no second read under the first.
+        readable.setEnabled(false);
+        reader.readFrom(client.fd(), MSG_DONTWAIT, onNote);
+        readable.setEnabled(!reader.ended());
+    });
+    waitUntil([&] { return reader.ended(); }, {.endOnQuit = true});
+    return QString::fromLatin1(reader.reply().value_or(kReplyLinkFailed));
+}
+
+bool cancelGatewayRequest(const QString& workspace) {
+    return ChannelClient(workspace).exchange(kCancelRequest, kConnectTimeoutMs) == kCancelAnswer;
 }
 
 } // namespace zorvane::link

@@ -41,6 +41,12 @@ zorvane_add_test(gateway_device_test LABEL e2e
     TIMEOUT 120)
 add_dependencies(gateway_device_test Gateway)
 
+zorvane_add_test(gateway_pace_test LABEL e2e
+    SOURCES e2e/gateway_pace_test.cpp
+    LIBS zorvane_link zorvane_device_emulator Qt6::Network
+    TIMEOUT 180)
+add_dependencies(gateway_pace_test Gateway)
+
 # The hidapi backend against a stand-in of the hidapi library: the stand-in's functions, linked
 # into the test, take the place of the real library's.
 zorvane_add_test(gateway_hidapi_test LABEL unit

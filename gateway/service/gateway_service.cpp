@@ -8,6 +8,7 @@
 #include "link/gateway_log.h"
 #include "link/link_protocol.h"
 #include "link/presence.h"
+#include "link/request_notes.h"
 #include "link/workspace.h"
 
 #include <cstdio>
@@ -30,9 +31,9 @@ GatewayService::GatewayService(QString workspace, std::unique_ptr<DeviceControll
       transfer_(std::make_unique<DeviceTransfer>(*tracker_, workspace_,
                                                  [this](const QString& line) { log(line); })) {
     presence_->setRequestHandler(
-        [this](const QByteArray& request, const RequestQueue::Answer& answer) {
-            submit(request, answer, false);
-        });
+        [this](const QByteArray& request, const RequestQueue::Answer& answer,
+               const RequestQueue::Answer& note) { submit(request, answer, false, note); });
+    presence_->setCancelHandler([this] { return cancelWindowRequests(); });
     connect(presence_, &link::PresenceServer::closeRequested, this,
             &GatewayService::closeRequested);
     connect(presence_, &link::PresenceServer::foreignPeerRefused, this,
@@ -71,9 +72,9 @@ void GatewayService::noteDropped(const QString& what) {
     droppedLogged_.start();
 }
 
-void GatewayService::submit(const QByteArray& request, const RequestQueue::Answer& answer,
-                            bool udp) {
-    if (!queue_.submit(request, answer, udp))
+void GatewayService::submit(const QByteArray& request, const RequestQueue::Answer& answer, bool udp,
+                            const RequestQueue::Answer& note) {
+    if (!queue_.submit(request, answer, udp, note))
         noteNoRoom();
 }
 
@@ -111,7 +112,36 @@ bool GatewayService::servePresence(QString* error) {
     return false;
 }
 
+bool GatewayService::cancelWindowRequests() {
+    // Only the window's own requests come over the local channel; those of other callers run on.
+    bool any = false;
+    for (const RequestQueue::Request& waiting : queue_.takeWaiting(false)) {
+        if (waiting.note && waiting.request == link::kFileToDevice)
+            waiting.note(link::noteLine(link::DeviceHolds{}));
+        waiting.answer(link::kReplyCanceled);
+        any = true;
+    }
+    if (const RequestQueue::Request* running = queue_.running(); running && !running->bounded) {
+        stopAsked_ = true;
+        any = true;
+    }
+    if (any)
+        log(QStringLiteral("the window asked to stop its request"));
+    return any;
+}
+
+DeviceTransfer::Watch GatewayService::watch() {
+    DeviceTransfer::Watch watch;
+    watch.stopAsked = [this] { return stopAsked_; };
+    if (const RequestQueue::Request* running = queue_.running(); running && running->note)
+        watch.progress = [note = running->note](const link::TransferProgress& progress) {
+            note(link::noteLine(progress));
+        };
+    return watch;
+}
+
 QByteArray GatewayService::runRequest(const QByteArray& name) {
+    stopAsked_ = false;
     try {
         if (name == link::kDeviceToFile)
             return deviceToFile();
@@ -129,7 +159,7 @@ QByteArray GatewayService::runRequest(const QByteArray& name) {
 
 QByteArray GatewayService::deviceToFile() {
     QList<QByteArray> texts;
-    const QByteArray reply = transfer_->readDevice(&texts);
+    const QByteArray reply = transfer_->readDevice(&texts, watch());
     if (texts.isEmpty())
         return reply; // the exchange file keeps what it held
     return link::writeExchangeLines(link::exchangeFilePath(workspace_), texts)
@@ -142,7 +172,12 @@ QByteArray GatewayService::fileToDevice() {
         link::readExchangeLines(link::exchangeFilePath(workspace_));
     if (!lines)
         return link::kReplyFileReadFailed;
-    const QByteArray reply = transfer_->loadDevice(*lines);
+    link::DeviceHolds holds;
+    const QByteArray reply = transfer_->loadDevice(*lines, watch(), &holds);
+    // The window says what a stopped load left on the device.
+    if (reply == link::kReplyCanceled || reply == link::kReplyTooSlow)
+        if (const RequestQueue::Request* running = queue_.running(); running && running->note)
+            running->note(link::noteLine(holds));
     log(link::kLoadEndedLine + QString::fromLatin1(reply));
     return reply;
 }

@@ -2,6 +2,7 @@
 
 #include "gateway/backends/device_controller.h"
 #include "gateway/service/request_queue.h"
+#include "gateway/transfer/device_transfer.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -16,7 +17,6 @@ class PresenceServer;
 
 namespace zorvane::gateway {
 
-class DeviceTransfer;
 class HidTracker;
 class LinkServer;
 
@@ -61,12 +61,20 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
-    void submit(const QByteArray& request, const RequestQueue::Answer& answer, bool udp);
+    // `note` takes the notes on how the request goes (the local channel's requests only).
+    void submit(const QByteArray& request, const RequestQueue::Answer& answer, bool udp,
+                const RequestQueue::Answer& note = {});
     // Logs what was dropped, at most once a second, with how many more there were.
     void noteDropped(const QString& what);
     void noteNoRoom();
     QByteArray deviceToFile();
     QByteArray fileToDevice();
+    // Stops the window's request that runs (between two commands of the device) and answers
+    // those that wait; true when there was one.
+    bool cancelWindowRequests();
+    // How the running request is watched: stopped when the window asks, its progress sent to
+    // the window.
+    DeviceTransfer::Watch watch();
 
     QString workspace_;
     RequestQueue queue_;
@@ -76,6 +84,7 @@ private:
     std::unique_ptr<DeviceTransfer> transfer_;
     QElapsedTimer droppedLogged_;
     int droppedUnlogged_ = 0;
+    bool stopAsked_ = false;
 };
 
 } // namespace zorvane::gateway

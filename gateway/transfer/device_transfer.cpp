@@ -15,14 +15,31 @@ quint16 wordAt(const QByteArray& record, qsizetype i) {
     return static_cast<quint16>(static_cast<unsigned char>(record[i]) |
                                 (static_cast<unsigned char>(record[i + 1]) << 8));
 }
+
+QString seconds(qint64 ms) {
+    return QString::number(double(ms) / 1000.0, 'f', 1) + QStringLiteral(" s");
+}
+
+QString duration(qint64 ms) {
+    return ms < 120000 ? seconds(ms)
+                       : QString::number((ms + 59999) / 60000) + QStringLiteral(" min");
+}
+
+// How often the window hears how far a large complex is.
+constexpr qint64 kReportEveryMs = 200;
 } // namespace
 
 DeviceTransfer::DeviceTransfer(HidTracker& tracker, QString workspace, Log log)
     : tracker_(tracker), log_(std::move(log)), serial_(std::move(workspace)) {}
 
-bool DeviceTransfer::repeat(const std::function<bool()>& attempt) {
+bool DeviceTransfer::repeat(const std::function<bool()>& attempt, bool stoppable) {
     for (int attempts = kAttempts; attempts > 0; --attempts) {
-        if (attempt())
+        if (stoppable && !goOn())
+            return false;
+        const bool answered = attempt();
+        if (stoppable && pace_)
+            pace_->count();
+        if (answered)
             return true;
         // An answer was waited for in the event loop already; only a failed attempt gives
         // the events one more pass (a removal, say) before it is tried again.
@@ -31,7 +48,7 @@ bool DeviceTransfer::repeat(const std::function<bool()>& attempt) {
     return false;
 }
 
-bool DeviceTransfer::sendAndWait() {
+bool DeviceTransfer::sendAndWait(int ms) {
     HidDevice* device = tracker_.current();
     if (!device)
         return false;
@@ -39,7 +56,91 @@ bool DeviceTransfer::sendAndWait() {
     if (!device->writeOutputReport(report_.bytes(device->outputReportLength())))
         return false;
     // The device may be unplugged while we wait; only the tracker is looked at from here on.
-    return tracker_.waitForInputReport(kAnswerTimeoutMs);
+    return tracker_.waitForInputReport(ms);
+}
+
+DeviceTransfer::Pace DeviceTransfer::probe(int* count) {
+    for (int tries = 2; tries > 0; --tries) {
+        QElapsedTimer answer;
+        answer.start();
+        report_.count();
+        if (!sendAndWait(kProbeWaitMs))
+            return Pace::Silent;
+        *count = tracker_.replyBuffer[1];
+        if (answer.elapsed() <= kProbeLimitMs)
+            return Pace::Quick;
+        note(QStringLiteral("the device took %1 ms to answer its count").arg(answer.elapsed()));
+    }
+    return Pace::Slow;
+}
+
+void DeviceTransfer::begin(const char* name, const Watch& watch) {
+    operation_ = QLatin1String(name);
+    watch_ = &watch;
+    pace_.reset();
+    stopReply_.clear();
+    sinceReport_.invalidate();
+    sinceBegin_.start();
+    lastReported_.reset();
+    quartersLogged_ = 0;
+}
+
+void DeviceTransfer::end() {
+    watch_ = nullptr;
+    pace_.reset();
+}
+
+bool DeviceTransfer::goOn() {
+    if (!stopReply_.isEmpty())
+        return false;
+    if (watch_ && watch_->stopAsked && watch_->stopAsked())
+        stopReply_ = link::kReplyCanceled;
+    else if (pace_ && pace_->exceeded())
+        stopReply_ = link::kReplyTooSlow;
+    return stopReply_.isEmpty();
+}
+
+void DeviceTransfer::report(const link::TransferProgress& progress) {
+    // The window hears of each complex and stage begun, and within a large complex every
+    // kReportEveryMs; the log of each quarter of the operation.
+    const bool news = !lastReported_ || lastReported_->stage != progress.stage ||
+                      lastReported_->complex != progress.complex;
+    if (watch_ && watch_->progress &&
+        (news || progress.done == progress.total || sinceReport_.hasExpired(kReportEveryMs))) {
+        watch_->progress(progress);
+        lastReported_ = progress;
+        sinceReport_.start();
+    }
+    const int quarter = progress.total > 0 ? int(progress.done * 4 / progress.total) : 0;
+    if (quarter > quartersLogged_ && quarter < 4) {
+        quartersLogged_ = quarter;
+        note(QStringLiteral("%1% after %2, at complex %3 of %4")
+                 .arg(quarter * 25)
+                 .arg(seconds(sinceBegin_.elapsed()))
+                 .arg(progress.complex)
+                 .arg(progress.complexes));
+    }
+}
+
+void DeviceTransfer::note(const QString& line) const {
+    if (log_)
+        log_(operation_ + QStringLiteral(": ") + line);
+}
+
+QString DeviceTransfer::stopLine() const {
+    if (stopReply_ == link::kReplyCanceled)
+        return QStringLiteral("stopped as the window asked, after %1")
+            .arg(seconds(sinceBegin_.elapsed()));
+    if (!pace_)
+        return QStringLiteral("stopped: the device answers too slowly (its count took more "
+                              "than %1 ms twice)")
+            .arg(kProbeLimitMs);
+    return QStringLiteral("stopped: the device answers too slowly, %1 commands in %2 (a "
+                          "command may take %3 ms, and stalls %4 in all)")
+        .arg(pace_->commands())
+        .arg(seconds(pace_->elapsedMs()))
+        .arg(useHid_ ? kHidCommandMs : kSerialCommandMs)
+        .arg(seconds(kStallGraceMs));
 }
 
 int DeviceTransfer::hidCount() {
@@ -120,7 +221,8 @@ bool DeviceTransfer::searchForReading() {
     return false;
 }
 
-QByteArray DeviceTransfer::loadDevice(const QList<QByteArray>& lines) {
+QByteArray DeviceTransfer::loadDevice(const QList<QByteArray>& lines, const Watch& watch,
+                                      link::DeviceHolds* held) {
     serial_.reset();
     if (!searchForLoading())
         return notFound();
@@ -140,44 +242,112 @@ QByteArray DeviceTransfer::loadDevice(const QList<QByteArray>& lines) {
     if (total > link::kDeviceMemorySize || records.size() > link::kDeviceMaxRecords)
         return link::kReplyWriteFailed;
 
+    begin(link::kFileToDevice, watch);
+    const auto ended = qScopeGuard([this] { end(); });
+    const int complexes = int(records.size());
+    link::DeviceHolds holds;
+    const auto stopped = [&] {
+        note(stopLine() + (holds.changed
+                               ? QStringLiteral("; the device was cleared and holds the first %1 "
+                                                "of %2 records")
+                                     .arg(holds.whole)
+                                     .arg(holds.complexes)
+                               : QStringLiteral("; nothing was changed")));
+        if (held)
+            *held = holds;
+        return stopReply_;
+    };
+    // A device too slow to be loaded keeps what it holds.
+    if (int count = 0; useHid_ && probe(&count) == Pace::Slow) {
+        stopReply_ = link::kReplyTooSlow;
+        return stopped();
+    }
+    if (!goOn())
+        return stopped();
     if (!repeat([this] { return clear(); }))
         return link::kReplyWriteFailed;
-    if (log_)
-        log_(link::kLoadClearedLine + QStringLiteral(", %1 records to write").arg(records.size()));
+    holds = {true, 0, complexes};
 
-    auto eachWord = [&](const std::function<bool(quint16, quint16)>& step) {
-        quint32 address = 0;
-        for (const QByteArray& record : std::as_const(records)) {
-            for (qsizetype i = 0; i < record.size(); i += 2) {
-                const quint16 word = wordAt(record, i);
-                const auto at = static_cast<quint16>(address);
-                if (!repeat([&] { return step(at, word); }))
-                    return false;
-                address += 2;
-            }
+    // Each pass must keep the device's pace from here on.
+    pace_.emplace(useHid_ ? kHidCommandMs : kSerialCommandMs, kStallGraceMs);
+    const qint64 commands = total; // a write and a check for each of total / 2 words
+    if (log_)
+        log_(link::kLoadClearedLine + QStringLiteral(", %1 records to write; at the slowest pace "
+                                                     "let through that takes %2")
+                                          .arg(complexes)
+                                          .arg(duration(pace_->boundMs(commands))));
+    pace_->start();
+
+    qint64 done = 0;
+    using Stage = link::TransferProgress::Stage;
+    report({Stage::Writing, done, commands, 1, complexes});
+    quint32 base = 0;
+    for (int r = 0; r < complexes; ++r) {
+        const QByteArray& record = records[r];
+        const qsizetype words = record.size() / 2;
+        // The record's first word (its mark and length) goes last: until the record is whole,
+        // the memory there still reads as erased, and the device holds one record fewer.
+        for (qsizetype k = 1; k <= words; ++k) {
+            const qsizetype i = (k % words) * 2;
+            const auto at = static_cast<quint16>(base + quint32(i));
+            const quint16 word = wordAt(record, i);
+            if (!repeat([&] { return writeWord(at, word); }, true))
+                return stopReply_.isEmpty() ? QByteArray(link::kReplyWriteFailed) : stopped();
+            report({Stage::Writing, ++done, commands, r + 1, complexes});
         }
-        return true;
-    };
-    if (!eachWord([this](quint16 a, quint16 w) { return writeWord(a, w); }))
-        return link::kReplyWriteFailed;
-    if (!eachWord([this](quint16 a, quint16 w) { return readWord(a, w); }))
-        return link::kReplyVerifyFailed;
+        holds.whole = r + 1;
+        base += quint32(record.size());
+    }
+
+    base = 0;
+    for (int r = 0; r < complexes; ++r) {
+        const QByteArray& record = records[r];
+        for (qsizetype i = 0; i < record.size(); i += 2) {
+            const auto at = static_cast<quint16>(base + quint32(i));
+            const quint16 word = wordAt(record, i);
+            if (!repeat([&] { return readWord(at, word); }, true))
+                return stopReply_.isEmpty() ? QByteArray(link::kReplyVerifyFailed) : stopped();
+            report({Stage::Checking, ++done, commands, r + 1, complexes});
+        }
+        base += quint32(record.size());
+    }
     return link::kReplyDone;
 }
 
-QByteArray DeviceTransfer::readDevice(QList<QByteArray>* texts) {
+QByteArray DeviceTransfer::readDevice(QList<QByteArray>* texts, const Watch& watch) {
     texts->clear();
     if (!searchForReading())
         return notFound();
-    const int count = hidCount();
+    begin(link::kDeviceToFile, watch);
+    const auto ended = qScopeGuard([this] { end(); });
+    int count = 0;
+    // A device that does not answer its count holds nothing to read, as far as we can tell.
+    if (probe(&count) == Pace::Slow) {
+        stopReply_ = link::kReplyTooSlow;
+        note(stopLine());
+        return stopReply_;
+    }
+    pace_.emplace(kHidCommandMs, kStallGraceMs);
+    if (count > 0)
+        note(QStringLiteral("%1 records on the device").arg(count));
+    pace_->start();
 
     link::RecordParser parser;
     QByteArray reply = link::kReplyNoDevice;
+    using Stage = link::TransferProgress::Stage;
     for (quint32 address = 0; parser.completed() < count; address += kBlockSize) {
+        report({Stage::Reading, parser.completed(), count, parser.completed() + 1, count});
         QByteArray block;
         // The last block ends at the top of memory; records claiming more cannot be there.
-        if (address >= link::kDeviceMemorySize ||
-            !repeat([&] { return hidReadBlock(static_cast<quint16>(address), &block); })) {
+        if (address >= link::kDeviceMemorySize) {
+            reply = link::kReplyReadFailed;
+            break;
+        }
+        if (!repeat([&] { return hidReadBlock(static_cast<quint16>(address), &block); }, true)) {
+            if (!stopReply_.isEmpty()) {
+                note(stopLine());
+                return stopReply_;
+            }
             reply = link::kReplyReadFailed;
             break;
         }

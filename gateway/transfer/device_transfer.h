@@ -1,17 +1,46 @@
 #pragma once
 
+#include "gateway/backends/device_controller.h"
 #include "gateway/transfer/hid_report.h"
 #include "gateway/transfer/serial_link.h"
+#include "link/request_notes.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace zorvane::gateway {
 
 class HidTracker;
+
+// The pace an operation's passes over the device must keep. A device that falls behind it by
+// more than a stall's grace answers too slowly, and the operation ends (kReplyTooSlow) instead
+// of running for hours; so a pass of n commands ends within graceMs + n * commandMs.
+class PaceBound {
+public:
+    PaceBound(int commandMs, int graceMs) : commandMs_(commandMs), graceMs_(graceMs) {}
+
+    void start() { timer_.start(); }
+    bool started() const { return timer_.isValid(); }
+    // One more command sent (an attempt that went unanswered counts too).
+    void count() { ++commands_; }
+    bool exceeded() const {
+        return started() && timer_.elapsed() > graceMs_ + commands_ * commandMs_;
+    }
+    qint64 boundMs(qint64 commands) const { return graceMs_ + commands * commandMs_; }
+    qint64 elapsedMs() const { return started() ? timer_.elapsed() : 0; }
+    qint64 commands() const { return commands_; }
+
+private:
+    qint64 commandMs_;
+    qint64 graceMs_;
+    qint64 commands_ = 0;
+    QElapsedTimer timer_;
+};
 
 // Loading the device with the exchange file's texts and reading its texts back, over the
 // current HID device or, for loading, a device on a serial port. Runs on the thread of the
@@ -21,21 +50,47 @@ public:
     static constexpr int kAttempts = 10;
     static constexpr int kBlockSize = 32;
 
+    // The pace an operation must keep. A full-speed HID device sends and takes a report each
+    // 1 ms frame, so a healthy one answers a command in 2 to 3 ms: 20 ms a command leaves it
+    // more than six times that, and still bounds a full 64 KiB load (65,536 commands with the
+    // check) at 22 minutes. A serial command (9 to 12 bytes at 9600 baud and a 10 ms pause after
+    // each payload byte) takes about 60 ms. Any device may stall for a few seconds (a page
+    // erase, a busy bus) without being given up.
+    static constexpr int kHidCommandMs = 20;
+    static constexpr int kSerialCommandMs = 250;
+    static constexpr int kStallGraceMs = 5000;
+    // Before a load clears the device, and as a read starts, the device's count shows its pace:
+    // an answer later than kProbeLimitMs, twice, ends the operation with nothing changed. An
+    // answer is waited for up to kProbeWaitMs, so that a late one is seen as late.
+    static constexpr int kProbeLimitMs = 250;
+    static constexpr int kProbeWaitMs = 2000;
+
     using Log = std::function<void(const QString& line)>;
+
+    // How an operation tells how far it is, and how it learns that it is to stop (checked
+    // between two commands). Both may be empty.
+    struct Watch {
+        std::function<void(const link::TransferProgress&)> progress;
+        std::function<bool()> stopAsked;
+    };
 
     DeviceTransfer(HidTracker& tracker, QString workspace, Log log = {});
 
     // Loads `lines` (the exchange file's lines: complex texts at even positions, frequency
     // texts at odd ones) and verifies every word. Returns kReplyDone, kReplyNoDevice,
     // kReplyWriteFailed or kReplyVerifyFailed, or kReplyNotPermitted when a device of ours is
-    // there that this user may not open.
-    QByteArray loadDevice(const QList<QByteArray>& lines);
+    // there that this user may not open; kReplyCanceled when stopped as asked, kReplyTooSlow
+    // when the device could not keep its pace. For these two, *held tells what the device now
+    // holds: each record's first word is written last, so a stopped load leaves only whole
+    // records.
+    QByteArray loadDevice(const QList<QByteArray>& lines, const Watch& watch = {},
+                          link::DeviceHolds* held = nullptr);
 
     // Reads the device's texts (UTF-8, U+0012 for NUL) into `texts`. Returns kReplyNoDevice when
     // no device was found or it holds nothing, kReplyReadFailed when a block could not be read
     // (the texts completed before stay in `texts`), and kReplyNoDevice otherwise, which the
-    // caller replaces.
-    QByteArray readDevice(QList<QByteArray>* texts);
+    // caller replaces. Stopped (kReplyCanceled, kReplyTooSlow), it leaves `texts` empty.
+    QByteArray readDevice(QList<QByteArray>* texts, const Watch& watch = {});
 
     bool useHid() const { return useHid_; }
     const QString& productText() const { return productText_; }
@@ -49,15 +104,30 @@ public:
     bool hidReadBlock(quint16 address, QByteArray* block);
 
 private:
-    bool sendAndWait();
+    enum class Pace { Quick, Slow, Silent };
+
+    bool sendAndWait(int ms = kAnswerTimeoutMs);
     bool searchForLoading();
     QByteArray notFound() const;
     bool searchForReading();
-    static bool repeat(const std::function<bool()>& attempt);
+    // Tries a command up to kAttempts times. A `stoppable` one is first given up when the
+    // operation is to stop (stopReply_ then says why).
+    bool repeat(const std::function<bool()>& attempt, bool stoppable = false);
+    // Times the device's answers to its count; *count is the last one answered.
+    Pace probe(int* count);
 
     bool clear();
     bool writeWord(quint16 address, quint16 word);
     bool readWord(quint16 address, quint16 expected);
+
+    // The running operation: its name for the log, how it is watched, its pace.
+    void begin(const char* name, const Watch& watch);
+    void end();
+    // Whether it may send its next command; sets stopReply_ when not.
+    bool goOn();
+    void report(const link::TransferProgress& progress);
+    void note(const QString& line) const;
+    QString stopLine() const;
 
     HidTracker& tracker_;
     Log log_;
@@ -66,6 +136,15 @@ private:
     bool useHid_ = false;
     QString productText_;
     QString serialText_;
+
+    QString operation_;
+    const Watch* watch_ = nullptr;
+    std::optional<PaceBound> pace_;
+    QByteArray stopReply_;
+    QElapsedTimer sinceReport_;
+    QElapsedTimer sinceBegin_;
+    std::optional<link::TransferProgress> lastReported_;
+    int quartersLogged_ = 0;
 };
 
 } // namespace zorvane::gateway

@@ -25,6 +25,12 @@ namespace {
 
 constexpr quint32 kSpeedUp = 100;
 
+// The window's own texts for a device that is too slow and for what a stopped operation left.
+const QString kTooSlow = QStringLiteral("The device answers too slowly, so the transfer was "
+                                        "stopped. Check the device and its cable, then try again.");
+const QString kNothingChanged = QStringLiteral("Nothing was changed on the device.");
+const QString kListKept = QStringLiteral("The list was not changed.");
+
 // With ZORVANE_SHOTS set to a folder, the dialogs are saved there as pictures to look at.
 void shoot(QWidget* w, const char* name) {
     const QString dir = qEnvironmentVariable("ZORVANE_SHOTS");
@@ -53,6 +59,9 @@ private Q_SLOTS:
     void writesThreeComplexesAndReadsThemBack();
     void writesOverSerial();
     void cancelDuringPreparation();
+    void aLateDeviceEndsTheWriteAndKeepsWhatItHeld();
+    void progressReachesTheDialogAndCancelStopsTheWrite();
+    void cancelStopsTheReadAndKeepsTheList();
     void failuresShowTheirText_data();
     void failuresShowTheirText();
     void checkPassGivesUpAfterTenMismatches();
@@ -379,12 +388,131 @@ void DeviceDialogTest::cancelDuringPreparation() {
             QVERIFY(pressed);
             QVERIFY(d->isVisible());
             QCOMPARE(d->progressLabel->text(), t("8920"));
+            QCOMPARE(d->outcomeLabel->text(), kNothingChanged);
             QCOMPARE(d->closeButton->text(), t("8919"));
             QVERIFY(d->writtenList->isHidden());
         });
-    // The gateway had loaded the device before the check pass stopped.
+    // Nothing went to the gateway.
     const QString records = console("records");
-    QVERIFY2(records.contains(QStringLiteral("2 record(s)")), qPrintable(records));
+    QVERIFY2(records.contains(QStringLiteral("0 record(s)")), qPrintable(records));
+    QVERIFY(!QFile::exists(exchangePath()));
+}
+
+void DeviceDialogTest::aLateDeviceEndsTheWriteAndKeepsWhatItHeld() {
+    startEmulator({});
+    startGateway();
+    openMain();
+    addComplex(QStringLiteral("Kept"), "10001", "0", "1");
+    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog(), {},
+                           [&](DeviceWriteDialog* d) { QVERIFY(d->writtenList->isVisible()); });
+
+    // 64 KiB for a device that answers every command 600 ms late: hours at that pace.
+    replaceRows({});
+    const QByteArray ids = QByteArray("10001;").repeated(201).chopped(1);
+    const QByteArray pauses = QByteArray("0;").repeated(201).chopped(1);
+    for (int i = 0; i < 12; ++i)
+        addComplex(QStringLiteral("C%1").arg(i), ids.constData(), pauses.constData(), "1");
+    console("late 600\nrecords");
+    run<DeviceWriteDialog>(
+        window_->writeDeviceButton, writeDialog(), {}, [&](DeviceWriteDialog* d) {
+            QCOMPARE(d->outcomeLabel->text(), kTooSlow + QLatin1Char('\n') + kNothingChanged);
+            QCOMPARE(d->closeButton->text(), t("8919"));
+            QVERIFY(d->writtenList->isHidden());
+        });
+    const QString records = console("records");
+    QVERIFY2(records.contains(QStringLiteral("0: {B}Kept")) &&
+                 records.contains(QStringLiteral("1 record(s)")),
+             qPrintable(records));
+    QVERIFY(answers_->messages.isEmpty());
+}
+
+void DeviceDialogTest::progressReachesTheDialogAndCancelStopsTheWrite() {
+    startEmulator({});
+    startGateway();
+    openMain();
+    for (int i = 1; i <= 20; ++i)
+        addComplex(QStringLiteral("C%1").arg(i), "10001", "0", "1");
+    console("late 5\nrecords"); // a device slow enough to watch
+    // What the progress line and bar showed while the gateway wrote, until Cancel at the
+    // fourth complex.
+    QStringList lines;
+    QList<int> values;
+    QList<int> maxima;
+    bool pressed = false;
+    run<DeviceWriteDialog>(
+        window_->writeDeviceButton, writeDialog(),
+        [&](DeviceWriteDialog* d) {
+            const QString line = d->progressLabel->text();
+            if (pressed || !line.startsWith(t("8905")))
+                return;
+            if (lines.isEmpty() || lines.last() != line) {
+                lines << line;
+                values << d->progressBar->value();
+                maxima << d->progressBar->maximum();
+            }
+            if (line.endsWith(QStringLiteral("[4/20]"))) {
+                pressed = true;
+                QTest::mouseClick(d->closeButton, Qt::LeftButton);
+            }
+        },
+        [&](DeviceWriteDialog* d) {
+            QCOMPARE(d->progressLabel->text(), t("8920"));
+            QCOMPARE(d->outcomeLabel->text(),
+                     QStringLiteral("The device was cleared and holds the first 3 of the 20 "
+                                    "complexes."));
+            QCOMPARE(d->closeButton->text(), t("8919"));
+            QVERIFY(d->writtenList->isHidden());
+        });
+    QVERIFY(pressed);
+    // Each complex as the gateway reached it, the bar following over the load's commands.
+    const QStringList expected{
+        t("8905") + QStringLiteral("...    [1/20]"), t("8905") + QStringLiteral("...    [2/20]"),
+        t("8905") + QStringLiteral("...    [3/20]"), t("8905") + QStringLiteral("...    [4/20]")};
+    QCOMPARE(lines, expected);
+    for (int i = 1; i < values.size(); ++i) {
+        QVERIFY2(values[i] > values[i - 1], qPrintable(QString::number(values[i])));
+        QCOMPARE(maxima[i], maxima[0]);
+    }
+    QVERIFY(maxima[0] > values.last());
+    const QString records = console("records");
+    QVERIFY2(records.contains(QStringLiteral("2: {B}C3")) &&
+                 records.contains(QStringLiteral("3 record(s)")),
+             qPrintable(records));
+}
+
+void DeviceDialogTest::cancelStopsTheReadAndKeepsTheList() {
+    startEmulator({});
+    startGateway();
+    openMain();
+    const QByteArray ids = QByteArray("10001;").repeated(20).chopped(1);
+    const QByteArray pauses = QByteArray("0;").repeated(20).chopped(1);
+    for (int i = 1; i <= 10; ++i)
+        addComplex(QStringLiteral("C%1").arg(i), ids.constData(), pauses.constData(), "1");
+    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog(), {},
+                           [&](DeviceWriteDialog* d) { QVERIFY(d->writtenList->isVisible()); });
+
+    replaceRows({});
+    addComplex(QStringLiteral("Mine"), "10001", "0", "1");
+    const QList<ComplexRow> mine = listRows(*window_);
+    console("late 5\nrecords");
+    bool pressed = false;
+    run<DeviceReadDialog>(
+        window_->readDeviceButton, readDialog(),
+        [&](DeviceReadDialog* d) {
+            if (!pressed && d->progressLabel->text() == t("9035") + QStringLiteral("... [4/10]")) {
+                pressed = true;
+                // The gateway's count of records, not the dialog's.
+                QCOMPARE(d->progressBar->maximum(), 10);
+                QTest::mouseClick(d->closeButton, Qt::LeftButton);
+            }
+        },
+        [&](DeviceReadDialog* d) {
+            QCOMPARE(d->progressLabel->text(), t("8920"));
+            QCOMPARE(d->outcomeLabel->text(), kListKept);
+            QVERIFY(d->deviceTexts.isEmpty());
+        });
+    QVERIFY(pressed);
+    QCOMPARE(listRows(*window_), mine);
 }
 
 void DeviceDialogTest::failuresShowTheirText_data() {

@@ -255,11 +255,13 @@ void GatewayDeviceTest::emptyDeviceLeavesTheFileAlone() {
 void GatewayDeviceTest::unplugDuringWriteThenReplug() {
     writeExchange(exchangeFile());
     startGateway();
-    hid_->faults(device_).unplugAfter = 4; // the clear and three words
+    hid_->faults(device_).unplugAfter = 5; // the count, the clear and three words
     QCOMPARE(request(zl::kFileToDevice), QByteArray(zl::kReplyWriteFailed));
+    // The record's first word, its mark, goes last: the device holds no part of a record.
     const QByteArray first = record(kMorningComplexData);
-    QCOMPARE(hid_->model(device_).memory(0, 8), first.left(6) + "\xFF\xFF");
-    QCOMPARE(hid_->commandLog(device_), (QList<quint8>{11, 13, 13, 13}));
+    QCOMPARE(hid_->model(device_).memory(0, 10), "\xFF\xFF" + first.mid(2, 6) + "\xFF\xFF");
+    QVERIFY(hid_->model(device_).records().isEmpty());
+    QCOMPARE(hid_->commandLog(device_), (QList<quint8>{8, 11, 13, 13, 13}));
 
     hid_->plug(device_);
     QTRY_VERIFY(hid_->isOpen(device_));
@@ -377,9 +379,9 @@ void GatewayDeviceTest::requestsBackToBackAreAnsweredInOrder() {
             replies << socket.receiveDatagram().data();
     QCOMPARE(replies, (QList<QByteArray>{zl::kReplyDone, zl::kReplyDone}));
 
-    // The read began only after the load's last read-back.
+    // The read (its count first) began only after the load's last read-back.
     const QList<quint8>& log = hid_->commandLog(device_);
-    QCOMPARE(log.indexOf(8), log.lastIndexOf(12) + 1);
+    QCOMPARE(log.lastIndexOf(8), log.lastIndexOf(12) + 1);
     QCOMPARE(readExchange(), kReadBack);
 }
 

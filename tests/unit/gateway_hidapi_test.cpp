@@ -160,7 +160,7 @@ void HidapiBackendTest::aWriteThatFailsHalfWayCountsAsRemoval() {
     fake_hidapi::Device& device = plug("hidraw3");
     start();
     QSignalSpy changed(tracker_.get(), &HidTracker::currentChanged);
-    device.writesBeforeFailure = 5; // the clear and four words
+    device.writesBeforeFailure = 5; // the count, the clear and three words
     QCOMPARE(transfer_->loadDevice(kLines), QByteArray(zl::kReplyWriteFailed));
     QVERIFY(!changed.isEmpty());
     QTRY_VERIFY(tracker_->current() != nullptr); // the node is still there: taken again

@@ -4,6 +4,7 @@
 // request runs.
 #include "link/link_protocol.h"
 #include "link/presence.h"
+#include "link/request_notes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -186,17 +187,57 @@ private Q_SLOTS:
                  QStringLiteral("1"));
     }
 
+    void notesBeforeTheReplyAreTakenApart() {
+        // Two notes, the second split across writes, then the reply.
+        const auto serve = [](int client) {
+            StandIn::readLine(client);
+            StandIn::send(client, "progress write 10 40 1 2\nholds");
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            StandIn::send(client, " 1 2\n8920\n");
+        };
+        {
+            // The plain request passes over them.
+            StandIn gateway(workspace_, serve);
+            QCOMPARE(zl::requestGateway(workspace_, QLatin1String(zl::kFileToDevice)),
+                     QStringLiteral("8920"));
+        }
+        StandIn gateway(workspace_, serve);
+        QList<QByteArray> notes;
+        QCOMPARE(zl::requestGatewayWatching(workspace_, QLatin1String(zl::kFileToDevice),
+                                            [&](const QByteArray& note) { notes << note; }),
+                 QStringLiteral("8920"));
+        QCOMPARE(notes, (QList<QByteArray>{"progress write 10 40 1 2", "holds 1 2"}));
+        QCOMPARE(zl::progressNote(notes[0]),
+                 (zl::TransferProgress{zl::TransferProgress::Stage::Writing, 10, 40, 1, 2}));
+        QCOMPARE(zl::holdsNote(notes[1]), (zl::DeviceHolds{true, 1, 2}));
+    }
+
+    void cancelIsAnsweredOnAConnectionOfItsOwn() {
+        QList<QByteArray> asked;
+        StandIn gateway(
+            workspace_,
+            [&](int client) {
+                asked << StandIn::readLine(client);
+                StandIn::send(client, asked.size() == 1 ? "stopping\n" : "idle\n");
+            },
+            2);
+        QVERIFY(zl::cancelGatewayRequest(workspace_));
+        QVERIFY(!zl::cancelGatewayRequest(workspace_)); // nothing of ours ran
+        QCOMPARE(asked, (QList<QByteArray>{"cancel", "cancel"}));
+    }
+
     void aClientThatHangsUpWhileItsRequestRunsIsLetGo() {
         // The gateway's side: its handler waits for the device and handles events meanwhile.
         zl::PresenceServer server;
         QVERIFY(server.listen(workspace_));
         QList<QByteArray> handled;
-        server.setRequestHandler(
-            [&](const QByteArray& operation, const zl::PresenceServer::Answer& answer) {
-                handled << operation;
-                QTest::qWait(300); // the client hangs up meanwhile
-                answer("1");
-            });
+        server.setRequestHandler([&](const QByteArray& operation,
+                                     const zl::PresenceServer::Answer& answer,
+                                     const zl::PresenceServer::Answer&) {
+            handled << operation;
+            QTest::qWait(300); // the client hangs up meanwhile
+            answer("1");
+        });
         std::thread client([path = QFile::encodeName(zl::presencePath(workspace_))] {
             Fd fd(::socket(AF_UNIX, SOCK_STREAM, 0));
             sockaddr_un a{};
@@ -212,8 +253,8 @@ private Q_SLOTS:
         // The second line went with the connection; the server goes on serving.
         QTest::qWait(500);
         QCOMPARE(handled, QList<QByteArray>{zl::kFileToDevice});
-        server.setRequestHandler(
-            [](const QByteArray&, const zl::PresenceServer::Answer& answer) { answer("1"); });
+        server.setRequestHandler([](const QByteArray&, const zl::PresenceServer::Answer& answer,
+                                    const zl::PresenceServer::Answer&) { answer("1"); });
         std::atomic<bool> answered = false;
         QString reply;
         std::thread next([&] {

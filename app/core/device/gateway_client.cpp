@@ -81,7 +81,8 @@ void GatewayClient::startIfAbsent() {
         start();
 }
 
-QString GatewayClient::request(const QString& operation) {
+QString GatewayClient::request(const QString& operation,
+                               const std::function<void(const QByteArray& note)>& onNote) {
     reapEnded();
     // A gateway that went away (killed, crashed) is started again, as at start-up.
     // Meanwhile the window is drawn but takes no input, as during the request itself.
@@ -89,7 +90,11 @@ QString GatewayClient::request(const QString& operation) {
         link::waitUntil(
             [this] { return link::gatewayPresent(workspace_); },
             {.timeoutMs = kRestartWaitMs, .holdUserInput = true, .recheckMs = kRestartLookMs});
-    return link::requestGateway(workspace_, operation);
+    return link::requestGatewayWatching(workspace_, operation, onNote);
+}
+
+bool GatewayClient::cancel() {
+    return link::cancelGatewayRequest(workspace_);
 }
 
 void GatewayClient::close() {

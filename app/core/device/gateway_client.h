@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace zorvane {
@@ -20,8 +22,13 @@ public:
     // Starts the gateway unless one already serves the workspace.
     void startIfAbsent();
     // Sends one operation and waits for its reply code; link::kReplyLinkFailed when there is no
-    // answer.
-    QString request(const QString& operation);
+    // answer. The wait handles events (the window's Cancel works); the gateway's notes on how
+    // the operation goes are given to `onNote` as they come.
+    QString request(const QString& operation,
+                    const std::function<void(const QByteArray& note)>& onNote = {});
+    // Asks the gateway to stop the request that runs, between two of the device's commands;
+    // false when it had none of ours (yet) to stop.
+    bool cancel();
     // Asks a running gateway to close, whether or not this run started it.
     void close();
 

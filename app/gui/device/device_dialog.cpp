@@ -46,8 +46,63 @@ void DeviceDialog::showConnecting() {
     link::pacedPauseMs(1000);
 }
 
+QString DeviceDialog::replyText(const QString& reply) const {
+    if (reply == QLatin1String(link::kReplyTooSlow))
+        return tr("The device answers too slowly, so the transfer was stopped. Check the device "
+                  "and its cable, then try again.");
+    return uiText(cat_, reply);
+}
+
+QString DeviceDialog::heldText(const link::DeviceHolds& held) const {
+    if (!held.changed)
+        return tr("Nothing was changed on the device.");
+    if (held.whole == 0)
+        return tr("The device was cleared and now holds no complex.");
+    if (held.whole == held.complexes)
+        return tr("The device holds all %1 complexes; not all of them were checked.")
+            .arg(held.complexes);
+    return tr("The device was cleared and holds the first %1 of the %2 complexes.")
+        .arg(held.whole)
+        .arg(held.complexes);
+}
+
+QString DeviceDialog::request(const char* operation) {
+    held_.reset();
+    cancelPending_ = false;
+    requesting_ = true;
+    const QString reply = gateway_.request(QLatin1String(operation),
+                                           [this](const QByteArray& note) { takeNote(note); });
+    requesting_ = false;
+    return reply;
+}
+
+void DeviceDialog::takeNote(const QByteArray& note) {
+    if (const std::optional<link::TransferProgress> progress = link::progressNote(note)) {
+        progressLabel->setText(progressText(*progress));
+        progressBar->setRange(0, int(progress->total));
+        progressBar->setValue(int(progress->done));
+    } else if (const std::optional<link::DeviceHolds> held = link::holdsNote(note)) {
+        held_ = held;
+    }
+    // The gateway runs our request now: the Cancel it could not take before reaches it.
+    if (cancelPending_)
+        cancelPending_ = !gateway_.cancel();
+}
+
+void DeviceDialog::cancel() {
+    canceled_ = true;
+    if (requesting_ && !cancelPending_)
+        cancelPending_ = !gateway_.cancel();
+}
+
+void DeviceDialog::endCanceled(const QString& more) {
+    progressLabel->setText(t(texts::CanceledByUser));
+    outcomeLabel->setText(more);
+    closeButton->setText(t(texts::DeviceDialogClose));
+}
+
 void DeviceDialog::endWithReply(const QString& reply, const QString& more) {
-    QString outcome = uiText(cat_, reply);
+    QString outcome = replyText(reply);
     // Without its gateway the user also sees why, when the gateway's log tells.
     if (reply == QLatin1String(link::kReplyLinkFailed))
         if (const QString why = gateway_.lastDiagnostic(); !why.isEmpty())
@@ -86,6 +141,7 @@ void DeviceDialog::cancelOrClose() {
 
 void DeviceDialog::startSequence() {
     running_ = true;
+    canceled_ = false;
     ui::guarded(this, [this] { runSequence(); });
     running_ = false;
     Q_EMIT sequenceEnded();

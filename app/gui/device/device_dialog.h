@@ -1,6 +1,10 @@
 #pragma once
 
+#include "link/request_notes.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -13,8 +17,9 @@ class GatewayClient;
 
 // What the device write and read dialogs share: a stage line, a progress line, an outcome line,
 // a cancel/close button and a progress bar, and a sequence that runs once the dialog is shown.
-// While it runs, the button and the close box cancel (where the sequence allows it); once it
-// has ended they close the dialog.
+// While it runs, the button and the close box cancel: the sequence stops at its next step, and
+// the gateway's operation between two of the device's commands. Once it has ended they close
+// the dialog.
 class DeviceDialog : public QDialog {
     Q_OBJECT
 public:
@@ -35,8 +40,8 @@ Q_SIGNALS:
 
 protected:
     virtual void runSequence() = 0;
-    // The user asked to stop while the sequence runs; the default lets it run to its end.
-    virtual void cancel() {}
+    // The user asked to stop while the sequence runs.
+    void cancel();
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -48,14 +53,34 @@ protected:
     void showConnecting();
     // The sequence ended on a reply code: its text is the outcome, with `more` below it.
     void endWithReply(const QString& reply, const QString& more = {});
+    // The sequence stopped as the user asked; `more` says what the device or list now holds.
+    void endCanceled(const QString& more);
+
+    // One request to the gateway, the progress line and bar following its notes; a Cancel
+    // meanwhile reaches the gateway. heldAfterStop() then tells what a stopped load left.
+    QString request(const char* operation);
+    // How a note of the gateway's progress reads in the progress line.
+    virtual QString progressText(const link::TransferProgress& progress) const = 0;
+    const std::optional<link::DeviceHolds>& heldAfterStop() const { return held_; }
+    QString heldText(const link::DeviceHolds& held) const;
 
     const Catalogue& cat_;
     GatewayClient& gateway_;
+    // Cancel was pressed during this run of the sequence.
+    bool canceled_ = false;
 
 private:
     void startSequence();
+    void takeNote(const QByteArray& note);
+    // The text of a reply code: the catalogue's, or ours for the codes it has none for.
+    QString replyText(const QString& reply) const;
 
     bool running_ = false;
+    bool requesting_ = false;
+    // The gateway had not taken our request yet when Cancel was pressed: asked again with its
+    // next note.
+    bool cancelPending_ = false;
+    std::optional<link::DeviceHolds> held_;
 };
 
 } // namespace zorvane

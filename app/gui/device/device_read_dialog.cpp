@@ -29,6 +29,16 @@ DeviceReadDialog::DeviceReadDialog(const Catalogue& catalogue, GatewayClient& ga
     progressBar->setGeometry(24, 88, 385, 20);
 }
 
+QString DeviceReadDialog::progressText(const link::TransferProgress& progress) const {
+    return t(texts::Reading) +
+           QStringLiteral("... [%1/%2]").arg(progress.complex).arg(progress.complexes);
+}
+
+void DeviceReadDialog::stopKeepingList() {
+    deviceTexts.clear();
+    endCanceled(tr("The list was not changed."));
+}
+
 void DeviceReadDialog::runSequence() {
     showConnecting();
 
@@ -36,8 +46,16 @@ void DeviceReadDialog::runSequence() {
     progressBar->setValue(0);
     progressLabel->setText(t(texts::Reading) + QStringLiteral("..."));
     link::pacedPauseMs(100);
+    if (canceled_) {
+        stopKeepingList();
+        return;
+    }
 
-    const QString reply = gateway_.request(QLatin1String(link::kDeviceToFile));
+    const QString reply = request(link::kDeviceToFile);
+    if (reply == QLatin1String(link::kReplyCanceled) || canceled_) {
+        stopKeepingList();
+        return;
+    }
     if (reply != QLatin1String(link::kReplyDone)) {
         endWithReply(reply);
         return;
@@ -51,8 +69,13 @@ void DeviceReadDialog::runSequence() {
     deviceTexts = std::move(*lines);
 
     const int count = int(deviceTexts.size());
-    progressBar->setMaximum(count);
+    progressBar->setRange(0, count);
+    progressBar->setValue(0);
     for (int v = 1; v <= count; ++v) {
+        if (canceled_) {
+            stopKeepingList();
+            return;
+        }
         progressLabel->setText(t(texts::Reading) + QStringLiteral("... [%1/%2]").arg(v).arg(count));
         progressBar->setValue(progressBar->value() + 1);
         link::pacedPauseMs(500);

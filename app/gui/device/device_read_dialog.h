@@ -6,9 +6,10 @@
 
 namespace zorvane {
 
-// The device read dialog: has the gateway read the device into the exchange file and loads the
-// complex texts from it. The sequence runs as soon as the dialog is shown and always to its
-// end; the complex list is rebuilt from deviceTexts once the dialog is closed.
+// The device read dialog: has the gateway read the device into the exchange file (showing how
+// far it is) and loads the complex texts from it. The sequence runs as soon as the dialog is
+// shown; the complex list is rebuilt from deviceTexts once the dialog is closed. Cancel leaves
+// deviceTexts empty, and with it the list as it was.
 class DeviceReadDialog : public DeviceDialog {
     Q_OBJECT
 public:
@@ -19,6 +20,10 @@ public:
 
 protected:
     void runSequence() override;
+    QString progressText(const link::TransferProgress& progress) const override;
+
+private:
+    void stopKeepingList();
 };
 
 } // namespace zorvane

@@ -41,8 +41,19 @@ DeviceWriteDialog::DeviceWriteDialog(const Catalogue& catalogue, GatewayClient& 
     progressBar->setGeometry(24, 184, 377, 20);
 }
 
+QString DeviceWriteDialog::progressText(const link::TransferProgress& progress) const {
+    const QString count = QStringLiteral("[%1/%2]").arg(progress.complex).arg(progress.complexes);
+    return progress.stage == link::TransferProgress::Stage::Checking
+               ? t(texts::Verifying) + QStringLiteral("... ") + count
+               : t(texts::Sending) + QStringLiteral("...    ") + count;
+}
+
+QString DeviceWriteDialog::wholeListWritten() const {
+    return tr("The device holds the whole list (%1 complexes), written and checked.")
+        .arg(complexNames.size());
+}
+
 void DeviceWriteDialog::runSequence() {
-    canceled_ = false;
     writtenList->hide();
     showConnecting();
 
@@ -58,27 +69,43 @@ void DeviceWriteDialog::runSequence() {
 
     const QString exchange = link::exchangeFilePath(gateway_.workspace());
     link::processPendingEvents();
+    // Nothing has gone to the gateway yet.
+    if (canceled_) {
+        endCanceled(heldText(link::DeviceHolds{}));
+        return;
+    }
     progressBar->setValue(0);
     if (!link::writeTextsForDevice(exchange, deviceTexts))
         throw std::runtime_error(
             QStringLiteral("Cannot create file \"%1\".").arg(exchange).toStdString());
 
-    const QString reply = gateway_.request(QLatin1String(link::kFileToDevice));
+    const QString reply = request(link::kFileToDevice);
+    if (reply == QLatin1String(link::kReplyCanceled)) {
+        endCanceled(heldText(heldAfterStop().value_or(link::DeviceHolds{})));
+        return;
+    }
     if (reply != QLatin1String(link::kReplyDone)) {
         // A gateway that went away after it had cleared the device left it half written.
         const bool partial = reply == QLatin1String(link::kReplyLinkFailed) &&
                              link::loadLeftUnfinished(gateway_.workspace());
-        endWithReply(reply, partial ? catalogueText(cat_, texts::DevicePartlyWritten,
-                                                    QStringLiteral("The device may now hold only "
-                                                                   "part of the list: write the "
-                                                                   "list again."))
-                                    : QString());
+        endWithReply(reply, partial           ? catalogueText(cat_, texts::DevicePartlyWritten,
+                                                              QStringLiteral("The device may now hold only "
+                                                                                       "part of the list: write the "
+                                                                                       "list again."))
+                            : heldAfterStop() ? heldText(*heldAfterStop())
+                                              : QString());
+        return;
+    }
+    // Cancel came when the gateway had written and checked everything.
+    if (canceled_) {
+        endCanceled(wholeListWritten());
         return;
     }
 
     // The device is already loaded; this pass shows the transfer one complex at a time.
     const int count = int(deviceTexts.size());
     const QString ofCount = QStringLiteral("/%1]").arg(count / 2);
+    progressBar->setRange(0, count); // the gateway's notes had it count commands
     progressBar->setValue(0);
     for (int i = 0; i < count; ++i) {
         if (i % 2 == 0)
@@ -105,8 +132,7 @@ void DeviceWriteDialog::runSequence() {
             link::pacedPauseMs(500);
         } while (!ok && attemptsLeft_ != 0 && !canceled_);
         if (canceled_) {
-            progressLabel->setText(t(texts::CanceledByUser));
-            closeButton->setText(t(texts::DeviceDialogClose));
+            endCanceled(wholeListWritten());
             return;
         }
         if (attemptsLeft_ == 0) {

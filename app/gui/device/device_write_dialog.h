@@ -8,9 +8,10 @@ class QPlainTextEdit;
 
 namespace zorvane {
 
-// The device write dialog: prepares the device texts, has the gateway load the device, checks
-// the exchange file and lists the written complexes. The whole sequence runs as soon as the
-// dialog is shown; the button and the close box cancel it.
+// The device write dialog: prepares the device texts, has the gateway load the device (showing
+// how far it is), checks the exchange file and lists the written complexes. The whole sequence
+// runs as soon as the dialog is shown; the button and the close box cancel it, and then the
+// dialog says what the device holds.
 class DeviceWriteDialog : public DeviceDialog {
     Q_OBJECT
 public:
@@ -24,11 +25,12 @@ public:
 
 protected:
     void runSequence() override;
-    void cancel() override { canceled_ = true; }
+    QString progressText(const link::TransferProgress& progress) const override;
 
 private:
+    QString wholeListWritten() const;
+
     quint8 attemptsLeft_ = 0;
-    bool canceled_ = false;
 };
 
 } // namespace zorvane

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <optional>
+
+namespace zorvane::link {
+
+// What the gateway tells its window about a device operation while it runs: lines it sends on
+// the local channel before the reply line, each starting with its word. The UDP link carries
+// replies only.
+//
+//   progress <stage> <done> <total> <complex> <complexes>
+//   holds unchanged | holds <whole> <complexes>
+
+// How far an operation is. `done` of `total` are the operation's commands (a load counts its
+// writes and its checks), for a progress bar; `complex` of `complexes` is the complex the
+// operation is at, for the user to read.
+struct TransferProgress {
+    enum class Stage { Writing, Checking, Reading };
+    Stage stage = Stage::Writing;
+    qint64 done = 0;
+    qint64 total = 0;
+    int complex = 0;
+    int complexes = 0;
+
+    friend bool operator==(const TransferProgress&, const TransferProgress&) = default;
+};
+
+// What the device holds after a load that was stopped: untouched, or cleared and holding the
+// first `whole` of the load's `complexes` complete (a record is only ever there whole).
+struct DeviceHolds {
+    bool changed = false;
+    int whole = 0;
+    int complexes = 0;
+
+    friend bool operator==(const DeviceHolds&, const DeviceHolds&) = default;
+};
+
+QByteArray noteLine(const TransferProgress& progress);
+QByteArray noteLine(const DeviceHolds& holds);
+
+// A line that is a note, not the reply.
+bool isNote(QByteArrayView line);
+std::optional<TransferProgress> progressNote(QByteArrayView line);
+std::optional<DeviceHolds> holdsNote(QByteArrayView line);
+
+} // namespace zorvane::link
