@@ -8,8 +8,9 @@ namespace zorvane::link {
 
 // The waits of both programs. The thread sleeps in its event loop and handles what arrives
 // meanwhile (sockets, timers, painting), so a window stays drawn and the gateway keeps serving
-// while they wait; nothing spins. (A request to the gateway is the one wait that handles no
-// events: its reply is what comes next, see presence.h.)
+// while they wait; nothing spins. (A plain request to the gateway handles no events: its reply
+// is what comes next, see presence.h; the device dialogs' request handles them, to show its
+// progress and take Cancel.)
 //
 //   waitUntil     until a condition holds, or a time limit is up
 //   pauseMs       a given time, for a pace the other side needs (the serial device's bytes)

@@ -136,7 +136,7 @@ QString DeviceTransfer::stopLine() const {
                               "than %1 ms twice)")
             .arg(kProbeLimitMs);
     return QStringLiteral("stopped: the device answers too slowly, %1 commands in %2 (a "
-                          "command may take %3 ms, and stalls %4 in all)")
+                          "command may take %3 ms, and the device fall behind by %4)")
         .arg(pace_->commands())
         .arg(seconds(pace_->elapsedMs()))
         .arg(useHid_ ? kHidCommandMs : kSerialCommandMs)

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -17,20 +18,30 @@ namespace zorvane::gateway {
 
 class HidTracker;
 
-// The pace an operation's passes over the device must keep. A device that falls behind it by
-// more than a stall's grace answers too slowly, and the operation ends (kReplyTooSlow) instead
-// of running for hours; so a pass of n commands ends within graceMs + n * commandMs.
+// The pace an operation's passes over the device must keep: each command earns commandMs, and
+// the device may fall behind what it earned by at most graceMs (a stall) at any point. Lead
+// that a quick stretch earned counts only up to graceMs, so a device that turns slow part-way is
+// stopped as soon as one that was slow from the start; and a pass of n commands ends within
+// graceMs + n * commandMs. A device that falls further behind answers too slowly, and the
+// operation ends (kReplyTooSlow) instead of running for hours.
 class PaceBound {
 public:
-    PaceBound(int commandMs, int graceMs) : commandMs_(commandMs), graceMs_(graceMs) {}
+    PaceBound(int commandMs, int graceMs)
+        : commandMs_(commandMs), graceMs_(graceMs), leadMs_(graceMs) {}
 
-    void start() { timer_.start(); }
+    void start() {
+        timer_.start();
+        countedAt_ = 0;
+    }
     bool started() const { return timer_.isValid(); }
     // One more command sent (an attempt that went unanswered counts too).
-    void count() { ++commands_; }
-    bool exceeded() const {
-        return started() && timer_.elapsed() > graceMs_ + commands_ * commandMs_;
+    void count() {
+        const qint64 now = timer_.elapsed();
+        leadMs_ = std::min(graceMs_, leadMs_ + commandMs_ - (now - countedAt_));
+        countedAt_ = now;
+        ++commands_;
     }
+    bool exceeded() const { return started() && leadMs_ - (timer_.elapsed() - countedAt_) < 0; }
     qint64 boundMs(qint64 commands) const { return graceMs_ + commands * commandMs_; }
     qint64 elapsedMs() const { return started() ? timer_.elapsed() : 0; }
     qint64 commands() const { return commands_; }
@@ -38,6 +49,9 @@ public:
 private:
     qint64 commandMs_;
     qint64 graceMs_;
+    // How far the device is ahead of its pace: graceMs at most, and below 0 it is too slow.
+    qint64 leadMs_;
+    qint64 countedAt_ = 0;
     qint64 commands_ = 0;
     QElapsedTimer timer_;
 };

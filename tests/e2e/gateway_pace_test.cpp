@@ -261,25 +261,32 @@ void GatewayPaceTest::aDeviceThatAnswersLateIsLeftAsItWas() {
 }
 
 void GatewayPaceTest::aDeviceThatSlowsDownPartWayHoldsWholeRecordsOnly() {
-    const QList<QByteArray> texts = complexTexts(10);
+    // 40 records of 256 bytes: the first 30 go at full speed, far ahead of the pace; then the
+    // device answers 600 ms late. The lead it had earned must not keep the load running.
+    const QList<QByteArray> texts = complexTexts(40, 252);
     writeExchange(exchangeOf(texts));
     startGateway();
-    faults().lateAnswerMs = 5; // a slow but acceptable pace, to be overtaken
-    bool slowed = false;
+    qsizetype atSlowDown = -1;
     const Watched load = request(zl::kFileToDevice, [&](const zl::TransferProgress& p) {
-        if (!slowed && p.stage == Stage::Writing && p.complex == 4) {
-            slowed = true;
+        if (atSlowDown < 0 && p.stage == Stage::Writing && p.complex == 31) {
+            atSlowDown = commands().size();
             faults().lateAnswerMs = 600;
         }
     });
-    QVERIFY(slowed);
+    QVERIFY(atSlowDown > 3000);
     QCOMPARE(load.reply, QLatin1String(zl::kReplyTooSlow));
+    // Stopped within a stall's grace of late answers (5 s: some 20 commands at 600 ms), not
+    // after the minutes of them the fast stretch's lead would buy (hundreds).
+    QVERIFY2(
+        commands().size() - atSlowDown < 60,
+        qPrintable(
+            QStringLiteral("%1 commands after the slow-down").arg(commands().size() - atSlowDown)));
     QCOMPARE(load.holds.size(), 1);
     const zl::DeviceHolds held = load.holds.first();
     QVERIFY(held.changed);
-    QCOMPARE(held.complexes, 10);
+    QCOMPARE(held.complexes, 40);
     // What the gateway says the device holds is what it holds: whole records, in order.
-    QVERIFY2(held.whole >= 3 && held.whole < 10, qPrintable(QString::number(held.whole)));
+    QVERIFY2(held.whole >= 29 && held.whole < 40, qPrintable(QString::number(held.whole)));
     QCOMPARE(hid_->model(device_).records(), texts.first(held.whole));
     QVERIFY(log().contains("FileToDevice: stopped: the device answers too slowly"));
 }

@@ -88,12 +88,14 @@ void DeviceWriteDialog::runSequence() {
         // A gateway that went away after it had cleared the device left it half written.
         const bool partial = reply == QLatin1String(link::kReplyLinkFailed) &&
                              link::loadLeftUnfinished(gateway_.workspace());
-        endWithReply(reply, partial           ? catalogueText(cat_, texts::DevicePartlyWritten,
-                                                              QStringLiteral("The device may now hold only "
-                                                                                       "part of the list: write the "
-                                                                                       "list again."))
-                            : heldAfterStop() ? heldText(*heldAfterStop())
-                                              : QString());
+        QString more;
+        if (partial)
+            more = catalogueText(cat_, texts::DevicePartlyWritten,
+                                 QStringLiteral("The device may now hold only part of the list: "
+                                                "write the list again."));
+        else if (heldAfterStop())
+            more = heldText(*heldAfterStop()); // a device too slow: what it was left holding
+        endWithReply(reply, more);
         return;
     }
     // Cancel came when the gateway had written and checked everything.
