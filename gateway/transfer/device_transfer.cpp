@@ -135,8 +135,8 @@ QString DeviceTransfer::stopLine() const {
         return QStringLiteral("stopped: the device answers too slowly (its count took more "
                               "than %1 ms twice)")
             .arg(kProbeLimitMs);
-    return QStringLiteral("stopped: the device answers too slowly, %1 commands in %2 (a "
-                          "command may take %3 ms, and the device fall behind by %4)")
+    return QStringLiteral("stopped: the device answers too slowly, %1 commands in %2 (it may "
+                          "take %3 ms a command and lag %4 at most)")
         .arg(pace_->commands())
         .arg(seconds(pace_->elapsedMs()))
         .arg(useHid_ ? kHidCommandMs : kSerialCommandMs)
