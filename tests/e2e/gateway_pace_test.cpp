@@ -366,9 +366,16 @@ void GatewayPaceTest::cancelTakesTheWindowsWaitingRequestOnly() {
     QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
     socket.writeDatagram(zl::kFileToDevice, QHostAddress::LocalHost, port_);
     QTRY_VERIFY(commands().size() > 10);
-    // Asked once the window's request has reached the gateway, which answers nothing of it yet.
+    // Asked until the window's request has reached the gateway ("nothing to stop" before),
+    // while the gateway answers nothing of it yet.
     bool asked = false;
-    QTimer::singleShot(300, this, [&] { asked = zl::cancelGatewayRequest(workspace()); });
+    QTimer asking;
+    connect(&asking, &QTimer::timeout, this, [&] {
+        asked = zl::cancelGatewayRequest(workspace());
+        if (asked)
+            asking.stop();
+    });
+    asking.start(100);
     const Watched mine = request(zl::kFileToDevice);
     QVERIFY(asked);
     QCOMPARE(mine.reply, QLatin1String(zl::kReplyCanceled));
