@@ -2,6 +2,7 @@
 
 #include "app/core/device/device_texts.h"
 #include "app/core/device/device_usage.h"
+#include "app/core/device/gateway_client.h"
 #include "app/core/texts/text_catalogue.h"
 #include "app/gui/complex/complex_list_editor.h"
 #include "app/gui/device/device_gauge.h"
@@ -10,6 +11,7 @@
 #include "app/gui/widgets/image_button.h"
 #include "app/gui/widgets/messages.h"
 #include "link/code_page.h"
+#include "link/link_protocol.h"
 #include "link/text_ids.h"
 
 #include <QLocale>
@@ -185,19 +187,17 @@ void DeviceListTransfer::readListFromDevice() {
         const QStringList lines = readDialog_.deviceTexts;
         if (lines.isEmpty())
             return;
+        // The device's list replaces the user's only when all of it reads as complexes.
         std::vector<ComplexRow> rows;
-        const auto show = [this, &rows] {
-            listEditor_.replaceRows(std::move(rows));
-            listEditor_.showListTotal(false);
-        };
         try {
             for (const QString& line : lines)
                 rows.push_back(rowFromDevice(cat_, line));
-        } catch (...) {
-            show(); // the rows read until then stay
-            throw;
+        } catch (const std::exception&) {
+            ui::showMessage(window_, ownReplyText(QLatin1String(link::kReplyMemoryUnreadable)));
+            return;
         }
-        show();
+        listEditor_.replaceRows(std::move(rows));
+        listEditor_.showListTotal(false);
         if (const std::optional<UserMessage> problems = listProblemsMessage(listEditor_.list()))
             ui::showMessage(window_, problems->text, problems->details);
     });
