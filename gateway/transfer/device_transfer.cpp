@@ -44,7 +44,7 @@ bool DeviceTransfer::sendAndWait() {
 
 int DeviceTransfer::hidCount() {
     report_.count();
-    return sendAndWait() ? tracker_.replyBuffer[1] : 0;
+    return sendAndWait() ? tracker_.replyBuffer[1] : -1;
 }
 
 bool DeviceTransfer::hidClear() {
@@ -169,14 +169,8 @@ QByteArray DeviceTransfer::readDevice(QList<QByteArray>* texts) {
     texts->clear();
     if (!searchForReading())
         return notFound();
-    int count = 0;
-    if (!repeat([this, &count] {
-            report_.count();
-            if (!sendAndWait())
-                return false;
-            count = tracker_.replyBuffer[1];
-            return true;
-        }))
+    int count = -1;
+    if (!repeat([this, &count] { return (count = hidCount()) >= 0; }))
         return link::kReplyReadFailed;
     if (count == 0)
         return link::kReplyDeviceEmpty;
@@ -192,7 +186,8 @@ QByteArray DeviceTransfer::readDevice(QList<QByteArray>* texts) {
         if (!repeat([&] { return hidReadBlock(static_cast<quint16>(address), &block); }))
             return link::kReplyReadFailed;
         parser.feed(block.constData(), block.size());
-        if (parser.malformed())
+        // What follows the last record in its block is no record, and need not read as one.
+        if (parser.malformed() && parser.completed() < count)
             return link::kReplyMemoryUnreadable;
     }
     // Records are never written without a text: these were not written by a load.

@@ -41,7 +41,7 @@ public:
     const QString& productText() const { return productText_; }
     const QString& serialText() const { return serialText_; }
 
-    // Single HID commands, each waiting for its answer.
+    // Single HID commands, each waiting for its answer. The count is -1 without an answer.
     int hidCount();
     bool hidClear();
     bool hidReadWord(quint16 address, quint16 expected);

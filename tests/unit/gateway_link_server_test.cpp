@@ -51,6 +51,7 @@ private Q_SLOTS:
     void handlerThatPumpsEventsIsNeverReentered();
     void datagramsOfOtherUsersAreDropped();
     void aSenderGoneBeforeItsLookupIsDropped();
+    void aBurstLeavesTheLinkListening();
     void aFullQueueDropsTheRequest();
     void withoutRoomNoSenderIsLookedUp();
     void kernelTablesNameTheSocketsOwner();
@@ -191,6 +192,34 @@ void LinkServerTest::aSenderGoneBeforeItsLookupIsDropped() {
     own.writeDatagram("FileToDevice", QHostAddress::LocalHost, server.localPort());
     QTRY_COMPARE(seen, QList<QByteArray>{"FileToDevice"});
     QCOMPARE(replies(own, server.localPort(), 1), QList<QByteArray>{"FileToDevice"});
+}
+
+// More datagrams than one turn takes, and than the socket holds: the server comes back for
+// the rest, and still hears what comes after.
+void LinkServerTest::aBurstLeavesTheLinkListening() {
+    QList<QByteArray> seen;
+    QueuedServer queued([&](const QByteArray& request) {
+        seen << request;
+        return request;
+    });
+    LinkServer& server = queued.server;
+    bool room = false;
+    server.setRoomCheck([&] { return room; });
+    QSignalSpy dropped(&server, &LinkServer::datagramDroppedForRoom);
+    QVERIFY(server.bind(QHostAddress::LocalHost, 0));
+    QUdpSocket client;
+    boundClient(client);
+    int sent = 0;
+    for (int i = 0; i < 1000; ++i)
+        sent += client.writeDatagram("burst", QHostAddress::LocalHost, server.localPort()) > 0;
+    QVERIFY(sent > LinkServer::kDatagramsPerTurn);
+    QTRY_VERIFY(dropped.size() > LinkServer::kDatagramsPerTurn);
+    QTest::qWait(200); // whatever the socket held is taken
+
+    room = true;
+    client.writeDatagram("after", QHostAddress::LocalHost, server.localPort());
+    QTRY_COMPARE(seen, QList<QByteArray>{"after"});
+    QCOMPARE(replies(client, server.localPort(), 1), QList<QByteArray>{"after"});
 }
 
 void LinkServerTest::aFullQueueDropsTheRequest() {
