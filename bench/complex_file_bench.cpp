@@ -89,8 +89,7 @@ int main(int argc, char* argv[]) {
     const double readMs = bench::medianMs(51, [&] {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
-        std::vector<zorvane::ComplexRow> rows =
-            zorvane::complexesInFile(file.readAll()).value();
+        std::vector<zorvane::ComplexRow> rows = zorvane::complexesInFile(file.readAll()).value();
         zorvane::timeComplexes(window.catalogue(), rows);
         if (rows.size() != size_t(kComplexes))
             std::abort();
@@ -147,8 +146,7 @@ int main(int argc, char* argv[]) {
     closer.stop();
     if (window.complexListView->model()->rowCount() != kManyComplexes || boxes != 3)
         std::abort();
-    std::printf("%-40s %9.2f ms   floor %9.2f ms   ratio %5.2f\n",
-                "open 1,000 complexes, one box", manyOpenMs, manyFloorMs,
-                manyOpenMs / manyFloorMs);
+    std::printf("%-40s %9.2f ms   floor %9.2f ms   ratio %5.2f\n", "open 1,000 complexes, one box",
+                manyOpenMs, manyFloorMs, manyOpenMs / manyFloorMs);
     return 0;
 }

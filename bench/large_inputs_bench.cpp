@@ -35,7 +35,7 @@ namespace {
 
 constexpr int kLines = 2000000;
 constexpr int kAutosaveComplexes = 84563;
-constexpr int kProgramsEach = 185; // about 1,200 bytes a complex: 100 MB in all
+constexpr int kProgramsEach = 200; // about 1,230 bytes a complex: 104 MB in all
 
 long residentKb() {
     QFile statm(QStringLiteral("/proc/self/statm"));

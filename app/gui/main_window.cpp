@@ -267,11 +267,10 @@ void MainWindow::loadOnFirstShow() {
     if (recovery_) {
         ui::showMessage(this,
                         catalogueText(catalogue_, texts::DatabaseReplaced,
-                                      QStringLiteral("The catalogue database was damaged (%1). "
-                                                     "It was set aside as \"%2\" and replaced "
-                                                     "by the catalogue that came with the "
-                                                     "program; %3 of your own programs were "
-                                                     "copied over."))
+                                      tr("The catalogue database was damaged (%1). It was "
+                                         "set aside as \"%2\" and replaced by the catalogue "
+                                         "that came with the program; %3 of your own programs "
+                                         "were copied over."))
                             .arg(recovery_->damage, recovery_->setAsideAs)
                             .arg(recovery_->userPrograms));
         recovery_.reset();

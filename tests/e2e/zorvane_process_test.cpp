@@ -90,14 +90,14 @@ void ZorvaneProcessTest::aHugeWorkInProgressNeitherHoldsTheStartNorSignals() {
     const QString workspace = zorvane::link::workspaceFolder();
     const zorvane::test::GatewayGuard gateway(workspace);
 
-    // 84,563 complexes of 185 programs each: about 100 MB, as a file of two million lines left
+    // 84,563 complexes of 200 programs each: about 100 MB, as a file of two million lines left
     // it behind.
     constexpr int kComplexes = 84563;
     QVERIFY(QDir().mkpath(workspace));
     const QString autosave = workspace + QStringLiteral("autosave.json");
     {
         QByteArray ids, pauses;
-        for (int p = 0; p < 185; ++p) {
+        for (int p = 0; p < 200; ++p) {
             ids += p ? ";105" : "105";
             pauses += p ? ";1" : "1";
         }
@@ -106,7 +106,7 @@ void ZorvaneProcessTest::aHugeWorkInProgressNeitherHoldsTheStartNorSignals() {
         file.write(R"({"format":1,"listFile":"","complexName":"","composition":[],"list":[)");
         for (int i = 1; i <= kComplexes; ++i)
             file.write((i > 1 ? ",[\"Complex " : "[\"Complex ") + QByteArray::number(i) +
-                       "\",\"185\",\"x\",\"1\",\"" + ids + "\",\"" + pauses + "\"]");
+                       "\",\"200\",\"x\",\"1\",\"" + ids + "\",\"" + pauses + "\"]");
         file.write("]}");
     }
     const qint64 size = QFileInfo(autosave).size();

@@ -333,7 +333,8 @@ private Q_SLOTS:
                                   .arg(ComplexList::kMaxRows);
         QTest::newRow("too many lines") << tooMany << bound;
         QTest::newRow("too many in growing lines") << tooManyGrowing << bound;
-        QTest::newRow("missing") << QByteArray("<missing>") << "No such file or directory";
+        // The reason in the words the system gives it while the window is open.
+        QTest::newRow("missing") << QByteArray("<missing>") << QString();
     }
     void aFileThatIsNoListLeavesTheListAsItWas() {
         QFETCH(QByteArray, bytes);
@@ -342,8 +343,13 @@ private Q_SLOTS:
         const QStringList before = listRows();
         QCOMPARE(w_->totalTimeLabel->text(), "8 " + min() + ". ");
         const QString path = session_->workspace.path(QStringLiteral("not a list.csv"));
-        if (bytes != "<missing>")
+        if (bytes != "<missing>") {
             writeFile(path, bytes);
+        } else {
+            QFile missing(path);
+            QVERIFY(!missing.open(QIODevice::ReadOnly));
+            reason = missing.errorString();
+        }
         const AutosaveStore autosave(link::workspaceFolder());
         const QByteArray kept = readFile(autosave.path());
 
@@ -397,7 +403,7 @@ private Q_SLOTS:
             progress->show();
             label = progress->labelText();
             shownAt = progress->value();
-            QTest::qWaitFor([&] { return progress->value() > shownAt; }, 5000);
+            static_cast<void>(QTest::qWaitFor([&] { return progress->value() > shownAt; }, 5000));
             seenLater = progress->value();
             QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
             return progress->result();

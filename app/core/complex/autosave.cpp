@@ -200,8 +200,11 @@ std::optional<WorkInProgress> AutosaveStore::load(const QDate& today) const {
             const std::string_view key = field.unescaped_key().value();
             value member = field.value();
             if (key == "format") {
-                if (member.type().value() == json_type::number)
-                    format = int(member.get_double().value());
+                if (member.type().value() == json_type::number) {
+                    const double number = member.get_double().value();
+                    if (number >= 1 && number <= kFormat)
+                        format = int(number);
+                }
             } else if (key == "list") {
                 if (member.type().value() != json_type::array)
                     throw Unreadable{};
@@ -229,7 +232,7 @@ std::optional<WorkInProgress> AutosaveStore::load(const QDate& today) const {
                 work.programEditor = programFrom(member);
             }
         }
-        if (!format || *format < 1 || *format > kFormat || !hasList || !hasComposition)
+        if (!format || !hasList || !hasComposition)
             throw Unreadable{};
     } catch (const Unreadable& e) {
         damaged(e.why.isEmpty() ? QStringLiteral("unknown content") : e.why);

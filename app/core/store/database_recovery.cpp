@@ -141,10 +141,12 @@ DatabaseRecovery replaceDamagedDatabase(const QString& file, const QString& ship
     DatabaseRecovery out;
     out.setAsideAs =
         freeName(file + QStringLiteral(".damaged-") + today.toString(QStringLiteral("yyyy-MM-dd")));
-    if (!QFile::rename(file, out.setAsideAs))
-        throw DatabaseError(QStringLiteral("the damaged database could not be moved aside as %1")
-                                .arg(out.setAsideAs)
-                                .toStdString());
+    if (QFile damaged(file); !damaged.rename(out.setAsideAs))
+        throw DatabaseError(
+            QCoreApplication::translate("DatabaseRecovery",
+                                        "the damaged database could not be moved aside as %1: %2")
+                .arg(out.setAsideAs, damaged.errorString())
+                .toStdString());
     // A journal left beside the file belongs to it; beside the new file it would be played
     // back into it. Beside the file set aside, it is played back there when that is read.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
@@ -153,9 +155,11 @@ DatabaseRecovery replaceDamagedDatabase(const QString& file, const QString& ship
     const UserRows user = readUserRows(out.setAsideAs);
     QString copyError;
     if (!ensureDatabaseCopy(shipped, file, &copyError))
-        throw DatabaseError(QStringLiteral("the shipped database %1 could not be copied: %2")
-                                .arg(shipped, copyError)
-                                .toStdString());
+        throw DatabaseError(
+            QCoreApplication::translate("DatabaseRecovery",
+                                        "the shipped database %1 could not be copied: %2")
+                .arg(shipped, copyError)
+                .toStdString());
 
     Database db(file);
     createMissingTables(db);
