@@ -24,7 +24,7 @@
 #include <QProcess>
 #include <QTableView>
 
-#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -44,10 +44,23 @@ long residentKb() {
     return statm.readAll().split(' ').value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The peak since the last resetPeak (VmHWM), so that writing the input and reading it for the
+// floor do not count.
 long peakKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+long resetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    return residentKb();
 }
 
 // A run that never ends still tells how far it got.
@@ -118,7 +131,7 @@ int openFile() {
     QStringList messages;
     zorvane::ui::setMessageHook([&](const QString& text) { messages << text; });
     zorvane::ui::setFileDialogHook([&](const zorvane::ui::FileDialogRequest&) { return path; });
-    const long base = residentKb();
+    const long base = resetPeak();
     QElapsedTimer held;
     held.start();
     {
@@ -159,7 +172,7 @@ int restoreStart() {
                 qlonglong(sizeOf(autosave)));
     QStringList messages;
     zorvane::ui::setMessageHook([&](const QString& text) { messages << text; });
-    const long base = residentKb();
+    const long base = resetPeak();
     QElapsedTimer held;
     held.start();
     zorvane::MainWindow window(folders.options());
