@@ -10,6 +10,9 @@
 #include "support/stray_gateways.h"
 #include "tools/device-emulator/hid_emulator.h"
 
+#include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
@@ -52,6 +55,12 @@ private Q_SLOTS:
     }
     void aKilledWindowEndsItsGateway();
     void aGatewayStartedByHandOutlivesAKilledWindow();
+    void aHugeWorkInProgressNeitherHoldsTheStartNorSignals_data() {
+        QTest::addColumn<bool>("waitForRestore");
+        QTest::newRow("SIGTERM as soon as it runs") << false;
+        QTest::newRow("SIGTERM once the work came back") << true;
+    }
+    void aHugeWorkInProgressNeitherHoldsTheStartNorSignals();
     void signalClosesWindowAndGateway_data() {
         QTest::addColumn<int>("signal");
         QTest::addColumn<bool>("serviceHangs");
@@ -102,6 +111,59 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(zorvane::link::presencePath(workspace)));
     }
 };
+
+void ZorvaneProcessTest::aHugeWorkInProgressNeitherHoldsTheStartNorSignals() {
+    QFETCH(bool, waitForRestore);
+    QTemporaryDir temp;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("temp"), temp.path());
+    env.insert(QStringLiteral("ZORVANE_SERVICE_URL"), QStringLiteral("http://127.0.0.1:9"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    qputenv("temp", temp.path().toUtf8());
+    const QString workspace = zorvane::link::workspaceFolder();
+    const zorvane::test::GatewayGuard gateway(workspace);
+
+    // 84,563 complexes of 200 programs each: about 100 MB, as a file of two million lines left
+    // it behind.
+    constexpr int kComplexes = 84563;
+    QVERIFY(QDir().mkpath(workspace));
+    const QString autosave = workspace + QStringLiteral("autosave.json");
+    {
+        QByteArray ids, pauses;
+        for (int p = 0; p < 200; ++p) {
+            ids += p ? ";105" : "105";
+            pauses += p ? ";1" : "1";
+        }
+        QFile file(autosave);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"format":1,"listFile":"","complexName":"","composition":[],"list":[)");
+        for (int i = 1; i <= kComplexes; ++i)
+            file.write((i > 1 ? ",[\"Complex " : "[\"Complex ") + QByteArray::number(i) +
+                       "\",\"200\",\"x\",\"1\",\"" + ids + "\",\"" + pauses + "\"]");
+        file.write("]}");
+    }
+    const qint64 size = QFileInfo(autosave).size();
+    QVERIFY(size > 100'000'000);
+
+    QProcess zorvane;
+    zorvane.setProcessEnvironment(env);
+    zorvane.start(QStringLiteral(ZORVANE_BINARY_DIR "/Zorvane"), {});
+    QVERIFY(zorvane.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(zorvane::link::gatewayPresent(workspace), 10000);
+    const QString aside = autosave + QStringLiteral(".set-aside-") +
+                          QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (waitForRestore) // the first thousand came back, the whole file went aside
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFileInfo(aside).size() == size && QFileInfo(autosave).size() < size / 50, 60000);
+
+    ::kill(static_cast<pid_t>(zorvane.processId()), SIGTERM);
+    QVERIFY(zorvane.waitForFinished(15000));
+    QCOMPARE(zorvane.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(zorvane.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!zorvane::link::gatewayPresent(workspace), 10000);
+    // Nothing of the work was lost: either it was not touched yet, or it went aside whole.
+    QVERIFY(QFileInfo(autosave).size() == size || QFileInfo(aside).size() == size);
+}
 
 void ZorvaneProcessTest::secondStartBringsTheFirstToTheFront() {
     QTemporaryDir temp;
