@@ -132,16 +132,23 @@ QByteArray GatewayService::deviceToFile() {
     const QByteArray reply = transfer_->readDevice(&texts);
     if (texts.isEmpty())
         return reply; // the exchange file keeps what it held
-    return link::writeExchangeLines(link::exchangeFilePath(workspace_), texts)
-               ? QByteArray(link::kReplyDone)
-               : QByteArray(link::kReplyFileWriteFailed);
+    QString error;
+    if (link::writeExchangeLines(link::exchangeFilePath(workspace_), texts, &error))
+        return link::kReplyDone;
+    log(QStringLiteral("DeviceToFile: cannot write %1: %2")
+            .arg(link::exchangeFilePath(workspace_), error));
+    return link::kReplyFileWriteFailed;
 }
 
 QByteArray GatewayService::fileToDevice() {
+    QString error;
     const std::optional<QList<QByteArray>> lines =
-        link::readExchangeLines(link::exchangeFilePath(workspace_));
-    if (!lines)
+        link::readExchangeLines(link::exchangeFilePath(workspace_), &error);
+    if (!lines) {
+        log(QStringLiteral("FileToDevice: cannot read %1: %2")
+                .arg(link::exchangeFilePath(workspace_), error));
         return link::kReplyFileReadFailed;
+    }
     const QByteArray reply = transfer_->loadDevice(*lines);
     log(link::kLoadEndedLine + QString::fromLatin1(reply));
     return reply;

@@ -1,10 +1,11 @@
 #include "app/core/complex/autosave.h"
 
+#include "link/workspace_files.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace zorvane {
 
@@ -37,10 +38,8 @@ QString AutosaveStore::path() const {
 }
 
 void AutosaveStore::setAside() const {
-    if (!QFile::exists(path()))
-        return;
-    QFile::remove(path() + QStringLiteral(".damaged"));
-    QFile::rename(path(), path() + QStringLiteral(".damaged"));
+    if (link::entryExists(path()))
+        link::renameEntry(path(), path() + QStringLiteral(".damaged"));
 }
 
 void AutosaveStore::save(const WorkInProgress& work) const {
@@ -57,23 +56,23 @@ void AutosaveStore::save(const WorkInProgress& work) const {
                             {QStringLiteral("complexName"), work.complexName},
                             {QStringLiteral("composition"), composition}};
     const QByteArray bytes = QJsonDocument(state).toJson(QJsonDocument::Compact);
-    QSaveFile file(path());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ComplexError(QStringLiteral("Cannot write file \"%1\". %2")
-                               .arg(path(), file.errorString())
-                               .toStdString());
+    QString error;
+    if (!link::replaceFile(path(), bytes, &error))
+        throw ComplexError(
+            QStringLiteral("Cannot write file \"%1\". %2").arg(path(), error).toStdString());
 }
 
 std::optional<WorkInProgress> AutosaveStore::load() const {
-    QFile stateFile(path());
-    if (!stateFile.exists())
+    if (!link::entryExists(path()))
         return std::nullopt;
     const auto damaged = [&](const QString& why) {
         setAside();
         throw ComplexError(why.toStdString());
     };
-    if (!stateFile.open(QIODevice::ReadOnly))
-        damaged(stateFile.errorString());
+    QFile stateFile;
+    QString openError;
+    if (!link::openForReading(stateFile, path(), &openError))
+        damaged(openError);
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(stateFile.readAll(), &error);
     stateFile.close();

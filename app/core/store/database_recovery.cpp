@@ -2,9 +2,8 @@
 
 #include "app/core/store/schema.h"
 #include "app/core/store/workspace_setup.h"
+#include "link/workspace_files.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -88,12 +87,13 @@ UserRows readUserRows(const QString& file) {
     }
 }
 
+// A name nothing stands at, not even a link that leads nowhere.
 QString freeName(const QString& base) {
-    if (!QFileInfo::exists(base))
+    if (!link::entryExists(base))
         return base;
     for (int n = 2;; ++n) {
         const QString candidate = base + QLatin1Char('-') + QString::number(n);
-        if (!QFileInfo::exists(candidate))
+        if (!link::entryExists(candidate))
             return candidate;
     }
 }
@@ -134,13 +134,13 @@ DatabaseRecovery replaceDamagedDatabase(const QString& file, const QString& ship
     DatabaseRecovery out;
     out.setAsideAs =
         freeName(file + QStringLiteral(".damaged-") + today.toString(QStringLiteral("yyyy-MM-dd")));
-    if (!QFile::rename(file, out.setAsideAs))
+    if (!link::renameEntry(file, out.setAsideAs))
         throw DatabaseError("the damaged database could not be moved aside");
     // A journal left beside the file belongs to it; beside the new file it would be played
     // back into it. Beside the file set aside, it is played back there when that is read.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
-        if (QFileInfo::exists(file + QLatin1String(suffix)))
-            QFile::rename(file + QLatin1String(suffix), out.setAsideAs + QLatin1String(suffix));
+        if (link::entryExists(file + QLatin1String(suffix)))
+            link::renameEntry(file + QLatin1String(suffix), out.setAsideAs + QLatin1String(suffix));
     const UserRows user = readUserRows(out.setAsideAs);
     if (!ensureDatabaseCopy(shipped, file))
         throw DatabaseError("the shipped database could not be copied");

@@ -1,19 +1,14 @@
 #include "app/core/store/workspace_setup.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "link/workspace_files.h"
 
 namespace zorvane {
 
 bool ensureDatabaseCopy(const QString& shippedFile, const QString& workspaceFile) {
-    if (QFileInfo::exists(workspaceFile))
-        return true;
-    // QFile::copy never overwrites; the copy is made writable since the shipped file may not be.
-    if (!QFile::copy(shippedFile, workspaceFile))
-        return false;
-    QFile(workspaceFile)
-        .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    return true;
+    // Never over a copy; made writable for the user, since the shipped file may not be. What
+    // stands at the name is never followed: a link there counts as a copy, and SQLite then
+    // refuses to open it.
+    return link::copyIntoFolder(shippedFile, workspaceFile, 0644);
 }
 
 } // namespace zorvane
