@@ -83,7 +83,7 @@ bool plant(bool ownFile, const QString& path, const QString& target, const QByte
         return asOtherUser({QStringLiteral("ln"), QStringLiteral("-s"), target, path});
     return asOtherUser({QStringLiteral("sh"), QStringLiteral("-c"),
                         QStringLiteral("printf '%s' \"$2\" > \"$1\" && chmod 666 \"$1\""),
-                        QStringLiteral("sh"), path, QString::fromLatin1(content)});
+                        QStringLiteral("sh"), path, QString::fromUtf8(content)});
 }
 
 // A folder made for the victim with exactly `mode` (the process's mask set aside).
