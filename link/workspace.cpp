@@ -5,10 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace zorvane::link {
 
@@ -40,6 +43,21 @@ QString tr(const char* text) {
     return QCoreApplication::translate("Workspace", text);
 }
 
+// Whether `gid` is this user's own group (named as the user, nobody else in it), as systems with
+// a group per user give every folder: writable for that group, it is open to this user alone.
+bool groupOfThisUserAlone(gid_t gid) {
+    if (gid != ::getegid())
+        return false;
+    const passwd* user = ::getpwuid(::geteuid());
+    const group* own = ::getgrgid(gid);
+    if (!user || !own || std::strcmp(own->gr_name, user->pw_name) != 0)
+        return false;
+    for (char** member = own->gr_mem; member && *member; ++member)
+        if (std::strcmp(*member, user->pw_name) != 0)
+            return false;
+    return true;
+}
+
 // The first folder above `canonical` (a path without links) that a user other than this one and
 // root can change, so that they could rename what is in it; empty when there is none. A folder
 // open to everyone with the sticky bit (/tmp) lets nobody but an entry's owner move it.
@@ -53,8 +71,10 @@ QString folderOpenToOthersAbove(const QString& canonical) {
         if (::lstat(QFile::encodeName(folder).constData(), &info) != 0)
             return folder;
         const bool ownerTrusted = info.st_uid == 0 || info.st_uid == ::geteuid();
+        const bool groupMayWrite =
+            (info.st_mode & S_IWGRP) != 0 && !groupOfThisUserAlone(info.st_gid);
         const bool othersMayRename =
-            (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0;
+            ((info.st_mode & S_IWOTH) != 0 || groupMayWrite) && (info.st_mode & S_ISVTX) == 0;
         if (!ownerTrusted || othersMayRename)
             return folder;
     }

@@ -166,22 +166,35 @@ TEST(Workspace, ALinkOrAFolderOthersCanChangeAboveIsRefused) {
                     .contains(elsewhere));
 
     // Below a folder anyone may change, the workspace could be renamed away and replaced;
-    // below one with the sticky bit (as /tmp), only its owner may move it.
+    // below one with the sticky bit (as /tmp), only its owner may move it. A folder writable
+    // for a group is open to others unless the group is the user's own (root's, here), as
+    // systems with a group per user and the mask 002 make every folder.
+    const bool root = ::getuid() == 0;
     const struct {
         mode_t parentMode;
+        bool sharedGroup;
         WorkspaceStatus expected;
-    } cases[] = {{0777, WorkspaceStatus::OpenToOthers},
-                 {0775, WorkspaceStatus::OpenToOthers},
-                 {01777, WorkspaceStatus::Ready},
-                 {0755, WorkspaceStatus::Ready}};
+    } cases[] = {{0777, false, WorkspaceStatus::OpenToOthers},
+                 {0775, true, WorkspaceStatus::OpenToOthers},
+                 {0775, false, WorkspaceStatus::Ready},
+                 {01777, false, WorkspaceStatus::Ready},
+                 {0755, false, WorkspaceStatus::Ready}};
     for (const auto& c : cases) {
-        const QString parent = base + QStringLiteral("parent%1").arg(c.parentMode, 0, 8);
+        // Another group, and the user's own group alone, are set up as root only.
+        if (c.parentMode == 0775 && !root)
+            continue;
+        const QString parent = base + QStringLiteral("parent%1%2")
+                                          .arg(c.parentMode, 0, 8)
+                                          .arg(c.sharedGroup ? "-shared" : "");
         ASSERT_TRUE(QDir().mkpath(parent));
         ASSERT_EQ(::chmod(QFile::encodeName(parent).constData(), c.parentMode), 0);
+        if (c.sharedGroup) {
+            ASSERT_EQ(::chown(QFile::encodeName(parent).constData(), uid_t(-1), 4243), 0);
+        }
         detail.clear();
         EXPECT_EQ(prepareWorkspaceFolder(parent + QStringLiteral("/zorvane5/"), false, &detail),
                   c.expected)
-            << std::oct << c.parentMode;
+            << std::oct << c.parentMode << " " << c.sharedGroup;
         if (c.expected == WorkspaceStatus::OpenToOthers) {
             EXPECT_EQ(detail, parent);
         }
