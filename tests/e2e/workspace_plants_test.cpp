@@ -13,6 +13,7 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QTemporaryFile>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,13 +78,19 @@ bool asOtherUser(const QStringList& command) {
            process.exitCode() == 0;
 }
 
-// A link to `target`, or a file of the other user's, open to all, holding `content`.
+// A link to `target`, or a file of the other user's, open to all, holding `content` (copied
+// from a file the victim leaves readable beside it for the moment: an argument would not carry
+// every byte as it is).
 bool plant(bool ownFile, const QString& path, const QString& target, const QByteArray& content) {
     if (!ownFile)
         return asOtherUser({QStringLiteral("ln"), QStringLiteral("-s"), target, path});
+    QTemporaryFile source(path + QStringLiteral(".source-XXXXXX"));
+    if (!source.open() || source.write(content) != content.size() || !source.flush() ||
+        !source.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther))
+        return false;
     return asOtherUser({QStringLiteral("sh"), QStringLiteral("-c"),
-                        QStringLiteral("printf '%s' \"$2\" > \"$1\" && chmod 666 \"$1\""),
-                        QStringLiteral("sh"), path, QString::fromUtf8(content)});
+                        QStringLiteral("cp \"$1\" \"$2\" && chmod 666 \"$2\""),
+                        QStringLiteral("sh"), source.fileName(), path});
 }
 
 // A folder made for the victim with exactly `mode` (the process's mask set aside).
