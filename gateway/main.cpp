@@ -1,4 +1,5 @@
 #include "gateway/service/gateway_service.h"
+#include "gateway/service/window_lifeline.h"
 #include "link/gateway_log.h"
 #include "link/link_protocol.h"
 #include "link/termination_signals.h"
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include <unistd.h>
 
@@ -31,15 +33,23 @@ int main(int argc, char* argv[]) {
 
         // The main program starts the gateway before it prepares the workspace folder.
         const QString workspace = link::workspaceFolder();
-        switch (link::prepareWorkspaceFolder(workspace, link::workspaceParentsMayBeCreated())) {
+        QString detail;
+        switch (const link::WorkspaceStatus status = link::prepareWorkspaceFolder(
+                    workspace, link::workspaceParentsMayBeCreated(), &detail)) {
         case link::WorkspaceStatus::Ready:
             break;
+        case link::WorkspaceStatus::Link:
+        case link::WorkspaceStatus::OpenToOthers:
+            return fail(link::workspaceRefusedText(status, workspace, detail));
         case link::WorkspaceStatus::NotCreated:
             return fail(QStringLiteral("cannot create the workspace folder %1").arg(workspace));
         case link::WorkspaceStatus::OtherOwner:
             return fail(
                 QStringLiteral("the workspace folder %1 belongs to another user").arg(workspace));
         }
+
+        // Whatever another user left at our names is set aside before anything is opened.
+        const QList<link::RefusedEntry> refused = link::setAsideUnsafeEntries(workspace);
 
         // "--demo-device": the built-in demo device instead of real ones.
         const bool demo = QCoreApplication::arguments().contains(QStringLiteral("--demo-device"));
@@ -57,8 +67,30 @@ int main(int argc, char* argv[]) {
                         .arg(demo ? QStringLiteral(", demo device") : QString()));
         if (!udp)
             service.log(udpError);
+        for (const link::RefusedEntry& entry : refused)
+            service.log(QStringLiteral("set aside %1 (%2)%3")
+                            .arg(entry.name, entry.what,
+                                 entry.setAsideAs.isEmpty()
+                                     ? QStringLiteral(", which could not be moved")
+                                     : QStringLiteral(" as ") + entry.setAsideAs));
         QObject::connect(&service, &gateway::GatewayService::closeRequested, &app,
                          [] { QCoreApplication::exit(0); });
+
+        // Started by a window: it ends with the window's process, however that ends. A request
+        // under way (a device write) still runs to its end first: the gateway's waits for the
+        // device do not end on an exit, and the loop returns only once they are done.
+        const QStringList arguments = QCoreApplication::arguments();
+        std::unique_ptr<gateway::WindowLifeline> lifeline;
+        if (const qsizetype at = arguments.indexOf(QLatin1String(link::kWindowLifelineOption));
+            at >= 0) {
+            bool ok = false;
+            const int descriptor = arguments.value(at + 1).toInt(&ok);
+            lifeline = std::make_unique<gateway::WindowLifeline>(ok ? descriptor : -1);
+            QObject::connect(lifeline.get(), &gateway::WindowLifeline::gone, &app, [&service] {
+                service.log(QStringLiteral("the window that started the gateway is gone"));
+                QCoreApplication::exit(0);
+            });
+        }
         const int code = QCoreApplication::exec();
         service.log(QStringLiteral("stopped"));
         return code;

@@ -1,9 +1,16 @@
 #include "link/exchange_file.h"
 
 #include "link/code_page.h"
+#include "link/workspace_files.h"
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace zorvane::link {
@@ -12,21 +19,17 @@ namespace {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
-std::optional<QByteArray> readAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+std::optional<QByteArray> readAll(const QString& path, QString* error = nullptr) {
+    QFile file;
+    if (!openForReading(file, path, error))
         return std::nullopt;
     QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
         return std::nullopt;
+    }
     return bytes;
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write(bytes) == bytes.size() && file.flush();
 }
 
 } // namespace
@@ -59,27 +62,25 @@ QList<QByteArray> splitExchangeLines(QByteArray bytes) {
     return lines;
 }
 
-std::optional<QList<QByteArray>> readExchangeLines(const QString& path) {
-    std::optional<QByteArray> bytes = readAll(path);
+std::optional<QList<QByteArray>> readExchangeLines(const QString& path, QString* error) {
+    std::optional<QByteArray> bytes = readAll(path, error);
     if (!bytes)
         return std::nullopt;
     return splitExchangeLines(std::move(*bytes));
 }
 
-bool writeExchangeLines(const QString& path, const QList<QByteArray>& lines) {
+bool writeExchangeLines(const QString& path, const QList<QByteArray>& lines, QString* error) {
     QByteArray bytes;
     for (const QByteArray& line : lines)
         bytes += line + "\r\n";
-    return writeAll(path, bytes);
+    return replaceFile(path, bytes, error);
 }
 
 bool writeTextsForDevice(const QString& path, const QStringList& texts) {
     QByteArray bytes(kByteOrderMark);
     for (const QString& text : texts)
         bytes += withFileFieldEnds(text).toUtf8() + "\r\n";
-    // Nothing to remove, or nothing we could remove: then the write decides.
-    QFile::remove(path);
-    return writeAll(path, bytes);
+    return replaceFile(path, bytes);
 }
 
 bool exchangeLineEquals(const QString& path, const QString& text, int index) {

@@ -11,7 +11,7 @@ namespace zorvane::link {
 inline constexpr char kFileToDevice[] = "FileToDevice";
 inline constexpr char kDeviceToFile[] = "DeviceToFile";
 
-// Reply codes. Every code but kReplyDone and kReplyTooSlow is also a text identifier of the
+// Reply codes. Every code but kReplyDone and the words below is also a text identifier of the
 // catalogue.
 inline constexpr char kReplyDone[] = "1";
 inline constexpr const auto& kReplyNoDevice = texts::NoDevice;
@@ -23,11 +23,23 @@ inline constexpr const auto& kReplyFileReadFailed = texts::ExchangeReadFailed;
 inline constexpr const auto& kReplyLinkFailed = texts::NoGatewayConnection;
 // A device of ours is there, but this user may not open it (no device rule).
 inline constexpr const auto& kReplyNotPermitted = texts::DeviceNotPermitted;
-// The device answers too slowly for the operation to end within its bound; it was stopped. The
-// window words it itself.
-inline constexpr char kReplyTooSlow[] = "35900";
+// The device answers too slowly for the operation to end within its bound; it was stopped. A
+// word, as the local channel's own replies below, which the window words itself.
+inline constexpr char kReplyTooSlow[] = "TooSlow";
 // The window asked the gateway to stop its operation (only over the local channel).
 inline constexpr const auto& kReplyCanceled = texts::CanceledByUser;
+
+// Replies of the local channel alone, which the window words itself: the device was read and
+// holds no complex; the device's memory does not read as records. Words, not numbers, so that
+// they never meet one of the catalogue's identifiers. The UDP link answers both with
+// kReplyNoDevice, as it always has.
+inline constexpr char kReplyDeviceEmpty[] = "DeviceEmpty";
+inline constexpr char kReplyMemoryUnreadable[] = "MemoryUnreadable";
+
+// A gateway started by a window watches this descriptor, the read end of a pipe whose write end
+// only the window holds: once it reads as closed, the window's process is gone.
+inline constexpr char kWindowLifelineOption[] = "--window-lifeline";
+inline constexpr int kWindowLifelineDescriptor = 3;
 
 inline const QHostAddress kLinkAddress{QHostAddress::LocalHost};
 inline constexpr quint16 kDefaultLinkPort = 7;

@@ -5,9 +5,9 @@ zorvane_add_test(startup_test LABEL gui TIMEOUT 180
 add_dependencies(startup_test Gateway catalogue-service shipped_database)
 target_compile_definitions(startup_test PRIVATE ZORVANE_DOWNLOAD_URL="${ZORVANE_DOWNLOAD_URL}")
 
-zorvane_add_test(zorvane_process_test LABEL e2e TIMEOUT 120
+zorvane_add_test(zorvane_process_test LABEL e2e TIMEOUT 180
     SOURCES e2e/zorvane_process_test.cpp
-    LIBS zorvane_link Qt6::Network)
+    LIBS zorvane_link zorvane_device_emulator Qt6::Network)
 add_dependencies(zorvane_process_test Zorvane Gateway shipped_database)
 
 zorvane_add_test(link_workspace_test LABEL unit GTEST
@@ -44,3 +44,10 @@ foreach(scale 125 150)
         SKIP_RETURN_CODE ${ZORVANE_SKIP_EXIT_CODE}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZORVANE_SERVICE_URL=http://127.0.0.1:9;QT_SCALE_FACTOR=${factor_whole}.${factor_part}")
 endforeach()
+
+# Another user's links and files in a workspace an older version left open, as root with a
+# second uid: skipped otherwise.
+zorvane_add_test(workspace_plants_test LABEL e2e TIMEOUT 300
+    SOURCES e2e/workspace_plants_test.cpp gui/complex_fixture.h
+    LIBS zorvane_forms zorvane_resources SQLite::SQLite3)
+add_dependencies(workspace_plants_test Gateway shipped_database)

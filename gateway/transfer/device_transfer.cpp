@@ -145,7 +145,7 @@ QString DeviceTransfer::stopLine() const {
 
 int DeviceTransfer::hidCount() {
     report_.count();
-    return sendAndWait() ? tracker_.replyBuffer[1] : 0;
+    return sendAndWait() ? tracker_.replyBuffer[1] : -1;
 }
 
 bool DeviceTransfer::hidClear() {
@@ -320,41 +320,49 @@ QByteArray DeviceTransfer::readDevice(QList<QByteArray>* texts, const Watch& wat
         return notFound();
     begin(link::kDeviceToFile, watch);
     const auto ended = qScopeGuard([this] { end(); });
-    int count = 0;
-    // A device that does not answer its count holds nothing to read, as far as we can tell.
-    if (probe(&count) == Pace::Slow) {
+    int count = -1;
+    // The count also shows the device's pace: one that answers it too late is not read.
+    const Pace pace = probe(&count);
+    if (pace == Pace::Slow) {
         stopReply_ = link::kReplyTooSlow;
         note(stopLine());
         return stopReply_;
     }
+    if (pace == Pace::Silent && !repeat([this, &count] { return (count = hidCount()) >= 0; }))
+        return link::kReplyReadFailed;
+    if (count == 0)
+        return link::kReplyDeviceEmpty;
     pace_.emplace(kHidCommandMs, kStallGraceMs);
-    if (count > 0)
-        note(QStringLiteral("%1 records on the device").arg(count));
+    note(QStringLiteral("%1 records on the device").arg(count));
     pace_->start();
 
+    // Only a read that took every record counts: one that breaks off gives nothing, so that the
+    // caller never takes part of the device for all of it.
     link::RecordParser parser;
-    QByteArray reply = link::kReplyNoDevice;
     using Stage = link::TransferProgress::Stage;
     for (quint32 address = 0; parser.completed() < count; address += kBlockSize) {
         report({Stage::Reading, parser.completed(), count, parser.completed() + 1, count});
-        QByteArray block;
         // The last block ends at the top of memory; records claiming more cannot be there.
-        if (address >= link::kDeviceMemorySize) {
-            reply = link::kReplyReadFailed;
-            break;
-        }
+        if (address >= link::kDeviceMemorySize)
+            return link::kReplyMemoryUnreadable;
+        QByteArray block;
         if (!repeat([&] { return hidReadBlock(static_cast<quint16>(address), &block); }, true)) {
             if (!stopReply_.isEmpty()) {
                 note(stopLine());
                 return stopReply_;
             }
-            reply = link::kReplyReadFailed;
-            break;
+            return link::kReplyReadFailed;
         }
         parser.feed(block.constData(), block.size());
+        // What follows the last record in its block is no record, and need not read as one.
+        if (parser.malformed() && parser.completed() < count)
+            return link::kReplyMemoryUnreadable;
     }
+    // Records are never written without a text: these were not written by a load.
+    if (parser.texts().isEmpty())
+        return link::kReplyMemoryUnreadable;
     *texts = parser.texts();
-    return reply;
+    return link::kReplyDone;
 }
 
 } // namespace zorvane::gateway

@@ -249,15 +249,15 @@ void GatewayPaceTest::aDeviceThatAnswersLateIsLeftAsItWas() {
     QCOMPARE(commands(), (QList<quint8>{8, 8}));
     QCOMPARE(hid_->model(device_).records(), QList<QByteArray>{"kept"});
     QVERIFY(log().contains("FileToDevice: stopped: the device answers too slowly"));
-    QVERIFY(log().contains("FileToDevice: ended with 35900"));
+    QVERIFY(log().contains("FileToDevice: ended with TooSlow"));
 
-    // The next request is not held up behind it, and UDP callers get the same code.
+    // The next request is not held up behind it; UDP callers get the code they know for it.
     QUdpSocket socket;
     QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
     QSignalSpy replied(&socket, &QUdpSocket::readyRead);
     socket.writeDatagram(zl::kFileToDevice, QHostAddress::LocalHost, port_);
     QVERIFY(replied.wait(30000));
-    QCOMPARE(socket.receiveDatagram().data(), QByteArray(zl::kReplyTooSlow));
+    QCOMPARE(socket.receiveDatagram().data(), QByteArray(zl::kReplyWriteFailed));
 }
 
 void GatewayPaceTest::aDeviceThatSlowsDownPartWayHoldsWholeRecordsOnly() {

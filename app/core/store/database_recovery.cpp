@@ -2,14 +2,17 @@
 
 #include "app/core/store/schema.h"
 #include "app/core/store/workspace_setup.h"
+#include "link/workspace_files.h"
 
-#include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <sqlite3.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace zorvane {
@@ -88,14 +91,10 @@ UserRows readUserRows(const QString& file) {
     }
 }
 
-QString freeName(const QString& base) {
-    if (!QFileInfo::exists(base))
-        return base;
-    for (int n = 2;; ++n) {
-        const QString candidate = base + QLatin1Char('-') + QString::number(n);
-        if (!QFileInfo::exists(candidate))
-            return candidate;
-    }
+bool holdsTables(Database& db) {
+    Statement tables =
+        db.prepare(QStringLiteral("select 1 from sqlite_master where type = 'table' limit 1"));
+    return tables.step();
 }
 
 } // namespace
@@ -132,18 +131,29 @@ bool isDamagedDatabaseError(const DatabaseError& error) {
 DatabaseRecovery replaceDamagedDatabase(const QString& file, const QString& shipped,
                                         const QDate& today) {
     DatabaseRecovery out;
-    out.setAsideAs =
-        freeName(file + QStringLiteral(".damaged-") + today.toString(QStringLiteral("yyyy-MM-dd")));
-    if (!QFile::rename(file, out.setAsideAs))
-        throw DatabaseError("the damaged database could not be moved aside");
+    out.setAsideAs = link::freeEntryName(file + QStringLiteral(".damaged-") +
+                                         today.toString(QStringLiteral("yyyy-MM-dd")));
+    if (!link::renameEntry(file, out.setAsideAs)) {
+        const int why = errno;
+        throw DatabaseError(
+            QCoreApplication::translate("DatabaseRecovery",
+                                        "the damaged database could not be moved aside as %1: %2")
+                .arg(out.setAsideAs, QString::fromLocal8Bit(std::strerror(why)))
+                .toStdString());
+    }
     // A journal left beside the file belongs to it; beside the new file it would be played
     // back into it. Beside the file set aside, it is played back there when that is read.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
-        if (QFileInfo::exists(file + QLatin1String(suffix)))
-            QFile::rename(file + QLatin1String(suffix), out.setAsideAs + QLatin1String(suffix));
+        if (link::entryExists(file + QLatin1String(suffix)))
+            link::renameEntry(file + QLatin1String(suffix), out.setAsideAs + QLatin1String(suffix));
     const UserRows user = readUserRows(out.setAsideAs);
-    if (!ensureDatabaseCopy(shipped, file))
-        throw DatabaseError("the shipped database could not be copied");
+    QString copyError;
+    if (!ensureDatabaseCopy(shipped, file, &copyError))
+        throw DatabaseError(
+            QCoreApplication::translate("DatabaseRecovery",
+                                        "the shipped database %1 could not be copied: %2")
+                .arg(shipped, copyError)
+                .toStdString());
 
     Database db(file);
     createMissingTables(db);
@@ -171,8 +181,17 @@ OpenedDatabase openWorkspaceDatabase(const QString& file, const QString& shipped
     QString damage;
     try {
         out.db = Database(file);
-        createMissingTables(out.db);
-        damage = missingColumns(out.db);
+        // SQLite takes an empty file for a new database; given the tables, it would stay a
+        // catalogue without a language for good.
+        if (!holdsTables(out.db)) {
+            damage =
+                QFileInfo(file).size() == 0
+                    ? QCoreApplication::translate("DatabaseRecovery", "the file is empty")
+                    : QCoreApplication::translate("DatabaseRecovery", "the file holds no table");
+        } else {
+            createMissingTables(out.db);
+            damage = missingColumns(out.db);
+        }
     } catch (const DatabaseError& e) {
         if (!isDamagedDatabaseError(e))
             throw;

@@ -46,13 +46,6 @@ void DeviceDialog::showConnecting() {
     link::pacedPauseMs(1000);
 }
 
-QString DeviceDialog::replyText(const QString& reply) const {
-    if (reply == QLatin1String(link::kReplyTooSlow))
-        return tr("The device answers too slowly, so the transfer was stopped. Check the device "
-                  "and its cable, then try again.");
-    return uiText(cat_, reply);
-}
-
 QString DeviceDialog::heldText(const link::DeviceHolds& held) const {
     if (!held.changed)
         return tr("Nothing was changed on the device.");
@@ -102,7 +95,9 @@ void DeviceDialog::endCanceled(const QString& more) {
 }
 
 void DeviceDialog::endWithReply(const QString& reply, const QString& more) {
-    QString outcome = replyText(reply);
+    QString outcome = ownReplyText(reply);
+    if (outcome.isEmpty())
+        outcome = uiText(cat_, reply);
     // Without its gateway the user also sees why, when the gateway's log tells.
     if (reply == QLatin1String(link::kReplyLinkFailed))
         if (const QString why = gateway_.lastDiagnostic(); !why.isEmpty())

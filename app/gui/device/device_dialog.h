@@ -72,8 +72,6 @@ protected:
 private:
     void startSequence();
     void takeNote(const QByteArray& note);
-    // The text of a reply code: the catalogue's, or ours for the codes it has none for.
-    QString replyText(const QString& reply) const;
 
     bool running_ = false;
     bool requesting_ = false;
