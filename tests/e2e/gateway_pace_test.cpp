@@ -346,8 +346,8 @@ void GatewayPaceTest::aReadIsStoppedWithoutTouchingTheExchangeFile() {
             acted = true;
             if (cancel)
                 QVERIFY(zl::cancelGatewayRequest(workspace()));
-            else
-                faults().lateAnswerMs = 600;
+            else // late, but within a command's wait: every block is still its own
+                faults().lateAnswerMs = 300;
         }
     });
     QVERIFY(acted);
