@@ -7,6 +7,7 @@
 #include "app/gui/device/device_write_dialog.h"
 #include "app/gui/main_window.h"
 #include "app/gui/sync/new_version_dialog.h"
+#include "app/gui/widgets/image_button.h"
 #include "app/gui/widgets/messages.h"
 #include "link/presence.h"
 #include "link/workspace.h"
@@ -652,7 +653,9 @@ private Q_SLOTS:
         QObject::connect(&look, &QTimer::timeout, &window, [&] {
             if (seen || service.requests() == 0)
                 return;
-            Seen now{window.formShown(), tree->topLevelItemCount()};
+            Seen now;
+            now.formShown = window.formShown();
+            now.categories = tree->topLevelItemCount();
             if (now.categories > 0 && tree->topLevelItem(0)->childCount() > 0) {
                 QTreeWidgetItem* first = tree->topLevelItem(0)->child(0);
                 now.clicked = first->text(0);
@@ -731,9 +734,9 @@ private Q_SLOTS:
         QTest::mouseClick(window.addProgramButton, Qt::LeftButton);
         QCOMPARE(window.compositionView->model()->rowCount(), 1);
         window.complexNameEdit->clear();
-        QTest::keyClicks(window.complexNameEdit, QStringLiteral("Утро"));
+        QTest::keyClicks(window.complexNameEdit, QStringLiteral("Morning"));
         window.programNameEdit->clear();
-        QTest::keyClicks(window.programNameEdit, QStringLiteral("Своя"));
+        QTest::keyClicks(window.programNameEdit, QStringLiteral("Mine"));
         QVERIFY(!window.detailsView->toPlainText().isEmpty());
         service.release();
 
@@ -747,8 +750,8 @@ private Q_SLOTS:
         QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Мышцы"));
         QVERIFY2(window.detailsView->toPlainText().contains(QStringLiteral("Мышцы")),
                  qPrintable(window.detailsView->toPlainText()));
-        QCOMPARE(window.complexNameEdit->text(), QStringLiteral("Утро"));
-        QCOMPARE(window.programNameEdit->text(), QStringLiteral("Своя"));
+        QCOMPARE(window.complexNameEdit->text(), QStringLiteral("Morning"));
+        QCOMPARE(window.programNameEdit->text(), QStringLiteral("Mine"));
         QCOMPARE(window.compositionView->model()->rowCount(), 1);
         QCOMPARE(window.compositionView->model()->index(0, 1).data().toString(),
                  QStringLiteral("Мышцы"));

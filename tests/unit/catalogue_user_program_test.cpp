@@ -183,9 +183,9 @@ TEST_F(SaveUserProgram, ACatalogueLoadedAnewGainsTheProgramsSavedMeanwhile) {
         SCOPED_TRACE(expected[i].id);
         EXPECT_EQ(own.at(i).first, QLatin1String(expected[i].id));
         EXPECT_EQ(own.at(i).second.name, QLatin1String(expected[i].name));
-        EXPECT_EQ(*fresh.programNames.find(QLatin1String(expected[i].id)),
+        EXPECT_EQ(*fresh.programNames.find(QString::fromLatin1(expected[i].id)),
                   QLatin1String(expected[i].name));
-        const std::optional<Steps> steps = fresh.steps.find(QLatin1String(expected[i].id));
+        const std::optional<Steps> steps = fresh.steps.find(QString::fromLatin1(expected[i].id));
         ASSERT_TRUE(steps);
         ASSERT_EQ(steps->size(), expected[i].steps);
         EXPECT_EQ(steps->value(steps->size() - 1), QLatin1String(expected[i].lastValue));
