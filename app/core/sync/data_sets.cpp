@@ -380,7 +380,8 @@ bool refreshLibraries(LoadContext& load, const QByteArray& body) {
     load.db.exec(QStringLiteral("delete from progs"));
     Statement insert =
         load.db.prepare(QStringLiteral("insert into progs (id, lib_id) values (:id, :lib_id)"));
-    for (const auto& [key, library] : *libraries) {
+    for (const auto& entry : *libraries) {
+        const Library& library = entry.second;
         if (const auto failed = insertRow(load, insert, [&] {
                 insert.bindAll({library.id, library.nameId});
             }))
