@@ -278,17 +278,24 @@ void MainWindow::loadOnFirstShow() {
     }
     if (catalogueShown_)
         restoreWork();
-    if (ready && isVisible())
-        startRefresh();
     formShown_ = true;
     Q_EMIT shown();
-    if (!refresh_) {
+    if (ready && isVisible()) {
+        // Begun from the event loop once this showing has ended, so that the refresh's thread
+        // and connection are no part of the way to a labelled window.
+        QMetaObject::invokeMethod(this, &MainWindow::startRefresh, Qt::QueuedConnection);
+    } else {
         refreshDone_ = true;
         Q_EMIT refreshed();
     }
 }
 
 void MainWindow::startRefresh() {
+    if (!isVisible()) { // closed meanwhile
+        refreshDone_ = true;
+        Q_EMIT refreshed();
+        return;
+    }
     refresh_ = std::make_unique<CatalogueRefresh>(CatalogueRefresh::Settings{
         options_.workspace + kDatabaseFileName, options_.workspace, serviceUrl_,
         options_.serviceConnectTimeoutMs, options_.serviceTransferTimeoutMs});
