@@ -1,7 +1,8 @@
 // Opening a file of 60 complexes in the main window over the large catalogue, as the user does
 // it (the open button, the dialog answered), against the least such an open must do: reading
-// the file's bytes and decoding the lines the rows come from. Then the same for a file of 200,000
-// complexes that each have a problem, with the one message about them shown in its real box.
+// the file's bytes and decoding the lines the rows come from. Then the same for a file of as many
+// complexes as a list takes, each with a problem, with the one message about them shown in its
+// real box.
 
 #include "bench_support.h"
 #include "window_support.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr int kComplexes = 60;
 constexpr int kProgramsEach = 10;
-constexpr int kManyComplexes = 200000;
+constexpr int kManyComplexes = zorvane::ComplexList::kMaxRows;
 
 // The list a user might have saved: 60 complexes of ten catalogue programs each, with pauses
 // and divisors, written as the save writes it.
@@ -88,10 +89,9 @@ int main(int argc, char* argv[]) {
     const double readMs = bench::medianMs(51, [&] {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
-        zorvane::ComplexList list(window.catalogue());
-        zorvane::readComplexRows(window.catalogue(), zorvane::complexFileRows(file.readAll()),
-                                 list);
-        if (list.rowCount() != kComplexes)
+        std::vector<zorvane::ComplexRow> rows = zorvane::complexesInFile(file.readAll()).value();
+        zorvane::timeComplexes(window.catalogue(), rows);
+        if (rows.size() != size_t(kComplexes))
             std::abort();
     });
     const double openMs = bench::medianMs(51, [&] {
@@ -106,7 +106,7 @@ int main(int argc, char* argv[]) {
     std::printf("%-40s %9.2f ms   floor %9.2f ms   ratio %5.2f\n", "open a file of 60 complexes",
                 openMs, floorMs, openMs / floorMs);
 
-    // A hand-made file of 200,000 complexes, each naming a program the catalogue lacks: opened
+    // A hand-made file of a thousand complexes, each naming a program the catalogue lacks: opened
     // as the user does, its one message of problems shown in the real box, closed at once.
     const QString manyPath = folders.scratch() + QStringLiteral("/many.csv");
     {
@@ -146,8 +146,7 @@ int main(int argc, char* argv[]) {
     closer.stop();
     if (window.complexListView->model()->rowCount() != kManyComplexes || boxes != 3)
         std::abort();
-    std::printf("%-40s %9.2f ms   floor %9.2f ms   ratio %5.2f\n",
-                "open 200,000 complexes, one box", manyOpenMs, manyFloorMs,
-                manyOpenMs / manyFloorMs);
+    std::printf("%-40s %9.2f ms   floor %9.2f ms   ratio %5.2f\n", "open 1,000 complexes, one box",
+                manyOpenMs, manyFloorMs, manyOpenMs / manyFloorMs);
     return 0;
 }

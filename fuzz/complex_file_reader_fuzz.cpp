@@ -1,5 +1,5 @@
-// The complex-file reader on arbitrary bytes: decoding, both passes and the timing of what it
-// reads never crash; and whatever it read in full and the save accepts is written and read
+// The complex-file reader on arbitrary bytes: decoding, both passes, the checks and the timing
+// of what it reads never crash; and whatever it takes and the save accepts is written and read
 // back to the same complexes.
 
 #include "app/core/complex/complex_file.h"
@@ -42,11 +42,15 @@ bool sameComplexes(const ComplexList& a, const ComplexList& b) {
     return true;
 }
 
+// What the reader takes from the bytes; empty and not `complete` when it refuses them.
 ComplexList read(const QByteArray& bytes, bool* complete) {
     ComplexList list(catalogue());
     *complete = true;
     try {
-        readComplexRows(catalogue(), complexFileRows(bytes), list);
+        std::vector<ComplexRow> rows = complexesInFile(bytes).value();
+        timeComplexes(catalogue(), rows);
+        for (ComplexRow& row : rows)
+            list.append(std::move(row));
     } catch (const ComplexError&) {
         *complete = false;
     }
@@ -66,7 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!savable)
         return 0;
-    const ComplexList back = read(complexFileContent(list), &complete);
+    QByteArray written;
+    try {
+        written = complexFileContent(list);
+    } catch (const ComplexError&) {
+        return 0; // a time that cannot be worked out for the file: the save says so
+    }
+    const ComplexList back = read(written, &complete);
     if (!complete || !sameComplexes(list, back))
         std::abort();
     return 0;

@@ -1,4 +1,5 @@
 #include "gateway/service/gateway_service.h"
+#include "gateway/service/window_lifeline.h"
 #include "link/gateway_log.h"
 #include "link/link_protocol.h"
 #include "link/termination_signals.h"
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include <unistd.h>
 
@@ -59,6 +61,22 @@ int main(int argc, char* argv[]) {
             service.log(udpError);
         QObject::connect(&service, &gateway::GatewayService::closeRequested, &app,
                          [] { QCoreApplication::exit(0); });
+
+        // Started by a window: it ends with the window's process, however that ends. A request
+        // under way (a device write) still runs to its end first: the gateway's waits for the
+        // device do not end on an exit, and the loop returns only once they are done.
+        const QStringList arguments = QCoreApplication::arguments();
+        std::unique_ptr<gateway::WindowLifeline> lifeline;
+        if (const qsizetype at = arguments.indexOf(QLatin1String(link::kWindowLifelineOption));
+            at >= 0) {
+            bool ok = false;
+            const int descriptor = arguments.value(at + 1).toInt(&ok);
+            lifeline = std::make_unique<gateway::WindowLifeline>(ok ? descriptor : -1);
+            QObject::connect(lifeline.get(), &gateway::WindowLifeline::gone, &app, [&service] {
+                service.log(QStringLiteral("the window that started the gateway is gone"));
+                QCoreApplication::exit(0);
+            });
+        }
         const int code = QCoreApplication::exec();
         service.log(QStringLiteral("stopped"));
         return code;

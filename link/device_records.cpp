@@ -30,9 +30,16 @@ void RecordParser::feed(const char* bytes, qsizetype count) {
 }
 
 void RecordParser::feed(char byte) {
+    if (malformed_)
+        return;
     if (headerTaken_ < 4) {
-        // The start and end marks of the header are not checked, as the device never changes them.
+        // Every record is written with both marks: memory without them was not written by a
+        // load, and its lengths mean nothing.
         const auto b = static_cast<unsigned char>(byte);
+        if ((headerTaken_ == 0 && b != 0xFE) || (headerTaken_ == 3 && b != 0xFF)) {
+            malformed_ = true;
+            return;
+        }
         if (headerTaken_ == 1)
             length_ = b;
         else if (headerTaken_ == 2)

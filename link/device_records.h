@@ -25,6 +25,8 @@ public:
 
     // Records whose last byte has been taken, with or without text.
     int completed() const { return completed_; }
+    // A record's head lacked its marks: what follows is no record, and nothing more is taken.
+    bool malformed() const { return malformed_; }
 
     // The non-empty texts, in device order, as UTF-8 with U+0012 for every NUL.
     const QList<QByteArray>& texts() const { return texts_; }
@@ -37,6 +39,7 @@ private:
     quint32 bodyLeft_ = 0; // data bytes and the pad byte still to come
     QByteArray text_;
     int completed_ = 0;
+    bool malformed_ = false;
     QList<QByteArray> texts_;
 };
 

@@ -4,6 +4,12 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace zorvane::link {
@@ -27,6 +33,31 @@ bool writeAll(const QString& path, const QByteArray& bytes) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return file.write(bytes) == bytes.size() && file.flush();
+}
+
+// Writes a new file beside `path` and renames it over `path` once it is whole on the disk: a
+// full disk or any failed write leaves `path` as it was. The new file is made by us (never an
+// entry that was there), and the rename replaces the entry itself, a link as much as a file.
+bool replaceWhole(const QString& path, const QByteArray& bytes) {
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temporary = target + ".new-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool written = true;
+    for (qsizetype at = 0; written && at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        at += std::max<ssize_t>(n, 0);
+    }
+    written = ::fsync(fd) == 0 && written;
+    written = ::close(fd) == 0 && written;
+    if (written && ::rename(temporary.constData(), target.constData()) == 0)
+        return true;
+    ::unlink(temporary.constData());
+    return false;
 }
 
 } // namespace
@@ -70,7 +101,7 @@ bool writeExchangeLines(const QString& path, const QList<QByteArray>& lines) {
     QByteArray bytes;
     for (const QByteArray& line : lines)
         bytes += line + "\r\n";
-    return writeAll(path, bytes);
+    return replaceWhole(path, bytes);
 }
 
 bool writeTextsForDevice(const QString& path, const QStringList& texts) {

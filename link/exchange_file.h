@@ -33,8 +33,8 @@ QList<QByteArray> splitExchangeLines(QByteArray bytes);
 // first one). Empty when the file cannot be read.
 std::optional<QList<QByteArray>> readExchangeLines(const QString& path);
 
-// Writes `lines` as they are, CR LF after each, replacing the file. False when it cannot be
-// written.
+// Writes `lines` as they are, CR LF after each, replacing the file only once the new one is
+// whole. False when it cannot be written; the file then stays as it was.
 bool writeExchangeLines(const QString& path, const QList<QByteArray>& lines);
 
 // The main program's writing before "FileToDevice": UTF-8 with a byte-order mark, every NUL of a

@@ -23,6 +23,18 @@ inline constexpr const auto& kReplyLinkFailed = texts::NoGatewayConnection;
 // A device of ours is there, but this user may not open it (no device rule).
 inline constexpr const auto& kReplyNotPermitted = texts::DeviceNotPermitted;
 
+// Replies of the local channel alone, which the window words itself: the device was read and
+// holds no complex; the device's memory does not read as records. Words, not numbers, so that
+// they never meet one of the catalogue's identifiers. The UDP link answers both with
+// kReplyNoDevice, as it always has.
+inline constexpr char kReplyDeviceEmpty[] = "DeviceEmpty";
+inline constexpr char kReplyMemoryUnreadable[] = "MemoryUnreadable";
+
+// A gateway started by a window watches this descriptor, the read end of a pipe whose write end
+// only the window holds: once it reads as closed, the window's process is gone.
+inline constexpr char kWindowLifelineOption[] = "--window-lifeline";
+inline constexpr int kWindowLifelineDescriptor = 3;
+
 inline const QHostAddress kLinkAddress{QHostAddress::LocalHost};
 inline constexpr quint16 kDefaultLinkPort = 7;
 

@@ -5,9 +5,9 @@ zorvane_add_test(startup_test LABEL gui TIMEOUT 180
 add_dependencies(startup_test Gateway catalogue-service shipped_database)
 target_compile_definitions(startup_test PRIVATE ZORVANE_DOWNLOAD_URL="${ZORVANE_DOWNLOAD_URL}")
 
-zorvane_add_test(zorvane_process_test LABEL e2e TIMEOUT 120
+zorvane_add_test(zorvane_process_test LABEL e2e TIMEOUT 180
     SOURCES e2e/zorvane_process_test.cpp
-    LIBS zorvane_link Qt6::Network SQLite::SQLite3)
+    LIBS zorvane_link zorvane_device_emulator Qt6::Network SQLite::SQLite3)
 add_dependencies(zorvane_process_test Zorvane Gateway catalogue-service shipped_database)
 
 zorvane_add_test(link_workspace_test LABEL unit GTEST

@@ -30,6 +30,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
@@ -110,7 +111,7 @@ MainWindow::MainWindow(Options options, QWidget* parent)
     compositionEditor_ = new CompositionEditor(this, *this, catalogue_, *catalogueController_);
     complexListEditor_ = new ComplexListEditor(this, *this, catalogue_, *compositionEditor_);
     listFiles_ = new ListFiles(this, *this, catalogue_, *complexListEditor_);
-    complexArea_ = {compositionEditor_, complexListEditor_, listFiles_};
+    complexArea_ = {compositionEditor_, complexListEditor_, listFiles_, catalogueController_};
     deviceTransfer_ = new DeviceListTransfer(this, *this, *writeDialog_, *readDialog_, catalogue_,
                                              *complexListEditor_);
     // Named as the members that hold them, as the controls are.
@@ -147,20 +148,24 @@ bool MainWindow::setUp() {
     case link::WorkspaceStatus::Ready:
         break;
     case link::WorkspaceStatus::NotCreated:
-        ui::showMessage(this, QStringLiteral("Could not create ") + workspace);
+        ui::showMessage(
+            this, tr("Could not create the folder %1: %2.")
+                      .arg(QDir::toNativeSeparators(workspace),
+                           whyFolderNotCreated(workspace, link::workspaceParentsMayBeCreated())));
         ok = false;
         break;
     case link::WorkspaceStatus::OtherOwner:
         // Nothing is read from or written to another user's folder.
         return fail(catalogueText(catalogue_, texts::WorkspaceOfAnotherUser,
-                                  QStringLiteral("The folder %1 belongs to another user. Zorvane "
-                                                 "keeps its data only in a folder of its own "
-                                                 "user."))
+                                  tr("The folder %1 belongs to another user. Zorvane keeps its "
+                                     "data only in a folder of its own user."))
                         .arg(workspace));
     }
-    if (!ensureDatabaseCopy(options_.programFolder + QLatin1Char('/') + kDatabaseFileName,
-                            workspace + kDatabaseFileName))
-        return fail(QStringLiteral("Could not create base"));
+    const QString shipped = options_.programFolder + QLatin1Char('/') + kDatabaseFileName;
+    if (QString why; !ensureDatabaseCopy(shipped, workspace + kDatabaseFileName, &why))
+        return fail(tr("Could not copy the catalogue database %1 to %2: %3")
+                        .arg(QDir::toNativeSeparators(shipped),
+                             QDir::toNativeSeparators(workspace + kDatabaseFileName), why));
     if (!ok || !openDatabase())
         return false;
 
@@ -186,7 +191,9 @@ bool MainWindow::openDatabase() {
         db_ = std::move(opened.db);
         recovery_ = std::move(opened.recovery);
     } catch (const std::exception& e) {
-        ui::showMessage(this, QString::fromUtf8(e.what()));
+        ui::showMessage(this,
+                        tr("The catalogue database %1 cannot be opened: %2")
+                            .arg(QDir::toNativeSeparators(file), QString::fromUtf8(e.what())));
         return false;
     }
     if (!recovery_) {
@@ -213,9 +220,9 @@ void MainWindow::takeIntegrityCheck() {
 
 // Worded when the window is labelled, since a load begins by emptying the texts it shows in.
 void MainWindow::wordCatalogueUpdate() {
-    catalogueUpdateLabel->setText(catalogueText(catalogue_, texts::UpdatingCatalogue,
-                                                QStringLiteral("Updating the catalogue from %1 …"))
-                                      .arg(serviceUrl_));
+    catalogueUpdateLabel->setText(
+        catalogueText(catalogue_, texts::UpdatingCatalogue, tr("Updating the catalogue from %1 …"))
+            .arg(serviceUrl_));
 }
 
 void MainWindow::showCatalogueUpdate(bool waiting) {
@@ -267,11 +274,10 @@ void MainWindow::loadOnFirstShow() {
     if (recovery_) {
         ui::showMessage(this,
                         catalogueText(catalogue_, texts::DatabaseReplaced,
-                                      QStringLiteral("The catalogue database was damaged (%1). "
-                                                     "It was set aside as \"%2\" and replaced "
-                                                     "by the catalogue that came with the "
-                                                     "program; %3 of your own programs were "
-                                                     "copied over."))
+                                      tr("The catalogue database was damaged (%1). It was "
+                                         "set aside as \"%2\" and replaced by the catalogue "
+                                         "that came with the program; %3 of your own programs "
+                                         "were copied over."))
                             .arg(recovery_->damage, recovery_->setAsideAs)
                             .arg(recovery_->userPrograms));
         recovery_.reset();
@@ -374,15 +380,20 @@ void MainWindow::showRefreshedCatalogue(RefreshResult& result) {
 
 void MainWindow::restoreWork() {
     try {
-        if (const std::optional<WorkInProgress> work = autosave_->load())
+        if (const std::optional<WorkInProgress> work = autosave_->load()) {
             complexArea_.restore(*work);
+            if (!work->notice.isEmpty())
+                ui::showMessage(this, work->notice);
+        }
     } catch (const std::exception& e) {
         autosave_->setAside();
-        ui::showMessage(this, catalogueText(catalogue_, texts::WorkNotRestored,
-                                            QStringLiteral("The work of the last session could "
-                                                           "not be restored; its file was set "
-                                                           "aside: %1"))
-                                  .arg(QString::fromUtf8(e.what())));
+        ui::showMessage(
+            this, catalogueText(catalogue_, texts::WorkNotRestored,
+                                tr("The work of the last session could not be "
+                                   "restored; its file was set aside: %1"))
+                      .arg(tr("%1 (%2)").arg(QString::fromUtf8(e.what()),
+                                             QDir::toNativeSeparators(
+                                                 autosave_->path() + QStringLiteral(".damaged")))));
     }
     // From now on every change is kept.
     connect(compositionEditor_, &CompositionEditor::edited, this, &MainWindow::keepWork,
@@ -390,6 +401,8 @@ void MainWindow::restoreWork() {
     connect(complexListEditor_, &ComplexListEditor::edited, this, &MainWindow::keepWork,
             Qt::UniqueConnection);
     connect(listFiles_, &ListFiles::edited, this, &MainWindow::keepWork, Qt::UniqueConnection);
+    connect(catalogueController_, &CatalogueController::edited, this, &MainWindow::keepWork,
+            Qt::UniqueConnection);
     keepWork();
 }
 

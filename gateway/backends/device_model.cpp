@@ -78,7 +78,8 @@ std::optional<QByteArray> DeviceModel::answerHid(QByteArrayView report, const Fa
     switch (command) {
     case 8: // count; more than a byte can say is never stored by one load
         data[0] = static_cast<char>(command);
-        data[1] = static_cast<char>(std::min<qsizetype>(records().size(), 255));
+        data[1] = static_cast<char>(
+            faults.countAnswer ? *faults.countAnswer : std::min<qsizetype>(records().size(), 255));
         break;
     case 11:
         erase();

@@ -24,6 +24,9 @@ struct Faults {
     int unplugAfter = -1;
     // A write word at this address is answered but not stored, so its read-back differs.
     std::optional<quint16> wrongWordAt;
+    // The count command answers this instead of the records it finds: a count that does not
+    // match the memory.
+    std::optional<quint8> countAnswer;
     // Serial only: the next n answer frames carry a broken CRC, or come after a burst of noise.
     int crcErrors = 0;
     int noise = 0;

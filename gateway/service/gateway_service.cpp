@@ -22,7 +22,16 @@ GatewayService::GatewayService(QString workspace, std::unique_ptr<DeviceControll
       queue_([this](const QByteArray& request) { return runRequest(request); }, kMaxWaiting),
       udpLink_(new LinkServer(
           [this](const QByteArray& request, const RequestQueue::Answer& answer) {
-              submit(request, answer, true);
+              // Callers of the UDP link know only the codes it always gave.
+              submit(
+                  request,
+                  [answer](const QByteArray& reply) {
+                      answer(reply == link::kReplyDeviceEmpty ||
+                                     reply == link::kReplyMemoryUnreadable
+                                 ? QByteArray(link::kReplyNoDevice)
+                                 : reply);
+                  },
+                  true);
           },
           this)),
       presence_(new link::PresenceServer(this)),
@@ -60,15 +69,19 @@ void GatewayService::log(const QString& line, bool problem) const {
     link::appendGatewayLog(workspace_, line, problem);
 }
 
-void GatewayService::noteDropped(const QString& what) {
-    ++droppedUnlogged_;
-    if (droppedLogged_.isValid() && droppedLogged_.elapsed() < 1000)
+void GatewayService::logThrottled(LogThrottle& throttle, const QString& line) {
+    ++throttle.unlogged;
+    if (throttle.logged.isValid() && throttle.logged.elapsed() < 1000)
         return;
-    log(droppedUnlogged_ == 1
-            ? QStringLiteral("dropped %1").arg(what)
-            : QStringLiteral("dropped %1 (and %2 more)").arg(what).arg(droppedUnlogged_ - 1));
-    droppedUnlogged_ = 0;
-    droppedLogged_.start();
+    log(throttle.unlogged == 1
+            ? line
+            : QStringLiteral("%1 (and %2 more)").arg(line).arg(throttle.unlogged - 1));
+    throttle.unlogged = 0;
+    throttle.logged.start();
+}
+
+void GatewayService::noteDropped(const QString& what) {
+    logThrottled(dropped_, QStringLiteral("dropped %1").arg(what));
 }
 
 void GatewayService::submit(const QByteArray& request, const RequestQueue::Answer& answer,
@@ -124,17 +137,28 @@ QByteArray GatewayService::runRequest(const QByteArray& name) {
             true);
         return name == link::kDeviceToFile ? link::kReplyReadFailed : link::kReplyWriteFailed;
     }
-    return link::kReplyNoDevice; // unknown operation
+    // Answered as it always was; the log tells what was asked, cut short and made printable.
+    QByteArray shown = name.left(64);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+            c = '?';
+    logThrottled(unknown_, QStringLiteral("unknown operation \"%1\"%2 answered with %3")
+                               .arg(QString::fromLatin1(shown),
+                                    name.size() > shown.size() ? QStringLiteral("…") : QString(),
+                                    QLatin1String(link::kReplyNoDevice)));
+    return link::kReplyNoDevice;
 }
 
 QByteArray GatewayService::deviceToFile() {
     QList<QByteArray> texts;
-    const QByteArray reply = transfer_->readDevice(&texts);
-    if (texts.isEmpty())
-        return reply; // the exchange file keeps what it held
-    return link::writeExchangeLines(link::exchangeFilePath(workspace_), texts)
-               ? QByteArray(link::kReplyDone)
-               : QByteArray(link::kReplyFileWriteFailed);
+    QByteArray reply = transfer_->readDevice(&texts);
+    // Written whole or not at all: the exchange file keeps what it held unless the whole
+    // device was read and written out.
+    if (reply == link::kReplyDone &&
+        !link::writeExchangeLines(link::exchangeFilePath(workspace_), texts))
+        reply = link::kReplyFileWriteFailed;
+    log(QStringLiteral("DeviceToFile: ended with %1").arg(QString::fromLatin1(reply)));
+    return reply;
 }
 
 QByteArray GatewayService::fileToDevice() {

@@ -46,7 +46,8 @@ public:
     bool servePresence(QString* error);
 
     // Performs one request and returns its reply code. `name` is the whole request, compared
-    // byte for byte. A request that fails unexpectedly is answered with its failure code.
+    // byte for byte. A request that fails unexpectedly is answered with its failure code; an
+    // unknown one with kReplyNoDevice, and logged.
     QByteArray runRequest(const QByteArray& name);
 
     // Writes one line to the gateway log; a problem is marked for the main program to show,
@@ -61,8 +62,14 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
+    // Lines of one kind go to the log at most once a second, with how many more there were.
+    struct LogThrottle {
+        QElapsedTimer logged;
+        int unlogged = 0;
+    };
+
     void submit(const QByteArray& request, const RequestQueue::Answer& answer, bool udp);
-    // Logs what was dropped, at most once a second, with how many more there were.
+    void logThrottled(LogThrottle& throttle, const QString& line);
     void noteDropped(const QString& what);
     void noteNoRoom();
     QByteArray deviceToFile();
@@ -74,8 +81,8 @@ private:
     link::PresenceServer* presence_;
     HidTracker* tracker_;
     std::unique_ptr<DeviceTransfer> transfer_;
-    QElapsedTimer droppedLogged_;
-    int droppedUnlogged_ = 0;
+    LogThrottle dropped_;
+    LogThrottle unknown_;
 };
 
 } // namespace zorvane::gateway

@@ -72,8 +72,9 @@ void LinkServer::onReadyRead() {
                 socket->writeDatagram(reply, sender, senderPort);
         });
     }
-    // The rest waits for the next turn of the event loop.
-    if (socket_->hasPendingDatagrams())
-        QMetaObject::invokeMethod(this, &LinkServer::onReadyRead, Qt::QueuedConnection);
+    // The rest waits for the next turn of the event loop, where the socket's read notification
+    // fires again while datagrams wait. Reading on from a queued call of our own instead could
+    // leave that notification switched off for good, and the link deaf.
 }
+
 } // namespace zorvane::gateway

@@ -44,7 +44,7 @@ bool DeviceTransfer::sendAndWait() {
 
 int DeviceTransfer::hidCount() {
     report_.count();
-    return sendAndWait() ? tracker_.replyBuffer[1] : 0;
+    return sendAndWait() ? tracker_.replyBuffer[1] : -1;
 }
 
 bool DeviceTransfer::hidClear() {
@@ -169,22 +169,32 @@ QByteArray DeviceTransfer::readDevice(QList<QByteArray>* texts) {
     texts->clear();
     if (!searchForReading())
         return notFound();
-    const int count = hidCount();
+    int count = -1;
+    if (!repeat([this, &count] { return (count = hidCount()) >= 0; }))
+        return link::kReplyReadFailed;
+    if (count == 0)
+        return link::kReplyDeviceEmpty;
 
+    // Only a read that took every record counts: one that breaks off gives nothing, so that the
+    // caller never takes part of the device for all of it.
     link::RecordParser parser;
-    QByteArray reply = link::kReplyNoDevice;
     for (quint32 address = 0; parser.completed() < count; address += kBlockSize) {
-        QByteArray block;
         // The last block ends at the top of memory; records claiming more cannot be there.
-        if (address >= link::kDeviceMemorySize ||
-            !repeat([&] { return hidReadBlock(static_cast<quint16>(address), &block); })) {
-            reply = link::kReplyReadFailed;
-            break;
-        }
+        if (address >= link::kDeviceMemorySize)
+            return link::kReplyMemoryUnreadable;
+        QByteArray block;
+        if (!repeat([&] { return hidReadBlock(static_cast<quint16>(address), &block); }))
+            return link::kReplyReadFailed;
         parser.feed(block.constData(), block.size());
+        // What follows the last record in its block is no record, and need not read as one.
+        if (parser.malformed() && parser.completed() < count)
+            return link::kReplyMemoryUnreadable;
     }
+    // Records are never written without a text: these were not written by a load.
+    if (parser.texts().isEmpty())
+        return link::kReplyMemoryUnreadable;
     *texts = parser.texts();
-    return reply;
+    return link::kReplyDone;
 }
 
 } // namespace zorvane::gateway

@@ -31,17 +31,17 @@ public:
     // there that this user may not open.
     QByteArray loadDevice(const QList<QByteArray>& lines);
 
-    // Reads the device's texts (UTF-8, U+0012 for NUL) into `texts`. Returns kReplyNoDevice when
-    // no device was found or it holds nothing, kReplyReadFailed when a block could not be read
-    // (the texts completed before stay in `texts`), and kReplyNoDevice otherwise, which the
-    // caller replaces.
+    // Reads the device's texts (UTF-8, U+0012 for NUL) into `texts`, all of them or none.
+    // Returns kReplyDone, kReplyNoDevice (or kReplyNotPermitted) when no device was found,
+    // kReplyDeviceEmpty when it holds no record, kReplyReadFailed when the device stopped
+    // answering part-way, and kReplyMemoryUnreadable when its memory does not read as records.
     QByteArray readDevice(QList<QByteArray>* texts);
 
     bool useHid() const { return useHid_; }
     const QString& productText() const { return productText_; }
     const QString& serialText() const { return serialText_; }
 
-    // Single HID commands, each waiting for its answer.
+    // Single HID commands, each waiting for its answer. The count is -1 without an answer.
     int hidCount();
     bool hidClear();
     bool hidReadWord(quint16 address, quint16 expected);

@@ -1,5 +1,6 @@
 // The write and load dialogs end to end: the main window, the real Gateway process and the
 // device emulator program, on loopback, with the dialogs' waits sped up.
+#include "app/core/device/gateway_client.h"
 #include "app/gui/complex/complex_list_editor.h"
 #include "app/gui/device/device_gauge.h"
 #include "app/gui/device/device_read_dialog.h"
@@ -7,6 +8,7 @@
 #include "gui/complex_fixture.h"
 #include "link/event_wait.h"
 #include "link/exchange_file.h"
+#include "link/link_protocol.h"
 
 #include <QDeadlineTimer>
 #include <QPlainTextEdit>
@@ -56,13 +58,19 @@ private Q_SLOTS:
     void failuresShowTheirText_data();
     void failuresShowTheirText();
     void checkPassGivesUpAfterTenMismatches();
-    void loadFailsBeforeAnyComplex();
+    void aReadBrokenOffKeepsTheList_data();
+    void aReadBrokenOffKeepsTheList();
+    void aDeviceThatDoesNotReadAsAListKeepsTheList_data();
+    void aDeviceThatDoesNotReadAsAListKeepsTheList();
     void gatewayKilledWhileWritingIsStartedAgain();
     void emptyListDoesNothing();
     void refusedRowsAreNamedAndSkipped();
     void theDemoDeviceKeepsWhatWasWrittenBetweenRuns();
     void aListTheDeviceCannotHoldIsRefused_data();
     void aListTheDeviceCannotHoldIsRefused();
+    void theDevicesLimits_data();
+    void theDevicesLimits();
+    void theGaugeFollowsTheFullerShare();
 
 private:
     QString workspace() const { return link::workspaceFolder(); }
@@ -395,7 +403,8 @@ void DeviceDialogTest::failuresShowTheirText_data() {
     QTest::newRow("no gateway, load") << QByteArray("no gateway") << false << "35887";
     QTest::newRow("no device, write") << QByteArray("unplug") << true << "8902";
     QTest::newRow("no device, load") << QByteArray("unplug") << false << "8902";
-    QTest::newRow("empty device") << QByteArray("erase") << false << "8902";
+    QTest::newRow("empty device") << QByteArray("erase") << false
+                                  << QString::fromLatin1(link::kReplyDeviceEmpty);
     QTest::newRow("wrong word") << QByteArray("wrong-word 6") << true << "8922";
     QTest::newRow("unplugged while writing") << QByteArray("unplug-after 4") << true << "8906";
 }
@@ -413,8 +422,10 @@ void DeviceDialogTest::failuresShowTheirText() {
     addComplex(QStringLiteral("Kept"), "10001", "0", "1");
     const ComplexRow before = listRows(*window_).at(0);
     // Without a gateway the user also reads why: the program folder here has none to start.
+    // The local channel's own replies are worded by the program, the others by the catalogue.
     const QString expected =
-        shippedText(QStringLiteral("1"), code) +
+        (ownReplyText(code).isEmpty() ? shippedText(QStringLiteral("1"), code)
+                                      : ownReplyText(code)) +
         (fault == "no gateway" ? QStringLiteral("\nGateway could not be started: ") +
                                      ws_->programFolder() + QStringLiteral("/Gateway")
                                : QString());
@@ -463,15 +474,30 @@ void DeviceDialogTest::checkPassGivesUpAfterTenMismatches() {
     QVERIFY(changed);
 }
 
-void DeviceDialogTest::loadFailsBeforeAnyComplex() {
+void DeviceDialogTest::aReadBrokenOffKeepsTheList_data() {
+    QTest::addColumn<QByteArray>("unplugAfter");
+    // The device goes away after its count and one block, or after three: then the first
+    // complex was whole, the others not.
+    QTest::newRow("before any complex") << QByteArray("2");
+    QTest::newRow("after the first complex") << QByteArray("4");
+}
+
+void DeviceDialogTest::aReadBrokenOffKeepsTheList() {
+    QFETCH(QByteArray, unplugAfter);
     startEmulator({});
     startGateway();
     openMain();
     addComplex(QStringLiteral("Stored"), "1220;10001", "5;0", "1");
+    addComplex(QStringLiteral("Second"), "10002", "0", "1");
+    addComplex(QStringLiteral("Third"), "10003;10001", "0;0", "1");
     run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog(), {},
                            [&](DeviceWriteDialog* d) { QVERIFY(d->writtenList->isVisible()); });
-    // The device goes away after its count and the first block of the stored complex.
-    console("unplug-after 2\nrecords");
+    QFile written(exchangePath());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray exchange = written.readAll();
+    written.close();
+
+    console("unplug-after " + unplugAfter + "\nrecords");
     QList<ComplexRow> edited = listRows(*window_);
     edited[0].name = QStringLiteral("Edited");
     replaceRows(edited);
@@ -479,8 +505,45 @@ void DeviceDialogTest::loadFailsBeforeAnyComplex() {
         QCOMPARE(d->outcomeLabel->text(), t("9038"));
         QVERIFY(d->deviceTexts.isEmpty());
     });
-    QCOMPARE(listRows(*window_).size(), 1);
-    QCOMPARE(listRows(*window_).at(0).name, QStringLiteral("Edited"));
+    QCOMPARE(listRows(*window_), edited);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), exchange);
+    QVERIFY(answers_->messages.isEmpty());
+}
+
+void DeviceDialogTest::aDeviceThatDoesNotReadAsAListKeepsTheList_data() {
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<bool>("gatewayTells");
+    // Records without a text: the gateway finds the memory unreadable.
+    QTest::newRow("records without text") << QStringList{QString(), QStringLiteral("-")} << true;
+    // A record whose text is no complex (a program without its pause): the window finds it so.
+    QTest::newRow("a text that is no complex") << QStringList{QStringLiteral("\u0011N\u0012"
+                                                                             "1\u0012"
+                                                                             "1\u0012\u0011L\u0012"
+                                                                             "10001\u0012"),
+                                                              QStringLiteral("-")}
+                                               << false;
+}
+
+void DeviceDialogTest::aDeviceThatDoesNotReadAsAListKeepsTheList() {
+    QFETCH(QStringList, stored);
+    QFETCH(bool, gatewayTells);
+    startEmulator({});
+    startGateway();
+    // Stored by another caller of the gateway.
+    QVERIFY(link::writeTextsForDevice(exchangePath(), stored));
+    QCOMPARE(link::requestGateway(workspace(), QLatin1String(link::kFileToDevice)),
+             QLatin1String(link::kReplyDone));
+    openMain();
+    addComplex(QStringLiteral("Kept"), "10001", "0", "1");
+    const QList<ComplexRow> before = listRows(*window_);
+    const QString unreadable = ownReplyText(QLatin1String(link::kReplyMemoryUnreadable));
+    QVERIFY(!unreadable.isEmpty());
+    run<DeviceReadDialog>(window_->readDeviceButton, readDialog(), {}, [&](DeviceReadDialog* d) {
+        QCOMPARE(d->outcomeLabel->text(), gatewayTells ? unreadable : t("9037"));
+    });
+    QCOMPARE(listRows(*window_), before);
+    QCOMPARE(answers_->messages, gatewayTells ? QStringList() : QStringList{unreadable});
 }
 
 void DeviceDialogTest::gatewayKilledWhileWritingIsStartedAgain() {
@@ -644,6 +707,94 @@ void DeviceDialogTest::aListTheDeviceCannotHoldIsRefused() {
     click(window_->writeDeviceButton);
     QCOMPARE(modalRuns_, 0);
     QCOMPARE(answers_->messages, QStringList{message});
+}
+
+void DeviceDialogTest::theDevicesLimits_data() {
+    QTest::addColumn<int>("complexes");
+    QTest::addColumn<int>("bytes"); // 0: complexes of one program each, as they come
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("254 complexes") << 254 << 0 << true;
+    QTest::newRow("255 complexes") << 255 << 0 << true;
+    QTest::newRow("256 complexes") << 256 << 0 << false;
+    QTest::newRow("65,534 bytes") << 13 << 65534 << true;
+    QTest::newRow("65,536 bytes") << 13 << 65536 << true;
+    QTest::newRow("65,538 bytes") << 13 << 65538 << false;
+}
+
+void DeviceDialogTest::theDevicesLimits() {
+    QFETCH(int, complexes);
+    QFETCH(int, bytes);
+    QFETCH(bool, fits);
+    startEmulator({});
+    startGateway();
+    openMain();
+    const auto* meter = window_->findChild<DeviceGauge*>(QStringLiteral("deviceGauge"));
+    QVERIFY(meter);
+    QList<ComplexRow> rows;
+    const auto complex = [](const QString& name, int programs) {
+        return ComplexRow{name,
+                          QString::number(programs),
+                          QString(),
+                          QStringLiteral("1"),
+                          QStringLiteral("10001;").repeated(programs).chopped(1),
+                          QStringLiteral("0;").repeated(programs).chopped(1)};
+    };
+    if (bytes == 0) {
+        for (int i = 0; i < complexes; ++i)
+            rows << complex(QStringLiteral("C%1").arg(i), 1);
+        replaceRows(rows);
+    } else {
+        // Twelve complexes of 201 programs, and a last one whose name makes up the rest: its
+        // name takes a byte a letter, records round up to an even size.
+        for (int i = 0; i < complexes - 1; ++i)
+            rows << complex(QStringLiteral("C%1").arg(i), 201);
+        qsizetype length = 1;
+        for (int tries = 0; tries < 5; ++tries) {
+            replaceRows(rows + QList<ComplexRow>{complex(QString(length, QLatin1Char('n')), 7)});
+            if (meter->usage().bytes == bytes)
+                break;
+            length = std::max<qsizetype>(1, length + bytes - meter->usage().bytes);
+        }
+        QCOMPARE(meter->usage().bytes, qsizetype(bytes));
+    }
+    QCOMPARE(meter->usage().complexes, qsizetype(complexes));
+    QCOMPARE(meter->level() == DeviceGauge::Level::Over, !fits);
+
+    if (!fits) {
+        click(window_->writeDeviceButton);
+        QCOMPARE(modalRuns_, 0);
+        QCOMPARE(answers_->messages.size(), 1);
+        return;
+    }
+    // The window lets it through, and so does the gateway: the device holds all of it.
+    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog(), {},
+                           [&](DeviceWriteDialog* d) {
+                               QCOMPARE(d->outcomeLabel->text(), t("8923") + QLatin1Char('\n') +
+                                                                     t("8909") + QLatin1Char(':'));
+                           });
+    const QString records = console("records");
+    QVERIFY2(records.contains(QStringLiteral("\n%1 record(s)").arg(complexes)),
+             qPrintable(records.right(200)));
+    QVERIFY(answers_->messages.isEmpty());
+}
+
+void DeviceDialogTest::theGaugeFollowsTheFullerShare() {
+    openMain();
+    // 254 complexes of a few dozen bytes: the count is nearly at its limit, the bytes are not.
+    QList<ComplexRow> rows;
+    for (int i = 0; i < 254; ++i)
+        rows << ComplexRow{
+            QStringLiteral("C%1").arg(i), QStringLiteral("1"),     QString(),
+            QStringLiteral("1"),          QStringLiteral("10001"), QStringLiteral("0")};
+    replaceRows(rows);
+    auto* meter = window_->findChild<DeviceGauge*>(QStringLiteral("deviceGauge"));
+    QVERIFY(meter);
+    QVERIFY(meter->usage().bytes < DeviceUsage::capacityBytes() / 4);
+    QCOMPARE(meter->level(), DeviceGauge::Level::Near);
+    // The bar as drawn: filled nearly to its end, in the warning colour.
+    const QImage drawn = meter->grab().toImage();
+    const QColor nearEnd = drawn.pixelColor(drawn.width() * 97 / 100, 2);
+    QCOMPARE(nearEnd.rgb(), QColor(0xF0, 0xA8, 0x30).rgb());
 }
 
 QTEST_MAIN(DeviceDialogTest)

@@ -1,5 +1,7 @@
 // The real Gateway process with emulated devices: the HID device through the emulator socket,
 // the serial device on a pseudo-terminal found by the port scan, requests over UDP on loopback.
+#include "link/exchange_file.h"
+#include "link/gateway_log.h"
 #include "link/link_protocol.h"
 #include "link/presence.h"
 #include "tools/device-emulator/hid_emulator.h"
@@ -15,8 +17,13 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include <sys/resource.h>
+
+#include <atomic>
+#include <csignal>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace zl = zorvane::link;
 using zorvane::emulator::HidEmulator;
@@ -97,16 +104,18 @@ private Q_SLOTS:
     void loadsOddLinesOverSerial();
     void noDevice_data();
     void noDevice();
-    void emptyDeviceLeavesTheFileAlone();
+    void emptyOrUnreadableDeviceLeavesTheFileAlone_data();
+    void emptyOrUnreadableDeviceLeavesTheFileAlone();
     void unplugDuringWriteThenReplug();
+    void unpluggingAnIdleDeviceKeepsTheOneInUse();
     void wrongWordFailsTheVerify();
-    void failingBlockRead_data();
-    void failingBlockRead();
+    void readBrokenOffKeepsTheFile_data();
+    void readBrokenOffKeepsTheFile();
     void droppedAndLateAnswersAreWaitedFor();
     void exchangeFileFailures();
-    void loadThatDoesNotFitIsRefusedBeforeClearing_data();
-    void loadThatDoesNotFitIsRefusedBeforeClearing();
-    void fullDeviceIsLoaded();
+    void aFullDiskLeavesTheFileAsItWas();
+    void loadLimits_data();
+    void loadLimits();
     void requestsBackToBackAreAnsweredInOrder();
     void malformedOperations();
 
@@ -115,9 +124,14 @@ private:
     QString exchangePath() const { return workspace() + QStringLiteral("stream.ini"); }
     void writeExchange(const QByteArray& bytes);
     QByteArray readExchange() const;
-    // Starts the gateway; with `plugged` it waits until the gateway holds the HID device.
-    void startGateway(bool plugged = true);
+    // Starts the gateway; with `plugged` it waits until the gateway holds the HID device. With
+    // `fileSizeLimit`, no file the gateway writes may grow past that many bytes, as on a disk
+    // that is full.
+    void startGateway(bool plugged = true, rlim_t fileSizeLimit = RLIM_INFINITY);
     QByteArray request(const QByteArray& name, int timeoutMs = 60000);
+    // The same over the local channel, as the main program asks; the emulator is served
+    // meanwhile.
+    QByteArray localRequest(const QByteArray& name);
 
     std::optional<QTemporaryDir> temp_;
     std::unique_ptr<HidEmulator> hid_;
@@ -162,9 +176,16 @@ QByteArray GatewayDeviceTest::readExchange() const {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
 }
 
-void GatewayDeviceTest::startGateway(bool plugged) {
+void GatewayDeviceTest::startGateway(bool plugged, rlim_t fileSizeLimit) {
     port_ = freeUdpPort();
     gateway_ = std::make_unique<QProcess>();
+    if (fileSizeLimit != RLIM_INFINITY)
+        gateway_->setChildProcessModifier([fileSizeLimit] {
+            // A write past the limit then fails with EFBIG instead of ending the process.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
     gateway_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("temp"), temp_->path());
@@ -194,6 +215,19 @@ QByteArray GatewayDeviceTest::request(const QByteArray& name, int timeoutMs) {
         return "<no reply>";
     const QNetworkDatagram reply = socket.receiveDatagram();
     return reply.senderPort() == port_ ? reply.data() : QByteArray("<wrong sender>");
+}
+
+QByteArray GatewayDeviceTest::localRequest(const QByteArray& name) {
+    std::atomic<bool> done = false;
+    QString reply;
+    std::thread asking([&] {
+        reply = zl::requestGateway(workspace(), QString::fromLatin1(name));
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done.load(); }, 60000))
+        gateway_->kill(); // which ends the wait
+    asking.join();
+    return reply.toLatin1();
 }
 
 void GatewayDeviceTest::loadsEvenLinesOverHidAndReadsThemBack() {
@@ -245,9 +279,30 @@ void GatewayDeviceTest::noDevice() {
     QCOMPARE(readExchange(), exchangeFile());
 }
 
-void GatewayDeviceTest::emptyDeviceLeavesTheFileAlone() {
+void GatewayDeviceTest::emptyOrUnreadableDeviceLeavesTheFileAlone_data() {
+    QTest::addColumn<QByteArray>("memory");
+    QTest::addColumn<int>("count"); // what the device's count says; -1: the records it finds
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("erased") << QByteArray() << -1 << QByteArray(zl::kReplyDeviceEmpty);
+    QTest::newRow("records without text")
+        << record("") + record("") << -1 << QByteArray(zl::kReplyMemoryUnreadable);
+    QTest::newRow("a count above the records")
+        << record("one") << 2 << QByteArray(zl::kReplyMemoryUnreadable);
+    QTest::newRow("a record past the end of memory")
+        << QByteArray("\xFE\xFE\xFF\xFF", 4) << 1 << QByteArray(zl::kReplyMemoryUnreadable);
+}
+
+void GatewayDeviceTest::emptyOrUnreadableDeviceLeavesTheFileAlone() {
+    QFETCH(QByteArray, memory);
+    QFETCH(int, count);
+    QFETCH(QByteArray, reply);
+    hid_->model(device_).setMemory(0, memory);
+    if (count >= 0)
+        hid_->faults(device_).countAnswer = quint8(count);
     writeExchange("previous\r\n");
     startGateway();
+    // The window learns which it is; callers of the UDP link get the code they always got.
+    QCOMPARE(localRequest(zl::kDeviceToFile), reply);
     QCOMPARE(request(zl::kDeviceToFile), QByteArray(zl::kReplyNoDevice));
     QCOMPARE(readExchange(), QByteArray("previous\r\n"));
 }
@@ -268,6 +323,27 @@ void GatewayDeviceTest::unplugDuringWriteThenReplug() {
              (QList<QByteArray>{kMorningComplexData, kEveningComplexData}));
 }
 
+void GatewayDeviceTest::unpluggingAnIdleDeviceKeepsTheOneInUse() {
+    const quint32 second = hid_->addDevice();
+    writeExchange(exchangeFile());
+    startGateway();
+    QTRY_VERIFY(hid_->isOpen(device_) || hid_->isOpen(second));
+    const quint32 used = hid_->isOpen(device_) ? device_ : second;
+    const quint32 idle = used == device_ ? second : device_;
+    hid_->faults(used).lateAnswerMs = 1; // a write that lasts
+
+    QUdpSocket socket;
+    QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
+    QSignalSpy replied(&socket, &QUdpSocket::readyRead);
+    socket.writeDatagram(zl::kFileToDevice, QHostAddress::LocalHost, port_);
+    QTRY_VERIFY(hid_->commandLog(used).count(13) >= 5);
+    hid_->unplug(idle);
+    QVERIFY(replied.size() > 0 || replied.wait(60000));
+    QCOMPARE(socket.receiveDatagram().data(), QByteArray(zl::kReplyDone));
+    QCOMPARE(hid_->model(used).records(),
+             (QList<QByteArray>{kMorningComplexData, kEveningComplexData}));
+}
+
 void GatewayDeviceTest::wrongWordFailsTheVerify() {
     writeExchange(exchangeFile());
     startGateway();
@@ -280,27 +356,37 @@ void GatewayDeviceTest::wrongWordFailsTheVerify() {
     QCOMPARE(log.count(12), 3 + 10); // three good words, then ten tries of the fourth
 }
 
-void GatewayDeviceTest::failingBlockRead_data() {
+void GatewayDeviceTest::readBrokenOffKeepsTheFile_data() {
+    QTest::addColumn<QList<QByteArray>>("records");
     QTest::addColumn<int>("blocksBeforeUnplug");
-    QTest::addColumn<QByteArray>("reply");
-    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("local");
     // The first record takes 64 bytes, so it is complete after two blocks.
-    QTest::newRow("before any record")
-        << 1 << QByteArray(zl::kReplyReadFailed) << QByteArray("previous\r\n");
-    QTest::newRow("after the first record")
-        << 2 << QByteArray(zl::kReplyDone) << QByteArray(QByteArray(60, 'a') + "\r\n");
+    const QList<QByteArray> two{QByteArray(60, 'a'), QByteArray(40, 'b')};
+    QTest::newRow("before any record") << two << 1 << false;
+    QTest::newRow("after the first record") << two << 2 << false;
+    // A full list of 255 complexes of 250 bytes (2,000 blocks), cut off after 600 commands.
+    QList<QByteArray> full;
+    for (int i = 0; i < 255; ++i)
+        full << QByteArray(250, char('a' + i % 26));
+    QTest::newRow("255 records, UDP") << full << 599 << false;
+    QTest::newRow("255 records, local channel") << full << 599 << true;
 }
 
-void GatewayDeviceTest::failingBlockRead() {
+void GatewayDeviceTest::readBrokenOffKeepsTheFile() {
+    QFETCH(QList<QByteArray>, records);
     QFETCH(int, blocksBeforeUnplug);
-    QFETCH(QByteArray, reply);
-    QFETCH(QByteArray, file);
-    hid_->model(device_).setMemory(0, record(QByteArray(60, 'a')) + record(QByteArray(40, 'b')));
+    QFETCH(bool, local);
+    QByteArray memory;
+    for (const QByteArray& data : records)
+        memory += record(data);
+    hid_->model(device_).setMemory(0, memory);
     writeExchange("previous\r\n");
     startGateway();
     hid_->faults(device_).unplugAfter = 1 + blocksBeforeUnplug; // count, then the blocks
-    QCOMPARE(request(zl::kDeviceToFile), reply);
-    QCOMPARE(readExchange(), file);
+    QCOMPARE(local ? localRequest(zl::kDeviceToFile) : request(zl::kDeviceToFile),
+             QByteArray(zl::kReplyReadFailed));
+    QCOMPARE(readExchange(), QByteArray("previous\r\n"));
+    QVERIFY(zl::lastGatewayLogLine(workspace()).contains(zl::kReplyReadFailed));
 }
 
 void GatewayDeviceTest::droppedAndLateAnswersAreWaitedFor() {
@@ -318,6 +404,22 @@ void GatewayDeviceTest::droppedAndLateAnswersAreWaitedFor() {
              (record(kMorningComplexData) + record(kEveningComplexData)).size() / 2 + 1);
 }
 
+void GatewayDeviceTest::aFullDiskLeavesTheFileAsItWas() {
+    // 40 records of 250 bytes: more than the disk takes.
+    QByteArray memory;
+    for (int i = 0; i < 40; ++i)
+        memory += record(QByteArray(250, 'x'));
+    hid_->model(device_).setMemory(0, memory);
+    const QByteArray previous = QByteArray(3000, 'p') + "\r\n";
+    writeExchange(previous);
+    startGateway(true, 4096);
+    QCOMPARE(request(zl::kDeviceToFile), QByteArray(zl::kReplyFileWriteFailed));
+    QCOMPARE(readExchange(), previous);
+    // Nothing half written is left beside it.
+    QCOMPARE(QDir(workspace()).entryList({QStringLiteral("stream.ini*")}, QDir::Files),
+             QStringList{QStringLiteral("stream.ini")});
+}
+
 void GatewayDeviceTest::exchangeFileFailures() {
     startGateway();
     QCOMPARE(request(zl::kFileToDevice), QByteArray(zl::kReplyFileReadFailed));
@@ -328,37 +430,47 @@ void GatewayDeviceTest::exchangeFileFailures() {
     QCOMPARE(request(zl::kDeviceToFile), QByteArray(zl::kReplyFileWriteFailed));
 }
 
-void GatewayDeviceTest::loadThatDoesNotFitIsRefusedBeforeClearing_data() {
+void GatewayDeviceTest::loadLimits_data() {
     QTest::addColumn<QByteArray>("exchange");
-    // Records of 32,768 and 32,770 bytes: one word more than the memory holds.
-    QTest::newRow("64 KiB and a word")
-        << QByteArray(QByteArray(32764, 'x') + "\r\n-\r\n" + QByteArray(32766, 'y') + "\r\n");
-    // 256 small records: the device counts to 255.
-    QByteArray many;
-    for (int i = 0; i < 256; ++i)
-        many += "c" + QByteArray::number(i) + "\r\nf\r\n";
-    QTest::newRow("256 complexes") << many;
+    QTest::addColumn<bool>("fits");
+    // Complexes of one small record each: the device counts to 255.
+    const auto complexes = [](int n) {
+        QByteArray lines;
+        for (int i = 0; i < n; ++i)
+            lines += "c" + QByteArray::number(i) + "\r\nf\r\n";
+        return lines;
+    };
+    QTest::newRow("254 complexes") << complexes(254) << true;
+    QTest::newRow("255 complexes") << complexes(255) << true;
+    QTest::newRow("256 complexes") << complexes(256) << false;
+    // Two records, the second of 32,768 bytes; the first a word under, at or over the rest of
+    // the 65,536 bytes the memory holds.
+    const auto bytes = [](int first) {
+        return QByteArray(first - 4, 'x') + "\r\n-\r\n" + QByteArray(32764, 'y') + "\r\n";
+    };
+    QTest::newRow("65,534 bytes") << bytes(32766) << true;
+    QTest::newRow("65,536 bytes") << bytes(32768) << true;
+    QTest::newRow("65,538 bytes") << bytes(32770) << false;
 }
 
-void GatewayDeviceTest::loadThatDoesNotFitIsRefusedBeforeClearing() {
+void GatewayDeviceTest::loadLimits() {
     QFETCH(QByteArray, exchange);
-    const QByteArray before = record("kept");
-    hid_->model(device_).setMemory(0, before);
+    QFETCH(bool, fits);
+    hid_->model(device_).setMemory(0, record("kept"));
     writeExchange(exchange);
     startGateway();
-    QCOMPARE(request(zl::kFileToDevice), QByteArray(zl::kReplyWriteFailed));
-    QVERIFY(hid_->commandLog(device_).isEmpty());
-    QCOMPARE(hid_->model(device_).records(), QList<QByteArray>{"kept"});
-}
-
-void GatewayDeviceTest::fullDeviceIsLoaded() {
-    // Two records of 32,768 bytes fill the memory to its last word.
-    const QByteArray line(32764, 'x');
-    writeExchange(line + "\r\n-\r\n" + line + "\r\n");
-    startGateway();
-    QCOMPARE(request(zl::kFileToDevice), QByteArray(zl::kReplyDone));
-    QCOMPARE(hid_->model(device_).records(), (QList<QByteArray>{line, line}));
-    QCOMPARE(hid_->model(device_).memory(65532, 4), QByteArray(4, 'x'));
+    QList<QByteArray> expected;
+    for (qsizetype i = 0; i < zl::splitExchangeLines(exchange).size(); i += 2)
+        expected << zl::splitExchangeLines(exchange).at(i);
+    if (fits) {
+        QCOMPARE(request(zl::kFileToDevice), QByteArray(zl::kReplyDone));
+        QCOMPARE(hid_->model(device_).records(), expected);
+    } else {
+        // Refused before the device is cleared: it keeps what it held.
+        QCOMPARE(request(zl::kFileToDevice), QByteArray(zl::kReplyWriteFailed));
+        QVERIFY(hid_->commandLog(device_).isEmpty());
+        QCOMPARE(hid_->model(device_).records(), QList<QByteArray>{"kept"});
+    }
 }
 
 void GatewayDeviceTest::requestsBackToBackAreAnsweredInOrder() {
@@ -389,7 +501,20 @@ void GatewayDeviceTest::malformedOperations() {
     for (const QByteArray& name : {QByteArray("filetodevice"), QByteArray("FileToDevice\r\n"),
                                    QByteArray("DeviceToFile\r"), QByteArray()})
         QCOMPARE(request(name), QByteArray(zl::kReplyNoDevice));
+    QCOMPARE(localRequest("fileToDevice"), QByteArray(zl::kReplyNoDevice));
     QVERIFY(hid_->commandLog(device_).isEmpty());
+    // The log tells what was asked, its line ends shown.
+    QFile log(zl::gatewayLogPath(workspace()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    QVERIFY2(logged.contains("unknown operation \"filetodevice\" answered with 8902"),
+             logged.constData());
+    // At most one line a second: the rest is counted into the next.
+    QTest::qWait(1100);
+    localRequest("\x01");
+    QVERIFY2(zl::lastGatewayLogLine(workspace())
+                 .startsWith(QStringLiteral("unknown operation \"?\" answered with 8902 (and ")),
+             qPrintable(zl::lastGatewayLogLine(workspace())));
 }
 
 QTEST_GUILESS_MAIN(GatewayDeviceTest)

@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QNetworkDatagram>
 #include <QProcess>
 #include <QSignalSpy>
@@ -82,6 +83,8 @@ private Q_SLOTS:
     void datagramsOfAnotherUserChangeNothing();
     void twoUsersAtOnce();
     void aUdpFloodDoesNotKeepTheReplyAway();
+    void theOwnersDatagramIsAnsweredAfterABurst();
+    void aLocalConnectionOfAnotherUserIsCutOff();
 
 private:
     // A user's side with its device plugged; the gateway not started yet.
@@ -317,10 +320,64 @@ void LinkUsersTest::aUdpFloodDoesNotKeepTheReplyAway() {
     QCOMPARE(user.emulator.model(user.device).records().size(), 1);
 }
 
+void LinkUsersTest::theOwnersDatagramIsAnsweredAfterABurst() {
+    sides_.push_back(prepare(0));
+    UserSide& owner = *sides_.back();
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    const QString port = QString::number(probe.localPort());
+    probe.close();
+    startGateway(owner, port);
+    writeExchange(owner, exchangeFile("Mine"));
+    QCOMPARE(request(owner, zl::kFileToDevice), QByteArray(zl::kReplyDone));
+
+    // More datagrams at once than the gateway takes in one turn, and more than its socket
+    // holds: it must come back for the rest, and for what comes after.
+    QCOMPARE(finish(helper(kOtherUser, {QStringLiteral("--burst"), port, QStringLiteral("1000")},
+                           owner.temp)),
+             QByteArray("sent 1000"));
+    QCOMPARE(
+        finish(helper(0, {QStringLiteral("--datagram"), port, QLatin1String(zl::kDeviceToFile)},
+                      owner.temp)),
+        QByteArray(zl::kReplyDone));
+    QCOMPARE(contents(owner.exchange()), readBack("Mine"));
+}
+
+void LinkUsersTest::aLocalConnectionOfAnotherUserIsCutOff() {
+    sides_.push_back(prepare(kOtherUser));
+    UserSide& user = *sides_.back();
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    const QString port = QString::number(probe.localPort());
+    probe.close();
+    startGateway(user, port);
+    writeExchange(user, exchangeFile("Theirs"));
+
+    // Root passes the folder's mode, so only the gateway's look at its peer keeps it out.
+    QLocalSocket intruder;
+    QSignalSpy cut(&intruder, &QLocalSocket::disconnected);
+    intruder.connectToServer(zl::presencePath(user.workspace));
+    QVERIFY(intruder.waitForConnected(5000));
+    intruder.write(QByteArray(zl::kFileToDevice) + '\n');
+    QVERIFY(cut.size() > 0 || cut.wait(10000));
+    QCOMPARE(intruder.readAll(), QByteArray());
+    QVERIFY(user.emulator.commandLog(user.device).isEmpty());
+    QTRY_VERIFY(zl::lastGatewayLogLine(user.workspace)
+                    .contains(QStringLiteral("dropped a local connection of another user")));
+
+    // Nor does root's own client ask a gateway of another user.
+    QCOMPARE(zl::requestGateway(user.workspace, QLatin1String(zl::kFileToDevice)),
+             QLatin1String(zl::kReplyLinkFailed));
+    QVERIFY(user.emulator.commandLog(user.device).isEmpty());
+    // The user's own request is served.
+    QCOMPARE(request(user, zl::kFileToDevice), QByteArray(zl::kReplyDone));
+}
+
 // Helper modes, run as one user or the other:
 //   --request <operation>       one request over the local channel; prints the reply
 //   --datagram <port> <request> one datagram; prints the reply, or "<no reply>" after 2 s
 //   --flood <port>              datagrams until killed
+//   --burst <port> <count>      that many datagrams at once; prints "sent <count>"
 int main(int argc, char* argv[]) {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (mode == "--request" && argc == 3) {
@@ -337,6 +394,17 @@ int main(int argc, char* argv[]) {
         std::printf("%s\n", socket.waitForReadyRead(2000)
                                 ? socket.receiveDatagram().data().constData()
                                 : "<no reply>");
+        return 0;
+    }
+    if (mode == "--burst" && argc == 4) {
+        QCoreApplication app(argc, argv);
+        QUdpSocket socket;
+        const int count = atoi(argv[3]);
+        int sent = 0;
+        for (int i = 0; i < count; ++i)
+            sent += socket.writeDatagram(zl::kDeviceToFile, QHostAddress::LocalHost,
+                                         quint16(atoi(argv[2]))) > 0;
+        std::printf("sent %d\n", sent);
         return 0;
     }
     if (mode == "--flood" && argc == 3) {

@@ -1,10 +1,16 @@
 // The real Zorvane binary: a termination signal closes its window the way the user would,
-// which also closes the gateway it started, whatever the catalogue refresh is doing.
+// which also closes the gateway it started, whatever the catalogue refresh is doing; a window
+// killed outright takes its gateway with it all the same, once a write under way is done.
 
+#include "link/exchange_file.h"
+#include "link/gateway_log.h"
+#include "link/link_protocol.h"
 #include "link/presence.h"
 #include "link/workspace.h"
 #include "support/stray_gateways.h"
+#include "tools/device-emulator/hid_emulator.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,24 +26,27 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <thread>
 
 namespace {
 
-QString freePort() {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return QString::number(probe.localPort());
-}
-
-QProcessEnvironment zorvaneEnvironment(const QString& temp, const QString& serviceUrl) {
+// Zorvane's environment: its workspace below `temp`, the catalogue service at `serviceUrl` (by
+// default none), no screen, and devices from the emulator at `emulator`.
+QProcessEnvironment
+zorvaneEnvironment(const QString& temp, const QString& emulator = {},
+                   const QString& serviceUrl = QStringLiteral("http://127.0.0.1:9")) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("temp"), temp);
-    env.insert(QStringLiteral("ZORVANE_LINK_PORT"), freePort());
     env.insert(QStringLiteral("ZORVANE_SERVICE_URL"), serviceUrl);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    env.insert(QStringLiteral("ZORVANE_LINK_PORT"), QString::number(probe.localPort()));
+    if (!emulator.isEmpty())
+        env.insert(QStringLiteral("ZORVANE_DEVICE_EMULATOR"), emulator);
     return env;
 }
 
@@ -95,6 +104,19 @@ class ZorvaneProcessTest : public QObject {
 
 private Q_SLOTS:
     void secondStartBringsTheFirstToTheFront();
+    void aKilledWindowEndsItsGateway_data() {
+        QTest::addColumn<bool>("writing");
+        QTest::newRow("idle") << false;
+        QTest::newRow("while a write runs") << true;
+    }
+    void aKilledWindowEndsItsGateway();
+    void aGatewayStartedByHandOutlivesAKilledWindow();
+    void aHugeWorkInProgressNeitherHoldsTheStartNorSignals_data() {
+        QTest::addColumn<bool>("waitForRestore");
+        QTest::newRow("SIGTERM as soon as it runs") << false;
+        QTest::newRow("SIGTERM once the work came back") << true;
+    }
+    void aHugeWorkInProgressNeitherHoldsTheStartNorSignals();
     void signalClosesWindowAndGateway_data() {
         QTest::addColumn<int>("signal");
         QTest::addColumn<QString>("service");
@@ -124,7 +146,7 @@ private Q_SLOTS:
         const zorvane::test::GatewayGuard gateway(workspace);
 
         QProcess zorvane;
-        zorvane.setProcessEnvironment(zorvaneEnvironment(temp.path(), serviceUrl));
+        zorvane.setProcessEnvironment(zorvaneEnvironment(temp.path(), {}, serviceUrl));
         zorvane.start(QStringLiteral(ZORVANE_BINARY_DIR "/Zorvane"), {});
         QVERIFY(zorvane.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(zorvane::link::gatewayPresent(workspace), 10000);
@@ -194,7 +216,7 @@ void ZorvaneProcessTest::aSignalStopsTheStoringOfAHugeReply() {
     const zorvane::test::GatewayGuard gateway(workspace);
 
     QProcess zorvane;
-    zorvane.setProcessEnvironment(zorvaneEnvironment(temp.path(), serviceUrl));
+    zorvane.setProcessEnvironment(zorvaneEnvironment(temp.path(), {}, serviceUrl));
     zorvane.start(QStringLiteral(ZORVANE_BINARY_DIR "/Zorvane"), {});
     QVERIFY(zorvane.waitForStarted());
     // The signal goes once the reply has come and the table is being written: the service has
@@ -222,6 +244,59 @@ void ZorvaneProcessTest::aSignalStopsTheStoringOfAHugeReply() {
     QCOMPARE(firstValue(file, "select version from versions where name = 'frequences'"),
              versionBefore);
     QTRY_VERIFY_WITH_TIMEOUT(!zorvane::link::gatewayPresent(workspace), 10000);
+}
+
+void ZorvaneProcessTest::aHugeWorkInProgressNeitherHoldsTheStartNorSignals() {
+    QFETCH(bool, waitForRestore);
+    QTemporaryDir temp;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("temp"), temp.path());
+    env.insert(QStringLiteral("ZORVANE_SERVICE_URL"), QStringLiteral("http://127.0.0.1:9"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    qputenv("temp", temp.path().toUtf8());
+    const QString workspace = zorvane::link::workspaceFolder();
+    const zorvane::test::GatewayGuard gateway(workspace);
+
+    // 84,563 complexes of 200 programs each: about 100 MB, as a file of two million lines left
+    // it behind.
+    constexpr int kComplexes = 84563;
+    QVERIFY(QDir().mkpath(workspace));
+    const QString autosave = workspace + QStringLiteral("autosave.json");
+    {
+        QByteArray ids, pauses;
+        for (int p = 0; p < 200; ++p) {
+            ids += p ? ";105" : "105";
+            pauses += p ? ";1" : "1";
+        }
+        QFile file(autosave);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"format":1,"listFile":"","complexName":"","composition":[],"list":[)");
+        for (int i = 1; i <= kComplexes; ++i)
+            file.write((i > 1 ? ",[\"Complex " : "[\"Complex ") + QByteArray::number(i) +
+                       "\",\"200\",\"x\",\"1\",\"" + ids + "\",\"" + pauses + "\"]");
+        file.write("]}");
+    }
+    const qint64 size = QFileInfo(autosave).size();
+    QVERIFY(size > 100'000'000);
+
+    QProcess zorvane;
+    zorvane.setProcessEnvironment(env);
+    zorvane.start(QStringLiteral(ZORVANE_BINARY_DIR "/Zorvane"), {});
+    QVERIFY(zorvane.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(zorvane::link::gatewayPresent(workspace), 10000);
+    const QString aside = autosave + QStringLiteral(".set-aside-") +
+                          QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (waitForRestore) // the first thousand came back, the whole file went aside
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFileInfo(aside).size() == size && QFileInfo(autosave).size() < size / 50, 60000);
+
+    ::kill(static_cast<pid_t>(zorvane.processId()), SIGTERM);
+    QVERIFY(zorvane.waitForFinished(15000));
+    QCOMPARE(zorvane.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(zorvane.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!zorvane::link::gatewayPresent(workspace), 10000);
+    // Nothing of the work was lost: either it was not touched yet, or it went aside whole.
+    QVERIFY(QFileInfo(autosave).size() == size || QFileInfo(aside).size() == size);
 }
 
 void ZorvaneProcessTest::secondStartBringsTheFirstToTheFront() {
@@ -253,6 +328,96 @@ void ZorvaneProcessTest::secondStartBringsTheFirstToTheFront() {
     QVERIFY(first.waitForFinished(10000));
     QCOMPARE(first.exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!zorvane::link::gatewayPresent(workspace), 10000);
+}
+
+void ZorvaneProcessTest::aKilledWindowEndsItsGateway() {
+    QFETCH(bool, writing);
+    QTemporaryDir temp;
+    zorvane::emulator::HidEmulator emulator;
+    QVERIFY(emulator.listen(temp.path() + QStringLiteral("/emulator")));
+    const quint32 device = emulator.addDevice();
+    qputenv("temp", temp.path().toUtf8());
+    const QString workspace = zorvane::link::workspaceFolder();
+    const zorvane::test::GatewayGuard guard(workspace);
+
+    QProcess zorvane;
+    zorvane.setProcessEnvironment(zorvaneEnvironment(temp.path(), emulator.socketPath()));
+    zorvane.start(QStringLiteral(ZORVANE_BINARY_DIR "/Zorvane"), {});
+    QVERIFY(zorvane.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(zorvane::link::gatewayPresent(workspace), 10000);
+    const pid_t gateway = zorvane::test::socketServer(zorvane::link::presencePath(workspace));
+    QVERIFY(gateway > 0);
+
+    // A write that lasts a while, asked on the local channel while the window still lives.
+    std::atomic<bool> answered = false;
+    QString reply;
+    std::thread asking;
+    const QString name = QString(120, QLatin1Char('x'));
+    if (writing) {
+        QTRY_VERIFY_WITH_TIMEOUT(emulator.isOpen(device), 10000);
+        emulator.faults(device).lateAnswerMs = 2;
+        QVERIFY(zorvane::link::writeTextsForDevice(zorvane::link::exchangeFilePath(workspace),
+                                                   {QChar(0x11) + name +
+                                                        QStringLiteral("\u0012"
+                                                                       "1\u0012"
+                                                                       "1\u0012"),
+                                                    QStringLiteral("-")}));
+        asking = std::thread([&] {
+            reply = zorvane::link::requestGateway(workspace,
+                                                  QLatin1String(zorvane::link::kFileToDevice));
+            answered = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(emulator.commandLog(device).count(13) >= 10, 10000);
+    }
+
+    QCOMPARE(::kill(pid_t(zorvane.processId()), SIGKILL), 0);
+    QVERIFY(zorvane.waitForFinished(10000));
+    if (writing) {
+        // The write goes on to its end and is answered; the device holds all of it.
+        const bool done = QTest::qWaitFor([&] { return answered.load(); }, 60000);
+        if (!done)
+            zorvane::test::killProcess(gateway); // ends the wait
+        asking.join();
+        QVERIFY(done);
+        QCOMPARE(reply, QLatin1String(zorvane::link::kReplyDone));
+        QCOMPARE(emulator.model(device).records().size(), 1);
+        QVERIFY(emulator.model(device).records().first().contains(name.toLatin1()));
+    }
+    // The emulator is served meanwhile: the gateway lets its device go as it ends.
+    QTRY_VERIFY2_WITH_TIMEOUT(zorvane::test::processEnded(gateway),
+                              "the gateway outlived its window", 10000);
+    QFile log(zorvane::link::gatewayLogPath(workspace));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("the window that started the gateway is gone"));
+    QCOMPARE(zorvane::link::lastGatewayLogLine(workspace), QStringLiteral("stopped"));
+}
+
+void ZorvaneProcessTest::aGatewayStartedByHandOutlivesAKilledWindow() {
+    QTemporaryDir temp;
+    qputenv("temp", temp.path().toUtf8());
+    const QString workspace = zorvane::link::workspaceFolder();
+    const zorvane::test::GatewayGuard guard(workspace);
+    const QProcessEnvironment env = zorvaneEnvironment(temp.path());
+
+    QProcess byHand;
+    byHand.setProcessEnvironment(env);
+    byHand.start(QStringLiteral(ZORVANE_BINARY_DIR "/Gateway"), {});
+    QVERIFY(byHand.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(zorvane::link::gatewayPresent(workspace), 10000);
+
+    QProcess zorvane;
+    zorvane.setProcessEnvironment(env);
+    zorvane.start(QStringLiteral(ZORVANE_BINARY_DIR "/Zorvane"), {});
+    QVERIFY(zorvane.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(workspace + QStringLiteral("zorvane.socket")),
+                             10000);
+    QCOMPARE(::kill(pid_t(zorvane.processId()), SIGKILL), 0);
+    QVERIFY(zorvane.waitForFinished(10000));
+    // Nothing tied it to that window: it goes on serving.
+    QVERIFY(!byHand.waitForFinished(1000));
+    QVERIFY(zorvane::link::gatewayPresent(workspace));
+    QVERIFY(zorvane::link::closeGateway(workspace));
+    QVERIFY(byHand.waitForFinished(5000));
 }
 
 QTEST_GUILESS_MAIN(ZorvaneProcessTest)

@@ -5,15 +5,33 @@
 #include "complex_fixture.h"
 
 #include "app/core/complex/autosave.h"
+#include "app/gui/catalogue/add_step_dialog.h"
+#include "app/gui/device/device_gauge.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
 
 #include <cstdio>
 
 using namespace complex_test;
 
 namespace {
+
+// The steps of the user program editor, each as "№|frequency|seconds".
+QStringList stepRows(MainWindow& w) {
+    QStringList rows;
+    for (int r = 0; r < w.stepsGrid->rowCount(); ++r)
+        rows << QStringList{w.stepsGrid->item(r, 0)->text(), w.stepsGrid->item(r, 1)->text(),
+                            w.stepsGrid->item(r, 2)->text()}
+                    .join(QLatin1Char('|'));
+    return rows;
+}
 
 // The list as it was saved to the user's file: one complex, Aqua and the user's program with a
 // pause of 5 minutes each: 300 + 200 + 600 s.
@@ -43,6 +61,29 @@ int makeChangesAndWait(const QString& programFolder, const QString& listFile) {
     if (!addProgram(w, 0, kAquaName))
         return fail("Aqua was not found again");
     typeName(w, QStringLiteral("Вечер"));
+    // A program of the user's own, half typed in: its fields and two steps.
+    for (QLineEdit* edit : {w.programNameEdit, w.shortNameEdit}) {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+    }
+    QTest::keyClicks(w.programNameEdit, QStringLiteral("Evening tea"));
+    QTest::keyClicks(w.shortNameEdit, QStringLiteral("Tea"));
+    QTest::keyClicks(w.descriptionEdit, QStringLiteral("Half typed"));
+    for (const auto& [frequency, seconds] : {std::pair{"727.5", "90"}, std::pair{"10", "200"}}) {
+        ui::setModalHook([&](QDialog* dialog) {
+            auto* add = qobject_cast<AddStepDialog*>(dialog);
+            if (!add)
+                return 0;
+            add->frequencyEdit->setText(QLatin1String(frequency));
+            add->durationEdit->setText(QLatin1String(seconds));
+            QTest::mouseClick(add->addButton, Qt::LeftButton);
+            return 0;
+        });
+        click(w.addStepButton);
+    }
+    ui::setModalHook({});
+    if (w.stepsGrid->rowCount() != 2)
+        return fail("the steps were not added");
     std::printf("ready\n");
     std::fflush(stdout);
     for (;;)
@@ -87,6 +128,11 @@ private Q_SLOTS:
         QCOMPARE(column(w->compositionView, 4), (QStringList{"1220", "10001", "1220"}));
         QCOMPARE(w->compositionTimeLabel->text(), "23 " + min() + ". 20 " + sec() + ".");
         QCOMPARE(w->complexNameEdit->text(), QStringLiteral("Вечер"));
+        // The user's program as far as it was typed.
+        QCOMPARE(w->programNameEdit->text(), QStringLiteral("Evening tea"));
+        QCOMPARE(w->shortNameEdit->text(), QStringLiteral("Tea"));
+        QCOMPARE(w->descriptionEdit->toPlainText(), QStringLiteral("Half typed"));
+        QCOMPARE(stepRows(*w), (QStringList{"1|727.5|90", "2|10|200"}));
         // The next file dialog starts where the list was saved.
         click(w->saveListButton);
         QCOMPARE(answers.dialogs.size(), 1);
@@ -117,6 +163,70 @@ private Q_SLOTS:
         QCOMPARE(column(w->complexListView, 3), (QStringList{"5 " + min() + ". ", QString()}));
         QCOMPARE(listRows(*w).at(1).pauses, QStringLiteral("x"));
         QCOMPARE(w->totalTimeLabel->text(), "5 " + min() + ". ");
+        // Kept before the program editor was: the editor is as a first start has it.
+        QCOMPARE(w->programNameEdit->text(), ru("8887"));
+        QCOMPARE(w->shortNameEdit->text(), ru("8888"));
+        QCOMPARE(stepRows(*w), QStringList{});
+        w->close();
+    }
+
+    // A work in progress longer than a list may be: the first rows come back, the user is told
+    // how many were left out and where the whole file went, and the device gauge stops counting
+    // once the list is known not to fit.
+    void aLongWorkInProgressComesBackBounded() {
+        Workspace workspace;
+        QDir().mkpath(link::workspaceFolder());
+        const AutosaveStore store(link::workspaceFolder());
+        const int complexes = ComplexList::kMaxRows + 200;
+        QByteArray state = R"({"format": 1, "listFile": "", "complexName": "", "composition": [],
+                               "list": [)";
+        for (int i = 1; i <= complexes; ++i)
+            state += (i > 1 ? "," : "") + QStringLiteral("[\"К %1\", \"1\", \"\", \"1\", "
+                                                         "\"1220\", \"0\"]")
+                                              .arg(i)
+                                              .toUtf8();
+        state += "]}";
+        {
+            QFile file(store.path());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(state);
+        }
+
+        Answers answers;
+        auto w = openWindow(workspace);
+        QVERIFY(w);
+        QCOMPARE(w->complexListView->model()->rowCount(), ComplexList::kMaxRows);
+        QCOMPARE(cell(w->complexListView, ComplexList::kMaxRows - 1, 1),
+                 QStringLiteral("К %1").arg(ComplexList::kMaxRows));
+        const QString aside = store.path() + QStringLiteral(".set-aside-") +
+                              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(answers.messages.size(), 1);
+        const QString told = answers.messages.first();
+        for (const QString& part :
+             {QString::number(complexes), QString::number(ComplexList::kMaxRows),
+              QStringLiteral("other 200"), aside})
+            QVERIFY2(told.contains(part), qPrintable(told));
+        QFile whole(aside);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        QCOMPARE(whole.readAll(), state);
+        // What is kept from now on is what came back.
+        QFile kept(store.path());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(kept.readAll())
+                     .object()
+                     .value(QStringLiteral("list"))
+                     .toArray()
+                     .size(),
+                 ComplexList::kMaxRows);
+
+        const auto* gauge = w->findChild<DeviceGauge*>(QStringLiteral("deviceGauge"));
+        QVERIFY(gauge);
+        QCOMPARE(gauge->usage().complexes, DeviceUsage::capacityComplexes() + 1);
+        QCOMPARE(gauge->level(), DeviceGauge::Level::Over);
+        QVERIFY2(gauge->text().contains(QStringLiteral("≥%1/%2")
+                                            .arg(DeviceUsage::capacityComplexes() + 1)
+                                            .arg(DeviceUsage::capacityComplexes())),
+                 qPrintable(gauge->text()));
         w->close();
     }
 

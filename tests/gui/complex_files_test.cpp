@@ -5,8 +5,13 @@
 
 #include "app/gui/device/device_write_dialog.h"
 
+#include "app/core/complex/autosave.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QStandardPaths>
 
@@ -72,8 +77,8 @@ class ComplexFilesTest : public QObject {
         const QString label = w_->totalTimeLabel->text();
         const QString path = session_->workspace.path(name);
         save(path);
-        open(session_->workspace.path(QStringLiteral("missing.csv"))); // empties the list
-        [&] { QCOMPARE(w_->complexListView->model()->rowCount(), 0); }();
+        while (w_->complexListView->model()->rowCount() > 0)
+            click(w_->removeComplexButton);
         open(path);
         [&] {
             QCOMPARE(listRows(), before);
@@ -121,7 +126,7 @@ private Q_SLOTS:
         click(w_->addComplexButton);
         const QList<QByteArray> lines = roundTrip(QStringLiteral("one.csv"));
 
-        QCOMPARE(session_->answers.dialogs.size(), 3);
+        QCOMPARE(session_->answers.dialogs.size(), 2);
         const ui::FileDialogRequest& request = session_->answers.dialogs.first();
         QCOMPARE(request.kind, ui::FileDialogRequest::Save);
         QCOMPARE(request.suggestedName, ru("8916") + QStringLiteral(" 05.03.2026  09.07.csv"));
@@ -142,8 +147,7 @@ private Q_SLOTS:
         QCOMPARE(lines, QList<QByteArray>{("\"Утро\";\"2\";\"9 " + min() + ". 20 " + sec() +
                                            ".\";\"1\";\"105;2\";\"10001;0\"")
                                               .toUtf8()});
-        QCOMPARE(session_->answers.messages.size(), 1); // the missing file only
-        QVERIFY(session_->answers.messages.first().contains(QStringLiteral("missing.csv")));
+        QVERIFY(session_->answers.messages.isEmpty());
     }
 
     void threeComplexesInGrowingLines() {
@@ -159,7 +163,7 @@ private Q_SLOTS:
         QVERIFY(lines[2].startsWith(lines[1] + "\"Три\";"));
         QVERIFY(lines[2].endsWith("\"1220;0\""));
         QCOMPARE(cell(w_->complexListView, 1, 4), QStringLiteral("2"));
-        QVERIFY(session_->answers.messages.size() == 1);
+        QVERIFY(session_->answers.messages.isEmpty());
     }
 
     void sixtyComplexesFromAHandMadeFile() {
@@ -188,7 +192,7 @@ private Q_SLOTS:
         const QList<QByteArray> lines = roundTrip(QStringLiteral("sixty.csv"));
         QCOMPARE(lines.size(), 60);
         QCOMPARE(lines.last().count("\"\"") + 1, 60); // the last line holds every row
-        QVERIFY(session_->answers.messages.size() == 1);
+        QVERIFY(session_->answers.messages.isEmpty());
     }
 
     void handMadeLinesWithDivisors() {
@@ -291,36 +295,148 @@ private Q_SLOTS:
         QCOMPARE(all.last(), problem(200));
     }
 
-    void aFailedOpenLeavesATotalThatMatchesTheList() {
+    // Whatever the file holds, the list and its total stay as they were unless the whole file
+    // is a list; one message names the file and says why it is none.
+    void aFileThatIsNoListLeavesTheListAsItWas_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QByteArray row = "\"Два\";\"1\";\"x\";\"1\";\"105;1\"\r\n";
+        QByteArray noise(64 * 1024, Qt::Uninitialized);
+        QRandomGenerator random(20);
+        for (char& byte : noise)
+            byte = char(random.bounded(256));
+        QByteArray tooMany, tooManyGrowing = row.chopped(2);
+        for (int i = 0; i < ComplexList::kMaxRows + 1; ++i) {
+            tooMany += row;
+            if (i > 0)
+                tooManyGrowing += row.chopped(2);
+        }
+        tooManyGrowing = row + tooManyGrowing + "\r\n"; // the first row, then all of them
+        QTest::newRow("empty") << QByteArray() << "The file is empty.";
+        QTest::newRow("a byte-order mark only")
+            << QByteArray("\xEF\xBB\xBF") << "It holds no complex.";
+        QTest::newRow("five lines of text")
+            << QByteArray("Dear all\r\nthe meeting is on Monday.\r\nPlease bring\r\nyour notes."
+                          "\r\nThanks\r\n")
+            << "Complex 1 has 2 fields";
+        QTest::newRow("random bytes") << noise << "control characters";
+        QTest::newRow("a complex without programs") << row + "\"Три\";\"1\";\"x\";\"1\"\r\n"
+                                                    << "Complex 2 has 4 fields";
+        QTest::newRow("a program without its pause")
+            << row + "\"Три\";\"2\";\"x\";\"1\";\"105;0\";\"105\"\r\n"
+            << "Program 2 of complex 2 is not a program number and a pause.";
+        QTest::newRow("a pause that is no number")
+            << row + "\"Сломан\";\"1\";\"x\";\"1\";\"105;x\"\r\n"
+            << "The pause \"x\" of program 1 in complex 2 is not a whole number.";
+        const QString bound = QStringLiteral("more than %1 complexes; a list takes at most %1 (a "
+                                             "device holds 255)")
+                                  .arg(ComplexList::kMaxRows);
+        QTest::newRow("too many lines") << tooMany << bound;
+        QTest::newRow("too many in growing lines") << tooManyGrowing << bound;
+        // The reason in the words the system gives it while the window is open.
+        QTest::newRow("missing") << QByteArray("<missing>") << QString();
+    }
+    void aFileThatIsNoListLeavesTheListAsItWas() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
         QVERIFY(addComplex(*w_, QStringLiteral("Один"), {{0, p_}, {0, p_}}));
+        const QStringList before = listRows();
         QCOMPARE(w_->totalTimeLabel->text(), "8 " + min() + ". ");
-        // The second complex's pause is no number: the reading stops there.
-        writeFile(session_->workspace.path(QStringLiteral("broken.csv")),
-                  "\xEF\xBB\xBF\"Два\";\"1\";\"x\";\"1\";\"105;1\"\r\n"
-                  "\"Сломан\";\"1\";\"x\";\"1\";\"105;x\"\r\n");
-        open(session_->workspace.path(QStringLiteral("broken.csv")));
-        QCOMPARE(column(w_->complexListView, 1), (QStringList{"Два", "Сломан"}));
-        QCOMPARE(column(w_->complexListView, 3), (QStringList{"5 " + min() + ". ", QString()}));
-        QCOMPARE(w_->totalTimeLabel->text(), "5 " + min() + ". ");
-        QCOMPARE(session_->answers.messages.size(), 1); // what stopped the reading
+        const QString path = session_->workspace.path(QStringLiteral("not a list.csv"));
+        if (bytes != "<missing>") {
+            writeFile(path, bytes);
+        } else {
+            QFile missing(path);
+            QVERIFY(!missing.open(QIODevice::ReadOnly));
+            reason = missing.errorString();
+        }
+        const AutosaveStore autosave(link::workspaceFolder());
+        const QByteArray kept = readFile(autosave.path());
 
-        open(session_->workspace.path(QStringLiteral("missing.csv")));
-        QCOMPARE(w_->complexListView->model()->rowCount(), 0);
-        QCOMPARE(w_->totalTimeLabel->text(), QString());
+        open(path);
+        QCOMPARE(listRows(), before);
+        QCOMPARE(w_->totalTimeLabel->text(), "8 " + min() + ". ");
+        QCOMPARE(session_->answers.messages.size(), 1);
+        const QString message = session_->answers.messages.first();
+        QVERIFY2(message.contains(path) && message.contains(reason), qPrintable(message));
+        QCOMPARE(readFile(autosave.path()), kept); // nor is the work in progress touched
+        // The next dialog starts where the list really came from.
+        session_->answers.fileToChoose.clear();
+        click(w_->openListButton);
+        QVERIFY(session_->answers.dialogs.last().folder != QFileInfo(path).absolutePath());
+    }
+
+    void theBoundItselfIsAList() {
+        QByteArray made("\xEF\xBB\xBF");
+        for (int i = 1; i <= ComplexList::kMaxRows; ++i)
+            made += QStringLiteral("\"К %1\";\"1\";\"x\";\"1\";\"105;0\"\r\n").arg(i).toUtf8();
+        writeFile(session_->workspace.path(QStringLiteral("bound.csv")), made);
+        open(session_->workspace.path(QStringLiteral("bound.csv")));
+        QCOMPARE(w_->complexListView->model()->rowCount(), ComplexList::kMaxRows);
+        QCOMPARE(cell(w_->complexListView, ComplexList::kMaxRows - 1, 1),
+                 QStringLiteral("К %1").arg(ComplexList::kMaxRows));
+        QVERIFY(session_->answers.messages.isEmpty());
+    }
+
+    // A file that takes a while is read beside the window: a progress dialog tells how far it
+    // got, and its Cancel leaves the list as it was.
+    void aLongReadingShowsProgressAndCanBeCancelled() {
+        QVERIFY(addComplex(*w_, QStringLiteral("Один"), {{0, p_}}));
+        const QStringList before = listRows();
+        const QString path = session_->workspace.path(QStringLiteral("long.csv"));
+        {
+            QByteArray programs;
+            for (int p = 0; p < 5000; ++p)
+                programs += ";\"105;0\"";
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            for (int i = 1; i <= ComplexList::kMaxRows; ++i)
+                file.write("\"Long " + QByteArray::number(i) + "\";\"5000\";\"x\";\"1\"" +
+                           programs + "\r\n");
+        }
+        QString label;
+        int shownAt = -1, seenLater = -1;
+        ui::setModalHook([&](QDialog* dialog) {
+            auto* progress = qobject_cast<QProgressDialog*>(dialog);
+            if (!progress)
+                return int(QDialog::Rejected);
+            progress->show();
+            label = progress->labelText();
+            shownAt = progress->value();
+            static_cast<void>(QTest::qWaitFor([&] { return progress->value() > shownAt; }, 5000));
+            seenLater = progress->value();
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            return progress->result();
+        });
+        const auto unhook = qScopeGuard([] { ui::setModalHook({}); });
+        open(path);
+        QVERIFY2(!label.isEmpty(), "no progress was shown");
+        QVERIFY(label.contains(path));
+        QVERIFY2(seenLater > shownAt,
+                 qPrintable(QStringLiteral("%1 %2").arg(shownAt).arg(seenLater)));
+        QCOMPARE(listRows(), before);
+        QVERIFY(session_->answers.messages.isEmpty());
     }
 
     void aSaveThatFailsLeavesTheOldFileAsItWas() {
-        // Its pause is no number, which only shows when its time is worked out for the file.
-        writeFile(session_->workspace.path(QStringLiteral("broken.csv")),
-                  "\xEF\xBB\xBF\"Два\";\"1\";\"x\";\"1\";\"105;1\"\r\n"
-                  "\"Сломан\";\"1\";\"x\";\"1\";\"105;x\"\r\n");
-        open(session_->workspace.path(QStringLiteral("broken.csv")));
+        // A row whose pause is no number, as a session kept it, only fails when its time is
+        // worked out for the file.
+        session_->window.reset();
+        QFile state(AutosaveStore(link::workspaceFolder()).path());
+        QVERIFY(state.open(QIODevice::WriteOnly));
+        state.write(R"({"format": 1, "listFile": "", "complexName": "", "composition": [],
+                       "list": [["Два", "1", "", "1", "105", "1"],
+                                ["Сломан", "1", "", "1", "105", "x"]]})");
+        state.close();
+        session_->window = openWindow(session_->workspace);
+        w_ = session_->window.get();
+        QVERIFY(w_);
         QCOMPARE(w_->complexListView->model()->rowCount(), 2);
         const QString path = session_->workspace.path(QStringLiteral("kept.csv"));
         const QByteArray old("\xEF\xBB\xBF\"Old\";\"1\";\"x\";\"1\";\"105;0\"\r\n");
         writeFile(path, old);
         save(path);
-        QCOMPARE(session_->answers.messages.size(), 2); // the open's, then the save's
+        QCOMPARE(session_->answers.messages.size(), 1);
         QCOMPARE(readFile(path), old);
     }
 

@@ -398,14 +398,66 @@ private Q_SLOTS:
                                       "my_frequences", "my_groups", "progs", "versions"}));
     }
 
-    void unusableWorkspaceGivesBothMessagesAndNoWindow() {
+    // Every message a start can end on names the file and gives the system's reason.
+    void aStartThatCannotPrepareItsFilesSaysWhy_data() {
+        QTest::addColumn<QString>("trouble");
+        QTest::addColumn<QStringList>("told"); // per message, what it says; "@" the temp folder
+        const QString cannotCreate = QStringLiteral("Could not create the folder @/%1/zorvane5/: ");
+        const QString cannotCopy = QStringLiteral("Could not copy the catalogue database ");
+        QTest::newRow("a missing parent")
+            << "missing/parent"
+            << QStringList{cannotCreate.arg("missing/parent") +
+                               "the folder @/missing does not exist (No such file or directory).",
+                           cannotCopy};
+        QTest::newRow("a file in the way")
+            << "file"
+            << QStringList{cannotCreate.arg("file") + "@/file is not a folder (Not a directory).",
+                           cannotCopy};
+        QTest::newRow("a database that cannot be opened")
+            << "database folder"
+            << QStringList{"The catalogue database @/zorvane5/system.dll cannot be opened: "
+                           "unable to open database file"};
+    }
+    void aStartThatCannotPrepareItsFilesSaysWhy() {
+        QFETCH(QString, trouble);
+        QFETCH(QStringList, told);
         ProgramFolder program;
         MainWindow::Options options = optionsFor(program);
-        options.workspace = temp_.path() + QStringLiteral("/missing/parent/zorvane5/");
+        if (trouble == QLatin1String("database folder")) {
+            QVERIFY(QDir().mkpath(options.workspace + QStringLiteral("system.dll")));
+        } else {
+            if (trouble == QLatin1String("file"))
+                QVERIFY(QFile(temp_.path() + QStringLiteral("/file")).open(QIODevice::WriteOnly));
+            options.workspace = temp_.path() + QLatin1Char('/') + trouble + "/zorvane5/";
+        }
         MainWindow window(options);
         QVERIFY(!window.created());
-        QCOMPARE(messages_, (QStringList{QStringLiteral("Could not create ") + options.workspace,
-                                         QStringLiteral("Could not create base")}));
+        QCOMPARE(messages_.size(), told.size());
+        for (qsizetype i = 0; i < told.size(); ++i)
+            QVERIFY2(messages_[i].startsWith(QString(told[i]).replace(u'@', temp_.path())),
+                     qPrintable(messages_[i]));
+        // The copy names both files and why it failed.
+        if (told.size() == 2)
+            QVERIFY2(messages_[1].contains(program.path() + QStringLiteral("/system.dll to ") +
+                                           options.workspace + QStringLiteral("system.dll: ")) &&
+                         !messages_[1].endsWith(QStringLiteral(": ")),
+                     qPrintable(messages_[1]));
+    }
+
+    void aCatalogueWithoutLanguagesNamesItsFile() {
+        ProgramFolder program;
+        const QString file = link::workspaceFolder() + QStringLiteral("system.dll");
+        QVERIFY(QDir().mkpath(link::workspaceFolder()));
+        QVERIFY(QFile::copy(program.path() + QStringLiteral("/system.dll"), file));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        execSql(file, "delete from languages");
+        MainWindow window(optionsFor(program));
+        QVERIFY(window.created());
+        window.show();
+        QTRY_VERIFY(window.formShown());
+        QCOMPARE(messages_, QStringList{QStringLiteral("The catalogue %1 holds no language: its "
+                                                       "table \"languages\" is empty.")
+                                            .arg(file)});
     }
 
     void missingShippedDatabaseEndsTheStartAndItsGateway() {
@@ -413,7 +465,12 @@ private Q_SLOTS:
         QFile::remove(program.path() + QStringLiteral("/system.dll"));
         MainWindow window(optionsFor(program));
         QVERIFY(!window.created());
-        QCOMPARE(messages_, QStringList{QStringLiteral("Could not create base")});
+        QCOMPARE(messages_.size(), 1);
+        QVERIFY2(messages_.first().startsWith(
+                     QStringLiteral("Could not copy the catalogue database %1/system.dll to "
+                                    "%2system.dll: ")
+                         .arg(program.path(), link::workspaceFolder())),
+                 qPrintable(messages_.first()));
         // No gateway stays behind (one started and left alone would serve its channel within a
         // fraction of that second).
         QTest::qWait(1000);
@@ -795,6 +852,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("userPrograms");
         QTest::newRow("not a database") << "garbage"
                                         << "file is not a database" << 0;
+        QTest::newRow("an empty file") << "empty"
+                                       << "the file is empty" << 0;
+        QTest::newRow("a database without tables") << "no tables"
+                                                   << "the file holds no table" << 0;
         QTest::newRow("a damaged table") << "malformed" << QString() << 1;
         QTest::newRow("a table without its columns") << "columns"
                                                      << "table groups has no column lib_id3" << 1;
@@ -811,10 +872,15 @@ private Q_SLOTS:
         QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         execSql(file, "insert into my_groups values (10000, 4, 'Мой', 'М', 'Утро');"
                       "insert into my_frequences values (null, 10000, 15, 300, 1);");
-        if (damage == QLatin1String("garbage")) {
+        if (damage == QLatin1String("garbage") || damage == QLatin1String("empty")) {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(QByteArray(8192, 'z'));
+            if (damage == QLatin1String("garbage"))
+                f.write(QByteArray(8192, 'z'));
+        } else if (damage == QLatin1String("no tables")) {
+            QVERIFY(QFile::remove(file));
+            execSql(file, "PRAGMA user_version = 7");
+            QVERIFY(QFileInfo(file).size() > 0);
         } else if (damage == QLatin1String("malformed")) {
             // The first page of the steps table overwritten; the user's tables stay readable.
             const int page = firstValue(file, "PRAGMA page_size").toInt();

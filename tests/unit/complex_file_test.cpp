@@ -7,6 +7,8 @@
 
 #include <iconv.h>
 
+#include <functional>
+
 using namespace zorvane;
 
 namespace {
@@ -35,11 +37,24 @@ ComplexRow row(const char* name, const char* ids, const char* pauses, const char
 
 // The reader's whole way from the file's bytes to the list.
 ComplexList read(const Catalogue& cat, const QByteArray& bytes, qint64* total = nullptr) {
-    ComplexList list(cat);
-    const qint64 sum = readComplexRows(cat, complexFileRows(bytes), list);
+    std::vector<ComplexRow> rows = complexesInFile(bytes).value();
+    const qint64 sum = timeComplexes(cat, rows);
     if (total)
         *total = sum;
+    ComplexList list(cat);
+    for (ComplexRow& row : rows)
+        list.append(std::move(row));
     return list;
+}
+
+// Why the reader refuses the bytes; empty when it takes them.
+QString refusal(const QByteArray& bytes) {
+    try {
+        complexesInFile(bytes);
+    } catch (const NotAComplexList& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
 }
 
 TEST(ComplexFile, WritesGrowingLines) {
@@ -110,7 +125,7 @@ TEST(ComplexFile, DelimitedFields) {
         EXPECT_EQ(delimitedFields(text), fields) << text.toStdString();
 }
 
-TEST(ComplexFile, SecondPassStopsAndFails) {
+TEST(ComplexFile, SecondPassStopsAndRefuses) {
     const Catalogue cat = catalogue();
     // A blank line, or one of a single character, ends the reading.
     EXPECT_EQ(read(cat, "\"A\";\"1\";\"t\";\"1\";\"105;0\"\r\n x \r\n\"B\";\"1\";\"t\";\"1\";"
@@ -122,19 +137,62 @@ TEST(ComplexFile, SecondPassStopsAndFails) {
     ASSERT_EQ(loose.rowCount(), 1);
     EXPECT_EQ(loose.row(0), (ComplexRow{"Name", "1", "5 min. ", "2", "105", "3"}));
 
-    // Fewer than four fields, or a program without its pause: the rows read so far stay, with
-    // the one being read as far as it got.
-    for (const char* broken : {"\"B\";\"1\";\"t\"", "\"B\";\"1\";\"t\";\"1\";\"105\""}) {
-        ComplexList list(cat);
-        const QStringList rows{"\"A\";\"1\";\"t\";\"1\";\"105;0\"", QLatin1String(broken)};
-        EXPECT_THROW(readComplexRows(cat, rows, list), ComplexError) << broken;
-        ASSERT_EQ(list.rowCount(), 2);
-        EXPECT_EQ(list.row(0).time, QStringLiteral("4 min. "));
-        EXPECT_EQ(list.row(1).name, QStringLiteral("B"));
-        EXPECT_EQ(list.row(1).time, QString());
+    // Whatever is wrong anywhere, nothing is handed back, and the reason names the complex.
+    const QByteArray good = "\"A\";\"1\";\"t\";\"1\";\"105;0\"\r\n";
+    const std::pair<QByteArray, const char*> refused[] = {
+        {"", "The file is empty."},
+        {"\r\n\r\n", "It holds no complex."},
+        {good + "\"B\";\"1\";\"t\"", "Complex 2 has 3 fields"},
+        {good + "\"B\";\"1\";\"t\";\"1\"", "Complex 2 has 4 fields"},
+        {good + "\"B\";\"1\";\"t\";\"1\";\"105\"", "Program 1 of complex 2 is not"},
+        {good + "\"B\";\"1\";\"t\";\"1\";\";5\"", "Program 1 of complex 2 is not"},
+        {good + "\"B\";\"1\";\"t\";\"1\";\"105;0\";\"105;x\"",
+         "The pause \"x\" of program 2 in complex 2"},
+        {good + "\"B\x01\";\"1\";\"t\";\"1\";\"105;0\"", "Complex 2 holds control characters"},
+        {good + "\"B" + QByteArray(1, '\0') + "\";\"1\";\"t\";\"1\";\"105;0\"", "Complex 2 holds"},
+    };
+    for (const auto& [bytes, why] : refused)
+        EXPECT_TRUE(refusal(bytes).startsWith(QLatin1String(why)))
+            << bytes.toStdString() << ": " << refusal(bytes).toStdString();
+}
+
+// However long the file, more complexes than a list takes are refused, saying the bound; the
+// bound itself is a list. Only the lines the rows come from are looked at.
+TEST(ComplexFile, BoundOnTheComplexes) {
+    const Catalogue cat = catalogue();
+    const QByteArray row = "\"A\";\"1\";\"t\";\"1\";\"105;0\"";
+    const auto lines = [&](int n) { return (row + "\r\n").repeated(n); };
+    const auto growing = [&](int n) {
+        QByteArray all = row;
+        for (int i = 1; i < n; ++i)
+            all += row;
+        return row + "\r\n" + row + row + "\r\n" + all + "\r\n"; // lines between go unread
+    };
+    const QString bound = QStringLiteral("It holds more than 1000 complexes; a list takes at most "
+                                         "1000 (a device holds 255).");
+    ASSERT_EQ(ComplexList::kMaxRows, 1000);
+    for (const auto& make : {std::function<QByteArray(int)>(lines), std::function(growing)}) {
+        EXPECT_EQ(read(cat, make(1000)).rowCount(), 1000);
+        EXPECT_EQ(refusal(make(1001)), bound);
+        // Past the bound but ended by a blank line before it: what comes before is the list.
+        EXPECT_EQ(read(cat, lines(3) + "\r\n" + make(5000)).rowCount(), 3);
     }
-    ComplexList list(cat);
-    EXPECT_THROW(readComplexRows(cat, {"\"A\";\"1\";\"t\";\"1\";\"105;x\""}, list), ComplexError);
+    EXPECT_EQ(refusal(lines(2000000)), bound);
+    // A last line of many pieces is cut where the bound is passed.
+    EXPECT_EQ(complexFileRows(growing(5000), 1000).size(), 1001);
+    EXPECT_EQ(complexFileRows(lines(5000), 1000).size(), 1001);
+}
+
+// A reading that is cancelled gives nothing back.
+TEST(ComplexFile, CancelledReading) {
+    WorkProgress progress;
+    progress.cancelled = true;
+    QByteArray big =
+        QByteArray("\"A\";\"1\";\"t\";\"1\"") + QByteArray(";\"105;0\"").repeated(100000);
+    EXPECT_EQ(complexesInFile(big, &progress), std::nullopt);
+    progress.cancelled = false;
+    ASSERT_TRUE(complexesInFile(big, &progress));
+    EXPECT_GT(progress.permille.load(), 0);
 }
 
 TEST(ComplexFile, EncodingsByByteOrderMark) {

@@ -50,6 +50,8 @@ private Q_SLOTS:
     void answersEveryDatagramToItsSenderInOrder();
     void handlerThatPumpsEventsIsNeverReentered();
     void datagramsOfOtherUsersAreDropped();
+    void aSenderGoneBeforeItsLookupIsDropped();
+    void aBurstLeavesTheLinkListening();
     void aFullQueueDropsTheRequest();
     void withoutRoomNoSenderIsLookedUp();
     void kernelTablesNameTheSocketsOwner();
@@ -159,6 +161,65 @@ void LinkServerTest::datagramsOfOtherUsersAreDropped() {
     own.writeDatagram("FileToDevice", QHostAddress::LocalHost, server.localPort());
     QTRY_COMPARE(seen.size(), 1);
     QCOMPARE(replies(own, server.localPort(), 1), QList<QByteArray>{"FileToDevice"});
+}
+
+// The kernel's own tables: a socket that sent and closed before the server looked at its
+// datagram belongs to nobody the server can name, so the datagram is not this user's.
+void LinkServerTest::aSenderGoneBeforeItsLookupIsDropped() {
+    QList<QByteArray> seen;
+    QueuedServer queued([&](const QByteArray& request) {
+        seen << request;
+        return request;
+    });
+    LinkServer& server = queued.server;
+    QSignalSpy dropped(&server, &LinkServer::foreignDatagramDropped);
+    QVERIFY(server.bind(QHostAddress::LocalHost, 0));
+    quint16 gonePort = 0;
+    {
+        QUdpSocket gone;
+        boundClient(gone);
+        gonePort = gone.localPort();
+        gone.writeDatagram("DeviceToFile", QHostAddress::LocalHost, server.localPort());
+        gone.waitForBytesWritten(1000);
+    } // closed before the server's next turn of the event loop
+    QTRY_COMPARE(dropped.size(), 1);
+    QCOMPARE(dropped.first().at(1).value<quint16>(), gonePort);
+    QVERIFY(seen.isEmpty());
+
+    // A sender still there is found and served.
+    QUdpSocket own;
+    boundClient(own);
+    own.writeDatagram("FileToDevice", QHostAddress::LocalHost, server.localPort());
+    QTRY_COMPARE(seen, QList<QByteArray>{"FileToDevice"});
+    QCOMPARE(replies(own, server.localPort(), 1), QList<QByteArray>{"FileToDevice"});
+}
+
+// More datagrams than one turn takes, and than the socket holds: the server comes back for
+// the rest, and still hears what comes after.
+void LinkServerTest::aBurstLeavesTheLinkListening() {
+    QList<QByteArray> seen;
+    QueuedServer queued([&](const QByteArray& request) {
+        seen << request;
+        return request;
+    });
+    LinkServer& server = queued.server;
+    bool room = false;
+    server.setRoomCheck([&] { return room; });
+    QSignalSpy dropped(&server, &LinkServer::datagramDroppedForRoom);
+    QVERIFY(server.bind(QHostAddress::LocalHost, 0));
+    QUdpSocket client;
+    boundClient(client);
+    int sent = 0;
+    for (int i = 0; i < 1000; ++i)
+        sent += client.writeDatagram("burst", QHostAddress::LocalHost, server.localPort()) > 0;
+    QVERIFY(sent > LinkServer::kDatagramsPerTurn);
+    QTRY_VERIFY(dropped.size() > LinkServer::kDatagramsPerTurn);
+    QTest::qWait(200); // whatever the socket held is taken
+
+    room = true;
+    client.writeDatagram("after", QHostAddress::LocalHost, server.localPort());
+    QTRY_COMPARE(seen, QList<QByteArray>{"after"});
+    QCOMPARE(replies(client, server.localPort(), 1), QList<QByteArray>{"after"});
 }
 
 void LinkServerTest::aFullQueueDropsTheRequest() {

@@ -13,8 +13,12 @@ namespace zorvane {
 // position number, always the row's place counted from 1.
 class ComplexList {
 public:
-    // Adding the composition stops here; files and the device are not limited.
+    // Adding the composition stops here; files and the device go further.
     static constexpr int kAddLimit = 50;
+    // A list from a file or from the work in progress holds at most this many: room to keep
+    // and trim lists larger than a device holds (255), but never millions of rows that would
+    // freeze the window.
+    static constexpr int kMaxRows = 1000;
     static constexpr int kColumns = 7;
 
     explicit ComplexList(const Catalogue& cat) : cat_(cat) {}

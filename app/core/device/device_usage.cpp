@@ -20,13 +20,16 @@ double DeviceUsage::share() const {
                     double(complexes) / double(capacityComplexes()));
 }
 
+void DeviceUsage::add(const QString& complexText) {
+    // As the exchange file carries it to the gateway.
+    bytes += link::encodeRecord(link::withFileFieldEnds(complexText).toUtf8()).size();
+    ++complexes;
+}
+
 DeviceUsage deviceUsage(const QStringList& complexTexts) {
     DeviceUsage usage;
-    for (const QString& text : complexTexts) {
-        // As the exchange file carries it to the gateway.
-        usage.bytes += link::encodeRecord(link::withFileFieldEnds(text).toUtf8()).size();
-        ++usage.complexes;
-    }
+    for (const QString& text : complexTexts)
+        usage.add(text);
     return usage;
 }
 

@@ -8,7 +8,8 @@ namespace zorvane {
 
 // The main program's side of its gateway: started from the program's own folder when none
 // runs for the workspace (also again, before a request, when it has gone away), asked one
-// request at a time over the user's local channel, and closed with the main window.
+// request at a time over the user's local channel, and closed with the main window. A gateway
+// it started also ends by itself once this process is gone, however it ended.
 class GatewayClient {
 public:
     // With `demoDevice`, the gateway runs the built-in demo device instead of real ones.
@@ -37,11 +38,22 @@ private:
     // zombie.
     void reapEnded();
 
+    // A gateway started and not yet collected, and the write end of its lifeline.
+    struct Started {
+        qint64 pid;
+        int lifeline;
+    };
+
     QString programFolder_;
     QString workspace_;
     QString startFailure_;
-    std::vector<qint64> started_; // processes started and not yet collected
+    std::vector<Started> started_;
     bool demoDevice_ = false;
 };
+
+// The text of a reply that only the local channel gives (the device holds nothing, its memory
+// does not read as records), in the program's own words; empty for every other reply, which is
+// an identifier of the catalogue's texts.
+QString ownReplyText(const QString& reply);
 
 } // namespace zorvane

@@ -3,6 +3,7 @@
 #include "app/core/store/schema.h"
 #include "app/core/store/workspace_setup.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -88,6 +89,12 @@ UserRows readUserRows(const QString& file) {
     }
 }
 
+bool holdsTables(Database& db) {
+    Statement tables =
+        db.prepare(QStringLiteral("select 1 from sqlite_master where type = 'table' limit 1"));
+    return tables.step();
+}
+
 QString freeName(const QString& base) {
     if (!QFileInfo::exists(base))
         return base;
@@ -134,16 +141,25 @@ DatabaseRecovery replaceDamagedDatabase(const QString& file, const QString& ship
     DatabaseRecovery out;
     out.setAsideAs =
         freeName(file + QStringLiteral(".damaged-") + today.toString(QStringLiteral("yyyy-MM-dd")));
-    if (!QFile::rename(file, out.setAsideAs))
-        throw DatabaseError("the damaged database could not be moved aside");
+    if (QFile damaged(file); !damaged.rename(out.setAsideAs))
+        throw DatabaseError(
+            QCoreApplication::translate("DatabaseRecovery",
+                                        "the damaged database could not be moved aside as %1: %2")
+                .arg(out.setAsideAs, damaged.errorString())
+                .toStdString());
     // A journal left beside the file belongs to it; beside the new file it would be played
     // back into it. Beside the file set aside, it is played back there when that is read.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         if (QFileInfo::exists(file + QLatin1String(suffix)))
             QFile::rename(file + QLatin1String(suffix), out.setAsideAs + QLatin1String(suffix));
     const UserRows user = readUserRows(out.setAsideAs);
-    if (!ensureDatabaseCopy(shipped, file))
-        throw DatabaseError("the shipped database could not be copied");
+    QString copyError;
+    if (!ensureDatabaseCopy(shipped, file, &copyError))
+        throw DatabaseError(
+            QCoreApplication::translate("DatabaseRecovery",
+                                        "the shipped database %1 could not be copied: %2")
+                .arg(shipped, copyError)
+                .toStdString());
 
     Database db(file);
     createMissingTables(db);
@@ -171,8 +187,17 @@ OpenedDatabase openWorkspaceDatabase(const QString& file, const QString& shipped
     QString damage;
     try {
         out.db = Database(file);
-        createMissingTables(out.db);
-        damage = missingColumns(out.db);
+        // SQLite takes an empty file for a new database; given the tables, it would stay a
+        // catalogue without a language for good.
+        if (!holdsTables(out.db)) {
+            damage =
+                QFileInfo(file).size() == 0
+                    ? QCoreApplication::translate("DatabaseRecovery", "the file is empty")
+                    : QCoreApplication::translate("DatabaseRecovery", "the file holds no table");
+        } else {
+            createMissingTables(out.db);
+            damage = missingColumns(out.db);
+        }
     } catch (const DatabaseError& e) {
         if (!isDamagedDatabaseError(e))
             throw;

@@ -40,7 +40,8 @@ struct OpenedDatabase {
 };
 
 // Opens the workspace's database and adds the tables it lacks. A file that is not a database,
-// or whose tables lack columns, is replaced by the shipped copy with the user's programs kept.
+// holds no table at all (an empty file among them), or whose tables lack columns, is replaced
+// by the shipped copy with the user's programs kept.
 // Errors that are not damage (a file that cannot be opened at all) are thrown. The quick
 // integrity check is left to the caller (integrityProblems, then reopenReplaced).
 OpenedDatabase openWorkspaceDatabase(const QString& file, const QString& shipped,

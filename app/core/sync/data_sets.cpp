@@ -6,6 +6,9 @@
 #include "app/core/texts/text_catalogue.h"
 #include "link/text_ids.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -278,9 +281,15 @@ void chooseLanguage(LoadContext& load, bool replaced) {
                     index = static_cast<int>(i);
     }
     if (index < 0 || index >= languages.size())
-        throw std::runtime_error(languages.isEmpty()
-                                     ? "The catalogue holds no language."
-                                     : "The chosen language is not in the catalogue.");
+        throw std::runtime_error(
+            (languages.isEmpty()
+                 ? QCoreApplication::translate("CatalogueLoad",
+                                               "The catalogue %1 holds no language: its table "
+                                               "\"languages\" is empty.")
+                 : QCoreApplication::translate("CatalogueLoad",
+                                               "The chosen language is not in the catalogue %1."))
+                .arg(QDir::toNativeSeparators(load.db.fileName()))
+                .toStdString());
     load.cat.languageId = languages.at(index).second.id;
     load.outcome.languageIndex = index;
 }

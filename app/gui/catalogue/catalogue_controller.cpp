@@ -113,6 +113,10 @@ CatalogueController::CatalogueController(QWidget* window, const CatalogueWidgets
             guard(&CatalogueController::removeFirstStep));
     connect(&addStepDialog_, &AddStepDialog::frequencyAdded, this,
             &CatalogueController::addFrequencyRow);
+    // What the user types into the program editor is work in progress too.
+    connect(w_.programNameEdit, &QLineEdit::textChanged, this, &CatalogueController::edited);
+    connect(w_.shortNameEdit, &QLineEdit::textChanged, this, &CatalogueController::edited);
+    connect(w_.descriptionEdit, &QPlainTextEdit::textChanged, this, &CatalogueController::edited);
     // A line edit has no key-up signal of its own.
     w_.searchEdit->installEventFilter(this);
 
@@ -397,6 +401,7 @@ void CatalogueController::addFrequencyRow(const QString& value, const QString& d
     grid->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
     grid->setItem(row, 1, new QTableWidgetItem(value));
     grid->setItem(row, 2, new QTableWidgetItem(duration));
+    Q_EMIT edited();
 }
 
 void CatalogueController::moveStepUp() {
@@ -405,6 +410,7 @@ void CatalogueController::moveStepUp() {
         return;
     swapFrequencies(selected - 1, selected);
     w_.stepsGrid->selectRow(selected - 1);
+    Q_EMIT edited();
 }
 
 void CatalogueController::moveStepDown() {
@@ -413,6 +419,7 @@ void CatalogueController::moveStepDown() {
         return;
     swapFrequencies(selected, selected + 1);
     w_.stepsGrid->selectRow(selected + 1);
+    Q_EMIT edited();
 }
 
 void CatalogueController::removeFirstStep() {
@@ -425,6 +432,7 @@ void CatalogueController::removeFirstStep() {
         for (int column = 1; column <= 2; ++column)
             grid->item(row, column)->setText(grid->item(row + 1, column)->text());
     grid->setRowCount(rows - 1);
+    Q_EMIT edited();
 }
 
 void CatalogueController::openAddStepDialog() {
@@ -435,14 +443,7 @@ void CatalogueController::saveNewProgram() {
     QTableWidget* grid = w_.stepsGrid;
     if (grid->rowCount() == 0 || w_.programNameEdit->text().isEmpty())
         return;
-    UserProgram program{w_.programNameEdit->text(),
-                        w_.shortNameEdit->text(),
-                        w_.descriptionEdit->toPlainText(),
-                        {}};
-    program.rows.reserve(size_t(grid->rowCount()));
-    for (int row = 0; row < grid->rowCount(); ++row)
-        program.rows.push_back({grid->item(row, 1)->text(), grid->item(row, 2)->text()});
-    saveUserProgram(db_, cat_, program);
+    saveUserProgram(db_, cat_, programDraft());
     forgetIndexes();
 
     showUserLibrary();
@@ -450,6 +451,28 @@ void CatalogueController::saveNewProgram() {
     w_.descriptionEdit->clear();
     w_.programNameEdit->setText(uiText(cat_, texts::NewProgramName));
     w_.shortNameEdit->setText(uiText(cat_, texts::NewShortName));
+    Q_EMIT edited();
+}
+
+UserProgram CatalogueController::programDraft() const {
+    UserProgram program{w_.programNameEdit->text(),
+                        w_.shortNameEdit->text(),
+                        w_.descriptionEdit->toPlainText(),
+                        {}};
+    const QTableWidget* grid = w_.stepsGrid;
+    program.rows.reserve(size_t(grid->rowCount()));
+    for (int row = 0; row < grid->rowCount(); ++row)
+        program.rows.push_back({grid->item(row, 1)->text(), grid->item(row, 2)->text()});
+    return program;
+}
+
+void CatalogueController::restoreProgramDraft(const UserProgram& program) {
+    w_.programNameEdit->setText(program.name);
+    w_.shortNameEdit->setText(program.shortName);
+    w_.descriptionEdit->setPlainText(program.description);
+    w_.stepsGrid->setRowCount(0);
+    for (const FrequencyRow& step : program.rows)
+        addFrequencyRow(step.value, step.duration);
 }
 
 void CatalogueController::showUserLibrary() {

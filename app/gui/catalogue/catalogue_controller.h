@@ -2,6 +2,7 @@
 
 #include "app/core/catalogue/frequency_index.h"
 #include "app/core/catalogue/program_index.h"
+#include "app/core/catalogue/user_program.h"
 
 #include <QObject>
 
@@ -89,9 +90,15 @@ public:
     // so far.
     const TreeNodes& treeNodes() const { return treeNodes_; }
 
+    // The user's own program as the editor holds it, and the same put back after a restart.
+    UserProgram programDraft() const;
+    void restoreProgramDraft(const UserProgram& program);
+
 Q_SIGNALS:
     // A program node was double-clicked: the selected program goes into the composition.
     void programChosen();
+    // A field or a step of the user program editor changed.
+    void edited();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

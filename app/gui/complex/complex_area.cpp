@@ -1,5 +1,6 @@
 #include "app/gui/complex/complex_area.h"
 
+#include "app/gui/catalogue/catalogue_controller.h"
 #include "app/gui/complex/complex_list_editor.h"
 #include "app/gui/complex/composition_editor.h"
 #include "app/gui/complex/list_files.h"
@@ -11,6 +12,7 @@ WorkInProgress ComplexArea::workInProgress() const {
     work.listFile = files->file();
     work.complexName = list->complexName();
     work.composition = composition->items();
+    work.programEditor = programEditor->programDraft();
     const ComplexList& rows = list->list();
     for (int row = 0; row < rows.rowCount(); ++row)
         work.list.push_back(rows.row(row));
@@ -21,6 +23,8 @@ void ComplexArea::restore(const WorkInProgress& work) const {
     files->restore(work.listFile);
     composition->restore(work.composition);
     list->restore(work.complexName, work.list);
+    if (work.programEditor)
+        programEditor->restoreProgramDraft(*work.programEditor);
 }
 
 } // namespace zorvane

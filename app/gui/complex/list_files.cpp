@@ -1,14 +1,14 @@
 #include "app/gui/complex/list_files.h"
 
 #include "app/core/complex/complex_file.h"
+#include "app/core/work_progress.h"
 #include "app/gui/complex/complex_list_editor.h"
 #include "app/gui/widgets/file_dialogs.h"
 #include "app/gui/widgets/image_button.h"
 #include "app/gui/widgets/messages.h"
 
-#include <QFile>
+#include <QDir>
 #include <QSaveFile>
-#include <QScopeGuard>
 
 namespace zorvane {
 
@@ -71,27 +71,30 @@ void ListFiles::openList() {
     const QString path = ui::askFileName(window_, request);
     if (path.isEmpty())
         return;
-    file_ = path;
-    // The list empties at once; that change keeps the new file with the work in progress too.
-    listEditor_.replaceRows({});
-    listEditor_.showTotal(0);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ComplexError(fileError("Cannot open file", path, file).toStdString());
-    const QStringList rows = complexFileRows(file.readAll());
-    ComplexList read(cat_);
-    qint64 total = -1;
-    {
-        // When the reading stops part way, the rows read so far stay, and the total is theirs:
-        // the row it stopped in shows no time and counts nothing.
-        const auto show = qScopeGuard([this, &read, &total] {
-            listEditor_.replaceRows(read.takeRows());
-            if (total < 0)
-                total = listEditor_.shownRowsTotal();
-            listEditor_.showTotal(total);
-        });
-        total = readComplexRows(cat_, rows, read);
+    const QString shown = QDir::toNativeSeparators(path);
+    // The file is read and checked whole, beside the window, before the list is touched: a
+    // file that is no list, or a reading the user cancels, leaves the list as it was.
+    std::optional<std::vector<ComplexRow>> rows;
+    try {
+        if (!ui::runWithProgress(
+                window_, tr("Reading %1 …").arg(shown),
+                [&](WorkProgress& progress) { rows = readComplexFile(path, &progress); }) ||
+            !rows)
+            return;
+    } catch (const NotAComplexList& e) {
+        ui::showMessage(window_, tr("%1 is not a list of complexes. %2\nThe list stays as it was.")
+                                     .arg(shown, QString::fromUtf8(e.what())));
+        return;
+    } catch (const ComplexError& e) {
+        ui::showMessage(window_, tr("%1 could not be read: %2\nThe list stays as it was.")
+                                     .arg(shown, QString::fromUtf8(e.what())));
+        return;
     }
+    const qint64 total = timeComplexes(cat_, *rows);
+    file_ = path;
+    listEditor_.replaceRows(std::move(*rows));
+    listEditor_.showTotal(total);
+    Q_EMIT edited();
     if (const std::optional<UserMessage> problems = listProblemsMessage(listEditor_.list()))
         ui::showMessage(window_, problems->text, problems->details);
 }

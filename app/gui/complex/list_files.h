@@ -23,8 +23,10 @@ struct ListFileButtons {
 };
 
 // The complex list as a file: saved where the user chooses, under a name dated by the clock,
-// opened again in place of the list with the problems found told in one message, and the file
-// the list last came from or went to, where the next dialog starts.
+// opened again in place of the list with the problems found told in one message (a file that
+// is no list is refused with the reason, the list untouched; a long reading shows its progress
+// and can be cancelled), and the file the list last came from or went to, where the next
+// dialog starts.
 class ListFiles : public QObject {
     Q_OBJECT
 public:

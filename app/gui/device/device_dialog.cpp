@@ -47,7 +47,9 @@ void DeviceDialog::showConnecting() {
 }
 
 void DeviceDialog::endWithReply(const QString& reply, const QString& more) {
-    QString outcome = uiText(cat_, reply);
+    QString outcome = ownReplyText(reply);
+    if (outcome.isEmpty())
+        outcome = uiText(cat_, reply);
     // Without its gateway the user also sees why, when the gateway's log tells.
     if (reply == QLatin1String(link::kReplyLinkFailed))
         if (const QString why = gateway_.lastDiagnostic(); !why.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "app/core/device/device_texts.h"
 #include "app/core/device/device_usage.h"
+#include "app/core/device/gateway_client.h"
 #include "app/core/texts/text_catalogue.h"
 #include "app/gui/complex/complex_list_editor.h"
 #include "app/gui/device/device_gauge.h"
@@ -10,6 +11,7 @@
 #include "app/gui/widgets/image_button.h"
 #include "app/gui/widgets/messages.h"
 #include "link/code_page.h"
+#include "link/link_protocol.h"
 #include "link/text_ids.h"
 
 #include <QLocale>
@@ -72,7 +74,7 @@ QStringList DeviceListTransfer::Load::complexTexts() const {
     return texts;
 }
 
-DeviceListTransfer::Load DeviceListTransfer::buildLoad(bool skipBroken) const {
+DeviceListTransfer::Load DeviceListTransfer::buildLoad() const {
     const ComplexList& list = listEditor_.list();
     const DeviceTexts texts(cat_);
     Load load;
@@ -82,35 +84,55 @@ DeviceListTransfer::Load DeviceListTransfer::buildLoad(bool skipBroken) const {
             load.refused << QStringLiteral("%1 \"%2\"").arg(r + 1).arg(name);
             continue;
         }
-        try {
-            const QString complexText = texts.complexText(name, list, r);
-            const QString stepsText = texts.stepsText(name, list, r);
-            load.deviceTexts << complexText << stepsText;
-            load.names << name;
-        } catch (const ComplexError&) {
-            if (!skipBroken)
-                throw;
-        }
+        const QString complexText = texts.complexText(name, list, r);
+        const QString stepsText = texts.stepsText(name, list, r);
+        load.deviceTexts << complexText << stepsText;
+        load.names << name;
     }
     return load;
 }
 
+DeviceUsage DeviceListTransfer::gaugeUsage() const {
+    // Only as far as it takes to know the list does not fit: never more than a device's worth
+    // of texts, however long the list.
+    const ComplexList& list = listEditor_.list();
+    const DeviceTexts texts(cat_);
+    DeviceUsage usage;
+    for (int r = 0; r < list.rowCount(); ++r) {
+        if (!usage.fits()) {
+            usage.counted = false;
+            break;
+        }
+        if (!list.writable(r))
+            continue;
+        try {
+            usage.add(texts.complexText(list.row(r).name, list, r));
+        } catch (const ComplexError&) {
+            // Its numbers are no numbers: it is not written, so it takes no room.
+        }
+    }
+    return usage;
+}
+
 void DeviceListTransfer::refreshGauge() {
-    const DeviceUsage usage = deviceUsage(buildLoad(true).complexTexts());
+    const DeviceUsage usage = gaugeUsage();
     const QLocale locale;
+    // Where counting stopped, the list needs at least what was counted.
+    const QString atLeast = usage.counted ? QString() : QStringLiteral("≥");
     const auto kilobytes = [&](qsizetype bytes) {
         return locale.toString(double(bytes) / 1024.0, 'f', bytes % 1024 == 0 ? 0 : 1);
     };
     buttons_.deviceGauge->setUsage(
         usage,
         catalogueText(cat_, texts::DeviceMemoryGauge, QStringLiteral("%1/%2 KB · %3/%4"))
-            .arg(kilobytes(usage.bytes), kilobytes(DeviceUsage::capacityBytes()),
-                 QString::number(usage.complexes),
+            .arg(atLeast + kilobytes(usage.bytes), kilobytes(DeviceUsage::capacityBytes()),
+                 atLeast + QString::number(usage.complexes),
                  QString::number(DeviceUsage::capacityComplexes())),
         catalogueText(cat_, texts::DeviceMemoryTooltip,
                       QStringLiteral("Device memory: %1 of %2 bytes, %3 of %4 complexes"))
-            .arg(locale.toString(usage.bytes), locale.toString(DeviceUsage::capacityBytes()),
-                 QString::number(usage.complexes),
+            .arg(atLeast + locale.toString(usage.bytes),
+                 locale.toString(DeviceUsage::capacityBytes()),
+                 atLeast + QString::number(usage.complexes),
                  QString::number(DeviceUsage::capacityComplexes())));
 
     const auto text = [this](const char* id, const char* english) {
@@ -139,7 +161,7 @@ void DeviceListTransfer::writeListToDevice() {
         if (listEditor_.list().rowCount() == 0)
             return;
         // Everything is built before the dialog's lists are touched, so a failure leaves them.
-        Load load = buildLoad(false);
+        Load load = buildLoad();
         if (!load.refused.isEmpty())
             ui::showMessage(window_,
                             catalogueText(cat_, texts::RowsNotWritten,
@@ -185,19 +207,17 @@ void DeviceListTransfer::readListFromDevice() {
         const QStringList lines = readDialog_.deviceTexts;
         if (lines.isEmpty())
             return;
+        // The device's list replaces the user's only when all of it reads as complexes.
         std::vector<ComplexRow> rows;
-        const auto show = [this, &rows] {
-            listEditor_.replaceRows(std::move(rows));
-            listEditor_.showListTotal(false);
-        };
         try {
             for (const QString& line : lines)
                 rows.push_back(rowFromDevice(cat_, line));
-        } catch (...) {
-            show(); // the rows read until then stay
-            throw;
+        } catch (const std::exception&) {
+            ui::showMessage(window_, ownReplyText(QLatin1String(link::kReplyMemoryUnreadable)));
+            return;
         }
-        show();
+        listEditor_.replaceRows(std::move(rows));
+        listEditor_.showListTotal(false);
         if (const std::optional<UserMessage> problems = listProblemsMessage(listEditor_.list()))
             ui::showMessage(window_, problems->text, problems->details);
     });

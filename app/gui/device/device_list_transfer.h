@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/device/device_usage.h"
+
 #include <QObject>
 
 class QWidget;
@@ -50,7 +52,9 @@ private:
         QStringList refused;
         QStringList complexTexts() const;
     };
-    Load buildLoad(bool skipBroken) const;
+    Load buildLoad() const;
+    // How much of the device the list's complexes fill, counted until they are known not to fit.
+    DeviceUsage gaugeUsage() const;
 
     QWidget* window_;
     DeviceButtons buttons_;

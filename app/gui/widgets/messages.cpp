@@ -1,12 +1,21 @@
 #include "app/gui/widgets/messages.h"
 
+#include "app/core/work_progress.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <system_error>
 
 namespace zorvane::ui {
 
@@ -73,6 +82,51 @@ int runModal(QDialog* dialog) {
     if (modalHook())
         return modalHook()(dialog);
     return dialog->exec();
+}
+
+bool runWithProgress(QWidget* parent, const QString& label,
+                     const std::function<void(WorkProgress& progress)>& work) {
+    WorkProgress progress;
+    std::future<void> done;
+    try {
+        done = std::async(std::launch::async, [&] { work(progress); });
+    } catch (const std::system_error&) {
+        work(progress); // no thread to be had: the window waits without a dialog
+        return true;
+    }
+    // Most work ends at once: no dialog flashes up for it.
+    if (done.wait_for(std::chrono::milliseconds(300)) != std::future_status::ready) {
+        QProgressDialog dialog(label, QProgressDialog::tr("Cancel"), 0, WorkProgress::kDone,
+                               parent);
+        dialog.setObjectName(QStringLiteral("workProgress"));
+        dialog.setWindowTitle(QApplication::applicationName());
+        dialog.setAutoClose(false);
+        dialog.setAutoReset(false);
+        dialog.setMinimumDuration(0);
+        dialog.setValue(progress.permille.load());
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+            if (done.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+                dialog.done(QDialog::Accepted);
+            else if (!dialog.wasCanceled())
+                dialog.setValue(std::min(progress.permille.load(), WorkProgress::kDone - 1));
+        });
+        poll.start(50);
+        const bool finished = runModal(&dialog) == QDialog::Accepted && !dialog.wasCanceled();
+        poll.stop();
+        if (!finished) {
+            progress.cancelled = true;
+            done.wait();
+            try {
+                done.get();
+            } catch (...) {
+                // The user stopped it: what it would have said no longer matters.
+            }
+            return false;
+        }
+    }
+    done.get();
+    return true;
 }
 
 void setMessageHook(MessageHook hook) {

@@ -9,6 +9,10 @@
 class QDialog;
 class QWidget;
 
+namespace zorvane {
+struct WorkProgress;
+}
+
 namespace zorvane::ui {
 
 // Every message box of the program goes through here, so that a test can answer it. With
@@ -17,6 +21,13 @@ void showMessage(QWidget* parent, const QString& text, const QString& details = 
 
 // Every modal dialog is run through here; returns the dialog's result.
 int runModal(QDialog* dialog);
+
+// Runs `work` on a thread of its own while the window waits. When it has not ended after a
+// moment, a progress dialog (run through runModal) shows `label` and how far the work got, and
+// offers Cancel. Returns false when the user cancelled: the work was asked to stop and has
+// ended, and whatever it produced is to be dropped. An error the work throws is thrown here.
+bool runWithProgress(QWidget* parent, const QString& label,
+                     const std::function<void(WorkProgress& progress)>& work);
 
 // Test seams: while a hook is set, it takes the place of the message box or of the modal loop.
 using MessageHook = std::function<void(const QString& text)>;
