@@ -261,14 +261,10 @@ void MainWindow::loadOnFirstShow() {
             takeIntegrityCheck();
             sync_->readLocalVersions();
         }
+        // Tables that hold no catalogue may yet be filled by the refresh: it runs all the same.
         ready = true;
-        try {
-            loadCatalogue(0, false);
-            catalogueShown_ = true;
-        } catch (const std::exception& e) {
-            // Tables that hold no catalogue may yet be filled by the refresh.
-            localLoadFailure_ = QString::fromUtf8(e.what());
-        }
+        loadCatalogue(0, false);
+        catalogueShown_ = true;
     });
     // Told once the window is labelled, and also when the load failed: the file was replaced.
     if (recovery_) {
@@ -318,8 +314,6 @@ void MainWindow::takeRefresh() {
     for (UserMessage& message : result.messages)
         pendingMessages_.push_back(std::move(message));
     showPendingMessages();
-    if (!catalogueShown_ && localLoadFailure_)
-        ui::showMessage(this, *std::exchange(localLoadFailure_, std::nullopt));
     if (catalogueShown_)
         ui::guarded(this, [this] { offerNewVersion(); });
     refreshDone_ = true;
@@ -373,7 +367,6 @@ void MainWindow::showRefreshedCatalogue(RefreshResult& result) {
     compositionEditor_->relabel();
     complexListEditor_->retime();
     catalogueShown_ = true;
-    localLoadFailure_.reset();
     if (first)
         restoreWork();
 }

@@ -123,8 +123,6 @@ private:
     std::unique_ptr<CatalogueRefresh> refresh_;
     // Shows that the service is being asked, unless the refresh ends before it fires.
     QTimer refreshNotice_;
-    // Why the local catalogue could not be shown; told when the refresh brings none either.
-    std::optional<QString> localLoadFailure_;
     std::unique_ptr<AutosaveStore> autosave_;
     std::unique_ptr<QtTexts> qtTexts_;
     bool keepWorkFailed_ = false;
