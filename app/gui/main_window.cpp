@@ -258,6 +258,9 @@ void MainWindow::loadOnFirstShow() {
             QGuiApplication::setOverrideCursor(Qt::BusyCursor);
             const auto restoreCursor =
                 qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+            // What the showing left pending (the layout that gives the grids their widths) is
+            // handled before the grids are filled, so their columns fit the widths they keep.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             takeIntegrityCheck();
             sync_->readLocalVersions();
         }
