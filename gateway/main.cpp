@@ -33,15 +33,23 @@ int main(int argc, char* argv[]) {
 
         // The main program starts the gateway before it prepares the workspace folder.
         const QString workspace = link::workspaceFolder();
-        switch (link::prepareWorkspaceFolder(workspace, link::workspaceParentsMayBeCreated())) {
+        QString detail;
+        switch (const link::WorkspaceStatus status = link::prepareWorkspaceFolder(
+                    workspace, link::workspaceParentsMayBeCreated(), &detail)) {
         case link::WorkspaceStatus::Ready:
             break;
+        case link::WorkspaceStatus::Link:
+        case link::WorkspaceStatus::OpenToOthers:
+            return fail(link::workspaceRefusedText(status, workspace, detail));
         case link::WorkspaceStatus::NotCreated:
             return fail(QStringLiteral("cannot create the workspace folder %1").arg(workspace));
         case link::WorkspaceStatus::OtherOwner:
             return fail(
                 QStringLiteral("the workspace folder %1 belongs to another user").arg(workspace));
         }
+
+        // Whatever another user left at our names is set aside before anything is opened.
+        const QList<link::RefusedEntry> refused = link::setAsideUnsafeEntries(workspace);
 
         // "--demo-device": the built-in demo device instead of real ones.
         const bool demo = QCoreApplication::arguments().contains(QStringLiteral("--demo-device"));
@@ -59,6 +67,12 @@ int main(int argc, char* argv[]) {
                         .arg(demo ? QStringLiteral(", demo device") : QString()));
         if (!udp)
             service.log(udpError);
+        for (const link::RefusedEntry& entry : refused)
+            service.log(QStringLiteral("set aside %1 (%2)%3")
+                            .arg(entry.name, entry.what,
+                                 entry.setAsideAs.isEmpty()
+                                     ? QStringLiteral(", which could not be moved")
+                                     : QStringLiteral(" as ") + entry.setAsideAs));
         QObject::connect(&service, &gateway::GatewayService::closeRequested, &app,
                          [] { QCoreApplication::exit(0); });
 

@@ -1,6 +1,7 @@
 #include "link/exchange_file.h"
 
 #include "link/code_page.h"
+#include "link/workspace_files.h"
 
 #include <QFile>
 
@@ -18,46 +19,17 @@ namespace {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
-std::optional<QByteArray> readAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+std::optional<QByteArray> readAll(const QString& path, QString* error = nullptr) {
+    QFile file;
+    if (!openForReading(file, path, error))
         return std::nullopt;
     QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
         return std::nullopt;
-    return bytes;
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write(bytes) == bytes.size() && file.flush();
-}
-
-// Writes a new file beside `path` and renames it over `path` once it is whole on the disk: a
-// full disk or any failed write leaves `path` as it was. The new file is made by us (never an
-// entry that was there), and the rename replaces the entry itself, a link as much as a file.
-bool replaceWhole(const QString& path, const QByteArray& bytes) {
-    const QByteArray target = QFile::encodeName(path);
-    QByteArray temporary = target + ".new-XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool written = true;
-    for (qsizetype at = 0; written && at < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        written = n > 0;
-        at += std::max<ssize_t>(n, 0);
     }
-    written = ::fsync(fd) == 0 && written;
-    written = ::close(fd) == 0 && written;
-    if (written && ::rename(temporary.constData(), target.constData()) == 0)
-        return true;
-    ::unlink(temporary.constData());
-    return false;
+    return bytes;
 }
 
 } // namespace
@@ -90,27 +62,25 @@ QList<QByteArray> splitExchangeLines(QByteArray bytes) {
     return lines;
 }
 
-std::optional<QList<QByteArray>> readExchangeLines(const QString& path) {
-    std::optional<QByteArray> bytes = readAll(path);
+std::optional<QList<QByteArray>> readExchangeLines(const QString& path, QString* error) {
+    std::optional<QByteArray> bytes = readAll(path, error);
     if (!bytes)
         return std::nullopt;
     return splitExchangeLines(std::move(*bytes));
 }
 
-bool writeExchangeLines(const QString& path, const QList<QByteArray>& lines) {
+bool writeExchangeLines(const QString& path, const QList<QByteArray>& lines, QString* error) {
     QByteArray bytes;
     for (const QByteArray& line : lines)
         bytes += line + "\r\n";
-    return replaceWhole(path, bytes);
+    return replaceFile(path, bytes, error);
 }
 
 bool writeTextsForDevice(const QString& path, const QStringList& texts) {
     QByteArray bytes(kByteOrderMark);
     for (const QString& text : texts)
         bytes += withFileFieldEnds(text).toUtf8() + "\r\n";
-    // Nothing to remove, or nothing we could remove: then the write decides.
-    QFile::remove(path);
-    return writeAll(path, bytes);
+    return replaceFile(path, bytes);
 }
 
 bool exchangeLineEquals(const QString& path, const QString& text, int index) {

@@ -29,17 +29,21 @@ QString exchangeText(const QString& text);
 // end at the first NUL, if any.
 QList<QByteArray> splitExchangeLines(QByteArray bytes);
 
-// The gateway's reading: the file's lines as raw bytes (a byte-order mark stays in front of the
-// first one). Empty when the file cannot be read.
-std::optional<QList<QByteArray>> readExchangeLines(const QString& path);
+// The files are read and written as link/workspace_files.h does: a link or a file of another
+// user at the name is never read, and never written through.
 
-// Writes `lines` as they are, CR LF after each, replacing the file only once the new one is
-// whole. False when it cannot be written; the file then stays as it was.
-bool writeExchangeLines(const QString& path, const QList<QByteArray>& lines);
+// The gateway's reading: the file's lines as raw bytes (a byte-order mark stays in front of the
+// first one). Empty when the file cannot be read, with the reason in `error`.
+std::optional<QList<QByteArray>> readExchangeLines(const QString& path, QString* error = nullptr);
+
+// Writes `lines` as they are, CR LF after each, as a new file that replaces the old one whole.
+// False, with the reason in `error`, when it cannot be written; the old file is then kept.
+bool writeExchangeLines(const QString& path, const QList<QByteArray>& lines,
+                        QString* error = nullptr);
 
 // The main program's writing before "FileToDevice": UTF-8 with a byte-order mark, every NUL of a
-// text written as U+0012. The file is replaced, not written through: whatever stands at `path`
-// (a link, a file of an earlier run we may not write) is removed first.
+// text written as U+0012. The file is replaced whole, not written through: whatever stands at
+// `path` (a link, a file of an earlier run we may not write) gives way to the new file.
 bool writeTextsForDevice(const QString& path, const QStringList& texts);
 
 // The main program's check after "FileToDevice": whether line `index` (from 0) of the file reads

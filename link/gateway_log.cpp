@@ -1,8 +1,9 @@
 #include "link/gateway_log.h"
 
+#include "link/workspace_files.h"
+
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 
 namespace zorvane::link {
 
@@ -14,8 +15,8 @@ const QString kProblemMark = QStringLiteral("problem: ");
 
 // The log's last lines without their dates, the last first.
 QStringList recentLines(const QString& workspace) {
-    QFile file(gatewayLogPath(workspace));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openForReading(file, gatewayLogPath(workspace)))
         return {};
     if (file.size() > kTailBytes)
         file.seek(file.size() - kTailBytes);
@@ -36,14 +37,15 @@ QString gatewayLogPath(const QString& workspace) {
 
 void appendGatewayLog(const QString& workspace, const QString& line, bool problem) {
     const QString path = gatewayLogPath(workspace);
-    if (QFileInfo(path).size() > kGatewayLogLimit) {
-        QFile::remove(path + QStringLiteral(".1"));
-        QFile::rename(path, path + QStringLiteral(".1"));
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::Append | QIODevice::Text))
+    QFile file;
+    if (!openForAppending(file, path))
         return;
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (file.size() > kGatewayLogLimit) {
+        file.close();
+        renameEntry(path, path + QStringLiteral(".1"));
+        if (!openForAppending(file, path))
+            return;
+    }
     QString text = problem ? kProblemMark + line : line;
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     file.write(

@@ -3,6 +3,7 @@
 #include "link/event_wait.h"
 #include "link/link_protocol.h"
 #include "link/peer.h"
+#include "link/workspace_files.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -32,7 +33,7 @@ constexpr int kConnectTimeoutMs = 1000;
 class ChannelClient {
 public:
     explicit ChannelClient(const QString& workspace) {
-        const QByteArray path = QFile::encodeName(presencePath(workspace));
+        const QByteArray path = QFile::encodeName(anchoredPath(presencePath(workspace)));
         sockaddr_un address{};
         if (size_t(path.size()) >= sizeof address.sun_path)
             return;
@@ -123,8 +124,10 @@ bool PresenceServer::listen(const QString& workspace, QString* error) {
             *error = QStringLiteral("another gateway already serves %1").arg(path);
         return false;
     }
-    QLocalServer::removeServer(path); // stale file of a gateway that did not close
-    if (!server_->listen(path)) {
+    // Through the folder's descriptor; a stale file of a gateway that did not close goes.
+    const QString anchored = anchoredPath(path);
+    QLocalServer::removeServer(anchored);
+    if (!server_->listen(anchored)) {
         if (error)
             *error = server_->errorString();
         return false;

@@ -44,3 +44,10 @@ foreach(scale 125 150)
         SKIP_RETURN_CODE ${ZORVANE_SKIP_EXIT_CODE}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZORVANE_SERVICE_URL=http://127.0.0.1:9;QT_SCALE_FACTOR=${factor_whole}.${factor_part}")
 endforeach()
+
+# Another user's links and files in a workspace an older version left open, as root with a
+# second uid: skipped otherwise.
+zorvane_add_test(workspace_plants_test LABEL e2e TIMEOUT 300
+    SOURCES e2e/workspace_plants_test.cpp gui/complex_fixture.h
+    LIBS zorvane_forms zorvane_resources SQLite::SQLite3)
+add_dependencies(workspace_plants_test Gateway shipped_database)

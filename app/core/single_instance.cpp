@@ -1,6 +1,7 @@
 #include "app/core/single_instance.h"
 
 #include "link/peer.h"
+#include "link/workspace_files.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -37,7 +38,7 @@ SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::raiseRunning() {
     QLocalSocket socket;
-    socket.connectToServer(path_);
+    socket.connectToServer(link::anchoredPath(path_));
     if (!socket.waitForConnected(kTimeoutMs) ||
         !link::peerIsThisUser(int(socket.socketDescriptor())))
         return false;
@@ -48,8 +49,10 @@ bool SingleInstance::raiseRunning() {
 }
 
 bool SingleInstance::serve() {
-    QLocalServer::removeServer(path_); // left by a Zorvane that was killed
-    return server_->listen(path_);
+    // Through the workspace's descriptor; a file left by a Zorvane that was killed goes.
+    const QString anchored = link::anchoredPath(path_);
+    QLocalServer::removeServer(anchored);
+    return server_->listen(anchored);
 }
 
 } // namespace zorvane

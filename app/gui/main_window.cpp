@@ -144,9 +144,19 @@ bool MainWindow::setUp() {
         return false;
     };
     bool ok = true;
-    switch (link::prepareWorkspaceFolder(workspace, link::workspaceParentsMayBeCreated())) {
+    QString detail;
+    switch (const link::WorkspaceStatus status = link::prepareWorkspaceFolder(
+                workspace, link::workspaceParentsMayBeCreated(), &detail)) {
     case link::WorkspaceStatus::Ready:
+        if (const QString setAside =
+                link::refusedEntriesText(workspace, link::setAsideUnsafeEntries(workspace));
+            !setAside.isEmpty())
+            pendingMessages_.emplace_back(setAside);
         break;
+    case link::WorkspaceStatus::Link:
+    case link::WorkspaceStatus::OpenToOthers:
+        // Nothing is read from or written to a folder that someone else can swap.
+        return fail(link::workspaceRefusedText(status, workspace, detail));
     case link::WorkspaceStatus::NotCreated:
         ui::showMessage(
             this, tr("Could not create the folder %1: %2.")
@@ -565,7 +575,7 @@ QString MainWindow::windowStateFile() const {
 }
 
 bool MainWindow::restoreWindowState() {
-    const QSettings settings(windowStateFile(), QSettings::IniFormat);
+    const QSettings settings(link::entryPath(windowStateFile()), QSettings::IniFormat);
     for (QTableView* grid : keptGrids(*this)) {
         const QStringList widths =
             settings.value(QStringLiteral("columns/") + grid->objectName()).toStringList();
@@ -583,7 +593,7 @@ bool MainWindow::restoreWindowState() {
 
 // Kept when the window closes; a window that could not keep it opens as designed next time.
 void MainWindow::keepWindowState() const {
-    QSettings settings(windowStateFile(), QSettings::IniFormat);
+    QSettings settings(link::entryPath(windowStateFile()), QSettings::IniFormat);
     settings.setValue(QStringLiteral("window/geometry"), saveGeometry());
     for (const QTableView* grid : keptGrids(*this)) {
         QStringList widths;

@@ -2,10 +2,10 @@
 
 #include "gateway/backends/device_ids.h"
 #include "gateway/backends/device_model.h"
+#include "link/workspace_files.h"
 
 #include <QFile>
 #include <QMetaObject>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace zorvane::gateway {
@@ -59,8 +59,8 @@ private:
 DemoController::DemoController(QString workspace, QObject* parent)
     : DeviceController(parent), state_(std::make_unique<State>()) {
     state_->file = memoryFile(workspace);
-    QFile file(state_->file);
-    if (file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (link::openForReading(file, state_->file))
         state_->model.setMemory(0, file.read(emulator::DeviceModel::kMemorySize));
     state_->saveLater.setSingleShot(true);
     state_->saveLater.setInterval(kSaveDelayMs);
@@ -96,8 +96,7 @@ std::unique_ptr<HidDevice> DemoController::checkOut(const HidDeviceInfo& device,
 void DemoController::save() {
     if (!state_->dirty)
         return;
-    QSaveFile file(state_->file);
-    if (file.open(QIODevice::WriteOnly) && file.write(state_->model.memory()) > 0 && file.commit())
+    if (link::replaceFile(state_->file, state_->model.memory()))
         state_->dirty = false;
 }
 

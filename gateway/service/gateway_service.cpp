@@ -151,21 +151,30 @@ QByteArray GatewayService::runRequest(const QByteArray& name) {
 
 QByteArray GatewayService::deviceToFile() {
     QList<QByteArray> texts;
-    QByteArray reply = transfer_->readDevice(&texts);
+    const QByteArray reply = transfer_->readDevice(&texts);
     // Written whole or not at all: the exchange file keeps what it held unless the whole
     // device was read and written out.
-    if (reply == link::kReplyDone &&
-        !link::writeExchangeLines(link::exchangeFilePath(workspace_), texts))
-        reply = link::kReplyFileWriteFailed;
-    log(QStringLiteral("DeviceToFile: ended with %1").arg(QString::fromLatin1(reply)));
-    return reply;
+    if (reply != link::kReplyDone) {
+        log(QStringLiteral("DeviceToFile: ended with %1").arg(QString::fromLatin1(reply)));
+        return reply;
+    }
+    QString error;
+    if (link::writeExchangeLines(link::exchangeFilePath(workspace_), texts, &error))
+        return link::kReplyDone;
+    log(QStringLiteral("DeviceToFile: cannot write %1: %2")
+            .arg(link::exchangeFilePath(workspace_), error));
+    return link::kReplyFileWriteFailed;
 }
 
 QByteArray GatewayService::fileToDevice() {
+    QString error;
     const std::optional<QList<QByteArray>> lines =
-        link::readExchangeLines(link::exchangeFilePath(workspace_));
-    if (!lines)
+        link::readExchangeLines(link::exchangeFilePath(workspace_), &error);
+    if (!lines) {
+        log(QStringLiteral("FileToDevice: cannot read %1: %2")
+                .arg(link::exchangeFilePath(workspace_), error));
         return link::kReplyFileReadFailed;
+    }
     const QByteArray reply = transfer_->loadDevice(*lines);
     log(link::kLoadEndedLine + QString::fromLatin1(reply));
     return reply;

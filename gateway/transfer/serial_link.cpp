@@ -3,12 +3,16 @@
 #include "gateway/backends/device_controller.h"
 #include "link/code_page.h"
 #include "link/event_wait.h"
+#include "link/workspace_files.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -37,11 +41,16 @@ QStringList SerialLink::systemPorts() {
 }
 
 QString SerialLink::resolvePort(const QString& workspace, int n, const QStringList& systemPorts) {
-    const QString entry = workspace + QStringLiteral("ports/COM") + QString::number(n);
-    const QFileInfo info(entry);
-    // A dangling link still claims the name: the port is then simply not there.
-    if (info.exists() || info.isSymLink())
-        return entry;
+    const QString folder = workspace + QStringLiteral("ports");
+    const QString name = QStringLiteral("COM") + QString::number(n);
+    // Only a folder of this user, and entries this user made: a link another user left there
+    // could lead to a terminal of theirs, which would then play the device.
+    const int ports = link::folderDescriptor(folder);
+    struct stat info {};
+    if (ports >= 0 &&
+        ::fstatat(ports, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+        // A dangling link still claims the name: the port is then simply not there.
+        return info.st_uid == ::geteuid() ? folder + QLatin1Char('/') + name : QString();
     return n >= 1 && n <= systemPorts.size() ? systemPorts[n - 1] : QString();
 }
 

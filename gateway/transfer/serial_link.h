@@ -51,7 +51,7 @@ public:
 
     // "COMn" is the entry ports/COMn of the workspace when there is one (a link to a tty),
     // otherwise the n-th serial port the system lists, ordered by device path. Empty when
-    // neither exists.
+    // neither exists, or when the entry was made by another user.
     static QString resolvePort(const QString& workspace, int n, const QStringList& systemPorts);
     static QStringList systemPorts();
 

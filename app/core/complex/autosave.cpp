@@ -1,15 +1,14 @@
 #include "app/core/complex/autosave.h"
 
 #include "app/core/complex/complex_list.h"
+#include "link/workspace_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <simdjson.h>
 
@@ -112,17 +111,6 @@ UserProgram programFrom(value v) {
     return program;
 }
 
-// A name beside `base` that no file has yet: the base, else with -2, -3, ...
-QString freeName(const QString& base) {
-    if (!QFileInfo::exists(base))
-        return base;
-    for (int n = 2;; ++n) {
-        const QString candidate = base + QLatin1Char('-') + QString::number(n);
-        if (!QFileInfo::exists(candidate))
-            return candidate;
-    }
-}
-
 } // namespace
 
 AutosaveStore::AutosaveStore(QString workspace) : workspace_(std::move(workspace)) {}
@@ -132,10 +120,8 @@ QString AutosaveStore::path() const {
 }
 
 void AutosaveStore::setAside() const {
-    if (!QFile::exists(path()))
-        return;
-    QFile::remove(path() + QStringLiteral(".damaged"));
-    QFile::rename(path(), path() + QStringLiteral(".damaged"));
+    if (link::entryExists(path()))
+        link::renameEntry(path(), path() + QStringLiteral(".damaged"));
 }
 
 void AutosaveStore::save(const WorkInProgress& work) const {
@@ -162,23 +148,22 @@ void AutosaveStore::save(const WorkInProgress& work) const {
                                  {QStringLiteral("steps"), steps}});
     }
     const QByteArray bytes = QJsonDocument(state).toJson(QJsonDocument::Compact);
-    QSaveFile file(path());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ComplexError(QStringLiteral("Cannot write file \"%1\". %2")
-                               .arg(path(), file.errorString())
-                               .toStdString());
+    QString error;
+    if (!link::replaceFile(path(), bytes, &error))
+        throw ComplexError(
+            QStringLiteral("Cannot write file \"%1\". %2").arg(path(), error).toStdString());
 }
 
 std::optional<WorkInProgress> AutosaveStore::load(const QDate& today) const {
-    QFile stateFile(path());
-    if (!stateFile.exists())
+    if (!link::entryExists(path()))
         return std::nullopt;
     const auto damaged = [&](const QString& why) {
         setAside();
         throw ComplexError(why.toStdString());
     };
-    if (!stateFile.open(QIODevice::ReadOnly))
-        damaged(stateFile.errorString());
+    QFile stateFile;
+    if (QString openError; !link::openForReading(stateFile, path(), &openError))
+        damaged(openError);
     // Read straight into the parser's padded buffer: a long file is in memory once.
     simdjson::padded_string json(size_t(std::max<qint64>(stateFile.size(), 0)));
     if (json.size() > 0 && !json.data())
@@ -242,9 +227,9 @@ std::optional<WorkInProgress> AutosaveStore::load(const QDate& today) const {
 
     if (complexes > ComplexList::kMaxRows) {
         // The whole of it stays where the user can find it; the next save keeps what came back.
-        const QString aside = freeName(path() + QStringLiteral(".set-aside-") +
-                                       today.toString(QStringLiteral("yyyy-MM-dd")));
-        const bool moved = QFile::rename(path(), aside);
+        const QString aside = link::freeEntryName(path() + QStringLiteral(".set-aside-") +
+                                                  today.toString(QStringLiteral("yyyy-MM-dd")));
+        const bool moved = link::renameEntry(path(), aside);
         work.notice =
             (moved ? QCoreApplication::translate(
                          "AutosaveStore",

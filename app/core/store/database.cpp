@@ -1,5 +1,7 @@
 #include "app/core/store/database.h"
 
+#include "link/workspace_files.h"
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -15,9 +17,12 @@ QByteArray utf8(const QString& s) {
 Database::Database(const QString& path, bool readOnly) {
     sqlite3* db = nullptr;
     // A connection is used by one thread at a time: SQLite need not lock it on every call.
-    const int flags = SQLITE_OPEN_NOMUTEX | (readOnly ? SQLITE_OPEN_READONLY
-                                                      : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    const int rc = sqlite3_open_v2(utf8(path).constData(), &db, flags, nullptr);
+    // The file is never reached through a link (its journals SQLite opens so by itself), and
+    // SQLite refuses a link anywhere in the path: the folder's own links are resolved first.
+    const int flags =
+        SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW |
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    const int rc = sqlite3_open_v2(utf8(link::linkFreePath(path)).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));

@@ -2,15 +2,17 @@
 
 #include "app/core/store/schema.h"
 #include "app/core/store/workspace_setup.h"
+#include "link/workspace_files.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <sqlite3.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace zorvane {
@@ -95,16 +97,6 @@ bool holdsTables(Database& db) {
     return tables.step();
 }
 
-QString freeName(const QString& base) {
-    if (!QFileInfo::exists(base))
-        return base;
-    for (int n = 2;; ++n) {
-        const QString candidate = base + QLatin1Char('-') + QString::number(n);
-        if (!QFileInfo::exists(candidate))
-            return candidate;
-    }
-}
-
 } // namespace
 
 QString missingColumns(Database& db) {
@@ -139,19 +131,21 @@ bool isDamagedDatabaseError(const DatabaseError& error) {
 DatabaseRecovery replaceDamagedDatabase(const QString& file, const QString& shipped,
                                         const QDate& today) {
     DatabaseRecovery out;
-    out.setAsideAs =
-        freeName(file + QStringLiteral(".damaged-") + today.toString(QStringLiteral("yyyy-MM-dd")));
-    if (QFile damaged(file); !damaged.rename(out.setAsideAs))
+    out.setAsideAs = link::freeEntryName(file + QStringLiteral(".damaged-") +
+                                         today.toString(QStringLiteral("yyyy-MM-dd")));
+    if (!link::renameEntry(file, out.setAsideAs)) {
+        const int why = errno;
         throw DatabaseError(
             QCoreApplication::translate("DatabaseRecovery",
                                         "the damaged database could not be moved aside as %1: %2")
-                .arg(out.setAsideAs, damaged.errorString())
+                .arg(out.setAsideAs, QString::fromLocal8Bit(std::strerror(why)))
                 .toStdString());
+    }
     // A journal left beside the file belongs to it; beside the new file it would be played
     // back into it. Beside the file set aside, it is played back there when that is read.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
-        if (QFileInfo::exists(file + QLatin1String(suffix)))
-            QFile::rename(file + QLatin1String(suffix), out.setAsideAs + QLatin1String(suffix));
+        if (link::entryExists(file + QLatin1String(suffix)))
+            link::renameEntry(file + QLatin1String(suffix), out.setAsideAs + QLatin1String(suffix));
     const UserRows user = readUserRows(out.setAsideAs);
     QString copyError;
     if (!ensureDatabaseCopy(shipped, file, &copyError))

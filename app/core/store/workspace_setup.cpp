@@ -1,9 +1,10 @@
 #include "app/core/store/workspace_setup.h"
 
+#include "link/workspace_files.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,18 +15,10 @@
 namespace zorvane {
 
 bool ensureDatabaseCopy(const QString& shippedFile, const QString& workspaceFile, QString* error) {
-    if (QFileInfo::exists(workspaceFile))
-        return true;
-    // QFile::copy never overwrites; the copy is made writable since the shipped file may not be.
-    QFile shipped(shippedFile);
-    if (!shipped.copy(workspaceFile)) {
-        if (error)
-            *error = shipped.errorString();
-        return false;
-    }
-    QFile(workspaceFile)
-        .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    return true;
+    // Never over a copy; made writable for the user, since the shipped file may not be. What
+    // stands at the name is never followed: a link there counts as a copy, and SQLite then
+    // refuses to open it.
+    return link::copyIntoFolder(shippedFile, workspaceFile, 0644, error);
 }
 
 QString whyFolderNotCreated(const QString& folder, bool parentsMayBeCreated) {

@@ -1,24 +1,25 @@
 #include "app/core/texts/lang_file.h"
 
+#include "link/workspace_files.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <stdexcept>
 
 namespace zorvane {
 
 QString readLangFile(const QString& workspace) {
-    QFile file(workspace + kLangFileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!link::openForReading(file, workspace + kLangFileName))
         return {};
     return QString::fromUtf8(file.readAll()).trimmed();
 }
 
 void writeLangFile(const QString& workspace, const QString& languageId) {
-    QSaveFile file(workspace + kLangFileName);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write((languageId + QStringLiteral("\r\n")).toUtf8()) < 0 || !file.commit())
-        throw std::runtime_error(file.errorString().toStdString());
+    QString error;
+    if (!link::replaceFile(workspace + kLangFileName,
+                           (languageId + QStringLiteral("\r\n")).toUtf8(), &error))
+        throw std::runtime_error(error.toStdString());
 }
 
 } // namespace zorvane
