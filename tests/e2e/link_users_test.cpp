@@ -362,8 +362,9 @@ void LinkUsersTest::aLocalConnectionOfAnotherUserIsCutOff() {
     QVERIFY(cut.size() > 0 || cut.wait(10000));
     QCOMPARE(intruder.readAll(), QByteArray());
     QVERIFY(user.emulator.commandLog(user.device).isEmpty());
-    QTRY_VERIFY(zl::lastGatewayLogLine(user.workspace)
-                    .contains(QStringLiteral("dropped a local connection of another user")));
+    // Read here as root: the programs' own reading takes only a log of the user who runs them.
+    QTRY_VERIFY(contents(zl::gatewayLogPath(user.workspace))
+                    .contains("dropped a local connection of another user"));
 
     // Nor does root's own client ask a gateway of another user.
     QCOMPARE(zl::requestGateway(user.workspace, QLatin1String(zl::kFileToDevice)),
