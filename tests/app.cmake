@@ -7,8 +7,8 @@ target_compile_definitions(startup_test PRIVATE ZORVANE_DOWNLOAD_URL="${ZORVANE_
 
 zorvane_add_test(zorvane_process_test LABEL e2e TIMEOUT 180
     SOURCES e2e/zorvane_process_test.cpp
-    LIBS zorvane_link zorvane_device_emulator Qt6::Network)
-add_dependencies(zorvane_process_test Zorvane Gateway shipped_database)
+    LIBS zorvane_link zorvane_device_emulator Qt6::Network SQLite::SQLite3)
+add_dependencies(zorvane_process_test Zorvane Gateway catalogue-service shipped_database)
 
 zorvane_add_test(link_workspace_test LABEL unit GTEST
     SOURCES unit/link_workspace_test.cpp

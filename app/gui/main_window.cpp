@@ -1,9 +1,11 @@
 #include "app/gui/main_window.h"
 
+#include "app/core/catalogue/user_program.h"
 #include "app/core/complex/autosave.h"
 #include "app/core/device/gateway_client.h"
 #include "app/core/store/schema.h"
 #include "app/core/store/workspace_setup.h"
+#include "app/core/sync/catalogue_refresh.h"
 #include "app/core/sync/catalogue_sync.h"
 #include "app/core/sync/service_client.h"
 #include "app/core/texts/lang_file.h"
@@ -44,6 +46,7 @@
 #include <QTableWidget>
 #include <QUrl>
 
+#include <iterator>
 #include <system_error>
 
 namespace zorvane {
@@ -51,6 +54,9 @@ namespace zorvane {
 namespace {
 
 using Icons = QHash<QString, QImage>;
+
+// A refresh that ends sooner (no service there, nothing new) shows no notice at all.
+constexpr int kRefreshNoticeDelayMs = 250;
 
 QString iconFile(const QString& name) {
     return QStringLiteral(":/icons/") + name;
@@ -118,6 +124,8 @@ MainWindow::MainWindow(Options options, QWidget* parent)
             [this] { ui::guarded(this, [this] { changeLanguage(); }); });
     connect(sessionButton, &ui::ImageButton::clicked, this,
             [this] { ui::guarded(this, [this] { showSession(); }); });
+    refreshNotice_.setSingleShot(true);
+    connect(&refreshNotice_, &QTimer::timeout, this, [this] { showCatalogueUpdate(true); });
     if (created_)
         windowStateRestored_ = restoreWindowState();
 }
@@ -171,18 +179,13 @@ bool MainWindow::setUp() {
     if (!ok || !openDatabase())
         return false;
 
+    // The window loads from the tables alone; the service is asked afterwards, on the side.
     sync_ = std::make_unique<CatalogueSync>(
-        db_, catalogue_, workspace,
-        [this](const QString& path) {
-            showCatalogueUpdate(true);
-            const auto done = qScopeGuard([this] { showCatalogueUpdate(false); });
-            return service_->get(path);
-        },
+        db_, catalogue_, workspace, CatalogueSync::Fetch{},
         [this](const UserMessage& message) { pendingMessages_.push_back(message); });
     // The largest tables are read on the side while the window is set up and shown.
     sync_->readAhead();
-    service_ = std::make_unique<ServiceClient>();
-    service_->setTimeouts(options_.serviceConnectTimeoutMs, options_.serviceTransferTimeoutMs);
+    serviceUrl_ = serviceBase(serviceUrl());
     wordCatalogueUpdate();
     // Started once the workspace is there to serve, so that no start-up that ends on an error
     // leaves a gateway behind.
@@ -229,7 +232,7 @@ void MainWindow::takeIntegrityCheck() {
 void MainWindow::wordCatalogueUpdate() {
     catalogueUpdateLabel->setText(
         catalogueText(catalogue_, texts::UpdatingCatalogue, tr("Updating the catalogue from %1 …"))
-            .arg(service_->baseUrl()));
+            .arg(serviceUrl_));
 }
 
 void MainWindow::showCatalogueUpdate(bool waiting) {
@@ -257,21 +260,24 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::loadOnFirstShow() {
     if (!created_)
         return;
-    bool loaded = false;
-    ui::guarded(this, [this, &loaded] {
+    bool ready = false;
+    ui::guarded(this, [this, &ready] {
         loadIcons();
         catalogue_ = Catalogue{};
         {
             QGuiApplication::setOverrideCursor(Qt::BusyCursor);
             const auto restoreCursor =
                 qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-            // The file is checked on the side while the service is asked.
-            sync_->askServiceVersions();
+            // What the showing left pending (the layout that gives the grids their widths) is
+            // handled before the grids are filled, so their columns fit the widths they keep.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             takeIntegrityCheck();
             sync_->readLocalVersions();
         }
+        // Tables that hold no catalogue may yet be filled by the refresh: it runs all the same.
+        ready = true;
         loadCatalogue(0, false);
-        loaded = true;
+        catalogueShown_ = true;
     });
     // Told once the window is labelled, and also when the load failed: the file was replaced.
     if (recovery_) {
@@ -285,12 +291,97 @@ void MainWindow::loadOnFirstShow() {
                             .arg(recovery_->userPrograms));
         recovery_.reset();
     }
-    if (loaded) {
+    if (catalogueShown_)
         restoreWork();
-        ui::guarded(this, [this] { offerNewVersion(); });
-    }
     formShown_ = true;
     Q_EMIT shown();
+    if (ready && isVisible()) {
+        // Begun from the event loop once this showing has ended, so that the refresh's thread
+        // and connection are no part of the way to a labelled window.
+        QMetaObject::invokeMethod(this, &MainWindow::startRefresh, Qt::QueuedConnection);
+    } else {
+        refreshDone_ = true;
+        Q_EMIT refreshed();
+    }
+}
+
+void MainWindow::startRefresh() {
+    if (!isVisible()) { // closed meanwhile
+        refreshDone_ = true;
+        Q_EMIT refreshed();
+        return;
+    }
+    refresh_ = std::make_unique<CatalogueRefresh>(CatalogueRefresh::Settings{
+        options_.workspace + kDatabaseFileName, options_.workspace, serviceUrl_,
+        options_.serviceConnectTimeoutMs, options_.serviceTransferTimeoutMs});
+    connect(refresh_.get(), &CatalogueRefresh::finished, this, &MainWindow::takeRefresh);
+    refresh_->start();
+    refreshNotice_.start(kRefreshNoticeDelayMs);
+}
+
+void MainWindow::takeRefresh() {
+    refreshNotice_.stop();
+    showCatalogueUpdate(false);
+    RefreshResult result = refresh_->takeResult();
+    ui::guarded(this, [this, &result] { showRefreshedCatalogue(result); });
+    for (UserMessage& message : result.messages)
+        pendingMessages_.push_back(std::move(message));
+    showPendingMessages();
+    if (catalogueShown_)
+        ui::guarded(this, [this] { offerNewVersion(); });
+    refreshDone_ = true;
+    Q_EMIT refreshed();
+}
+
+// The refreshed catalogue takes the place of the one shown; what the user was doing stays: the
+// tree's library, open categories and selection, the search, the names typed, the program
+// being made, the composition and the list.
+void MainWindow::showRefreshedCatalogue(RefreshResult& result) {
+    if (!result.catalogue) {
+        catalogue_.serviceVersions = std::move(result.serviceVersions);
+        return;
+    }
+    const bool first = !catalogueShown_;
+    const CatalogueController::TreeView view = catalogueController_->treeView();
+    // The name boxes keep what the user typed; those that show the default name get the new
+    // catalogue's.
+    QLineEdit* const nameEdits[] = {complexNameEdit, programNameEdit, shortNameEdit};
+    const char* const defaultNames[] = {texts::NewComplexName, texts::NewProgramName,
+                                        texts::NewShortName};
+    QStringList typed;
+    for (size_t i = 0; i < std::size(nameEdits); ++i)
+        typed << (nameEdits[i]->text() == uiText(catalogue_, QLatin1String(defaultNames[i]))
+                      ? QString()
+                      : nameEdits[i]->text());
+
+    LoadOutcome outcome = std::move(result.outcome);
+    if (first || result.catalogue->languageId == catalogue_.languageId) {
+        if (!first)
+            keepUserPrograms(*result.catalogue, catalogue_);
+        catalogue_ = std::move(*result.catalogue);
+    } else {
+        // The user switched languages while the refresh ran: the tables hold what it brought,
+        // and are read in the window's language.
+        OrderedMap<QString> versions = std::move(result.catalogue->serviceVersions);
+        result.catalogue.reset();
+        catalogue_ = Catalogue{};
+        catalogue_.serviceVersions = std::move(versions);
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        outcome = sync_->load(languageIndex_, false);
+    }
+    fillBoxes(outcome);
+    catalogueController_->showAgain(view);
+    relabel();
+    for (size_t i = 0; i < std::size(nameEdits); ++i)
+        if (!typed[qsizetype(i)].isEmpty())
+            nameEdits[i]->setText(typed[qsizetype(i)]);
+    deviceTransfer_->refreshGauge();
+    compositionEditor_->relabel();
+    complexListEditor_->retime();
+    catalogueShown_ = true;
+    if (first)
+        restoreWork();
 }
 
 void MainWindow::restoreWork() {
@@ -380,6 +471,15 @@ void MainWindow::loadCatalogue(int languageIndex, bool languageSwitch) {
     }
     QGuiApplication::restoreOverrideCursor();
 
+    fillBoxes(outcome);
+    libraryBox->setCurrentIndex(0); // its change handler builds the tree of the first library
+    relabel();
+    deviceTransfer_->refreshGauge();
+    showPendingMessages();
+}
+
+// The language and library boxes as a load left them, no library chosen yet.
+void MainWindow::fillBoxes(const LoadOutcome& outcome) {
     // The boxes are changed with their handlers kept quiet, as no switch is wanted here.
     languageBox->setEnabled(false);
     if (outcome.languageBox) {
@@ -398,10 +498,6 @@ void MainWindow::loadCatalogue(int languageIndex, bool languageSwitch) {
         libraryBox->setCurrentIndex(-1);
     }
     catalogueController_->catalogueReloaded();
-    libraryBox->setCurrentIndex(0); // its change handler builds the tree of the first library
-    relabel();
-    deviceTransfer_->refreshGauge();
-    showPendingMessages();
 }
 
 void MainWindow::changeLanguage() {
@@ -454,6 +550,11 @@ void MainWindow::showSession() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A refresh under way is given up: its transaction rolled back, nothing shown. (The object
+    // stays: this may run inside its `finished`, from a message shown there.)
+    if (refresh_)
+        refresh_->stop();
+    refreshNotice_.stop();
     if (created_)
         keepWindowState();
     gateway_->close();

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <future>
@@ -22,6 +23,7 @@ namespace zorvane {
 class AddStepDialog;
 class AutosaveStore;
 class CatalogueController;
+class CatalogueRefresh;
 class CatalogueSync;
 class ComplexListEditor;
 class CompositionEditor;
@@ -31,8 +33,9 @@ class DeviceWriteDialog;
 class GatewayClient;
 class ListFiles;
 class QtTexts;
-class ServiceClient;
 class SessionDialog;
+struct LoadOutcome;
+struct RefreshResult;
 
 // The main window: its life cycle (workspace, database, gateway, catalogue load, language
 // switch, close), the catalogue it owns, and the controllers and dialogs that work on it.
@@ -55,6 +58,9 @@ public:
     // False when the workspace or its database could not be prepared; the user was told.
     bool created() const { return created_; }
     bool formShown() const { return formShown_; }
+    // The refresh from the service that follows the first showing has ended: what it brought
+    // shown, its messages told, the new-version prompt answered.
+    bool refreshDone() const { return refreshDone_; }
 
     // The catalogue as loaded, for the benchmarks, which measure the window's work against
     // the least work over the same data. Tests reach the window through its controls and the
@@ -62,8 +68,11 @@ public:
     const Catalogue& catalogue() const { return catalogue_; }
 
 Q_SIGNALS:
-    // The first showing has run to its end (catalogue loaded, prompt answered).
+    // The first showing has run to its end: the local catalogue shown, the work restored. The
+    // refresh from the service runs on from there.
     void shown();
+    // See refreshDone().
+    void refreshed();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -74,6 +83,9 @@ private:
     bool openDatabase();
     void takeIntegrityCheck();
     void loadOnFirstShow();
+    void startRefresh();
+    void takeRefresh();
+    void showRefreshedCatalogue(RefreshResult& result);
     void wordCatalogueUpdate();
     void showCatalogueUpdate(bool waiting);
     void showPendingMessages();
@@ -81,6 +93,7 @@ private:
     std::vector<std::pair<ui::ImageButton*, QString>> iconNames() const;
     void loadIcons();
     void loadCatalogue(int languageIndex, bool languageSwitch);
+    void fillBoxes(const LoadOutcome& outcome);
     void changeLanguage();
     void relabel();
     void offerNewVersion();
@@ -96,14 +109,20 @@ private:
     Options options_;
     bool created_ = false;
     bool formShown_ = false;
+    bool refreshDone_ = false;
+    // The window shows a catalogue: the local one or one the refresh brought.
+    bool catalogueShown_ = false;
     bool showScheduled_ = false;
     bool windowStateRestored_ = false;
     int languageIndex_ = 0; // the language box's position of the current language
     Database db_;
     Catalogue catalogue_;
     std::unique_ptr<GatewayClient> gateway_;
-    std::unique_ptr<ServiceClient> service_;
-    std::unique_ptr<CatalogueSync> sync_;
+    QString serviceUrl_;
+    std::unique_ptr<CatalogueSync> sync_; // from the tables alone
+    std::unique_ptr<CatalogueRefresh> refresh_;
+    // Shows that the service is being asked, unless the refresh ends before it fires.
+    QTimer refreshNotice_;
     std::unique_ptr<AutosaveStore> autosave_;
     std::unique_ptr<QtTexts> qtTexts_;
     bool keepWorkFailed_ = false;

@@ -1,6 +1,6 @@
 // The real Zorvane binary: a termination signal closes its window the way the user would,
-// which also closes the gateway it started; a window killed outright takes its gateway with it
-// all the same, once a write under way is done.
+// which also closes the gateway it started, whatever the catalogue refresh is doing; a window
+// killed outright takes its gateway with it all the same, once a write under way is done.
 
 #include "link/exchange_file.h"
 #include "link/gateway_log.h"
@@ -15,23 +15,32 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <thread>
 
 namespace {
 
-// Zorvane's environment: its workspace below `temp`, no catalogue service, no screen, and
-// devices from the emulator at `emulator`.
-QProcessEnvironment zorvaneEnvironment(const QString& temp, const QString& emulator = {}) {
+// Zorvane's environment: its workspace below `temp`, the catalogue service at `serviceUrl` (by
+// default none), no screen, and devices from the emulator at `emulator`.
+QProcessEnvironment
+zorvaneEnvironment(const QString& temp, const QString& emulator = {},
+                   const QString& serviceUrl = QStringLiteral("http://127.0.0.1:9")) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("temp"), temp);
-    env.insert(QStringLiteral("ZORVANE_SERVICE_URL"), QStringLiteral("http://127.0.0.1:9"));
+    env.insert(QStringLiteral("ZORVANE_SERVICE_URL"), serviceUrl);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QUdpSocket probe;
     probe.bind(QHostAddress::LocalHost, 0);
@@ -40,6 +49,53 @@ QProcessEnvironment zorvaneEnvironment(const QString& temp, const QString& emula
         env.insert(QStringLiteral("ZORVANE_DEVICE_EMULATOR"), emulator);
     return env;
 }
+
+// The first value of a query on the workspace's database; empty when there is none.
+QString firstValue(const QString& file, const char* query) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* st = nullptr;
+    QString value;
+    if (sqlite3_prepare_v2(db, query, -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return value;
+}
+
+// Answers every request with a reply of 100 MB that trickles in, 64 bytes every 20 ms.
+class TricklingService {
+public:
+    TricklingService() {
+        server_.listen(QHostAddress::LocalHost);
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection())
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    socket->readAll();
+                    if (socket->property("trickling").toBool())
+                        return;
+                    socket->setProperty("trickling", true);
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                  "Content-Length: 100000000\r\n\r\n{");
+                    auto* trickle = new QTimer(socket);
+                    QObject::connect(trickle, &QTimer::timeout, socket,
+                                     [socket] { socket->write(QByteArray(64, ' ')); });
+                    trickle->start(20);
+                });
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+    bool replying() const {
+        const auto sockets = server_.findChildren<QTcpSocket*>();
+        return std::any_of(sockets.begin(), sockets.end(),
+                           [](QTcpSocket* s) { return s->property("trickling").toBool(); });
+    }
+
+private:
+    QTcpServer server_;
+};
 
 } // namespace
 
@@ -63,32 +119,26 @@ private Q_SLOTS:
     void aHugeWorkInProgressNeitherHoldsTheStartNorSignals();
     void signalClosesWindowAndGateway_data() {
         QTest::addColumn<int>("signal");
-        QTest::addColumn<bool>("serviceHangs");
-        QTest::newRow("SIGTERM") << SIGTERM << false;
-        QTest::newRow("SIGINT") << SIGINT << false;
-        // The start-up still waits for a catalogue service that took the connection and never
-        // answers: the signal must end the program all the same.
-        QTest::newRow("SIGTERM while the service keeps the start-up waiting") << SIGTERM << true;
+        QTest::addColumn<QString>("service");
+        QTest::newRow("SIGTERM") << SIGTERM << "none";
+        QTest::newRow("SIGINT") << SIGINT << "none";
+        // The catalogue refresh waits for a service that took the connection and never
+        // answers, or whose reply trickles in: the signal ends the program all the same.
+        QTest::newRow("SIGTERM while the service keeps the refresh waiting") << SIGTERM << "hangs";
+        QTest::newRow("SIGTERM while a huge reply trickles in") << SIGTERM << "trickles";
     }
     void signalClosesWindowAndGateway() {
         QFETCH(int, signal);
-        QFETCH(bool, serviceHangs);
+        QFETCH(QString, service);
         QTcpServer silentService;
         QVERIFY(silentService.listen(QHostAddress::LocalHost));
+        TricklingService tricklingService;
         const QString serviceUrl =
-            serviceHangs ? QStringLiteral("http://127.0.0.1:%1").arg(silentService.serverPort())
-                         : QStringLiteral("http://127.0.0.1:9");
+            service == QLatin1String("hangs")
+                ? QStringLiteral("http://127.0.0.1:%1").arg(silentService.serverPort())
+            : service == QLatin1String("trickles") ? tricklingService.url()
+                                                   : QStringLiteral("http://127.0.0.1:9");
         QTemporaryDir temp;
-        QUdpSocket probe;
-        probe.bind(QHostAddress::LocalHost, 0);
-        const QString port = QString::number(probe.localPort());
-        probe.close();
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("temp"), temp.path());
-        env.insert(QStringLiteral("ZORVANE_LINK_PORT"), port);
-        env.insert(QStringLiteral("ZORVANE_SERVICE_URL"), serviceUrl);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         qputenv("temp", temp.path().toUtf8());
         const QString workspace = zorvane::link::workspaceFolder();
         // Ends the gateway Zorvane started when a check fails; Zorvane itself goes with its
@@ -96,12 +146,14 @@ private Q_SLOTS:
         const zorvane::test::GatewayGuard gateway(workspace);
 
         QProcess zorvane;
-        zorvane.setProcessEnvironment(env);
+        zorvane.setProcessEnvironment(zorvaneEnvironment(temp.path(), {}, serviceUrl));
         zorvane.start(QStringLiteral(ZORVANE_BINARY_DIR "/Zorvane"), {});
         QVERIFY(zorvane.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(zorvane::link::gatewayPresent(workspace), 10000);
-        if (serviceHangs)
+        if (service == QLatin1String("hangs"))
             QTRY_VERIFY_WITH_TIMEOUT(silentService.hasPendingConnections(), 10000);
+        if (service == QLatin1String("trickles"))
+            QTRY_VERIFY_WITH_TIMEOUT(tricklingService.replying(), 10000);
 
         ::kill(static_cast<pid_t>(zorvane.processId()), signal);
         QVERIFY(zorvane.waitForFinished(10000));
@@ -110,7 +162,89 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!zorvane::link::gatewayPresent(workspace), 10000);
         QVERIFY(!QFileInfo::exists(zorvane::link::presencePath(workspace)));
     }
+
+    // The service sends a huge list of frequencies: SIGTERM while it is being stored ends the
+    // program, and the table keeps what it held (the refresh is rolled back, not finished).
+    void aSignalStopsTheStoringOfAHugeReply();
 };
+
+void ZorvaneProcessTest::aSignalStopsTheStoringOfAHugeReply() {
+    QTemporaryDir temp;
+    const QString served = temp.path() + QStringLiteral("/catalogue");
+    QVERIFY(QDir().mkpath(served));
+    const QString source = QStringLiteral(ZORVANE_SOURCE_DIR "/catalogue/");
+    for (const QString& name : QDir(source).entryList({QStringLiteral("*.json")}, QDir::Files))
+        if (name != QLatin1String("frequences.json"))
+            QVERIFY(QFile::copy(source + name, served + QLatin1Char('/') + name));
+    {
+        // 4,000 programs of 100 steps: about 22 MB.
+        QByteArray json = "{";
+        qint64 step = 0;
+        for (int program = 0; program < 4000; ++program) {
+            json += (program ? ",\n\"" : "\n\"") + QByteArray::number(100000 + program) + "\": {";
+            for (int i = 1; i <= 100; ++i)
+                json += (i > 1 ? ", \"" : "\"") + QByteArray::number(++step) +
+                        "\": {\"value\": " + QByteArray::number(100 + i) +
+                        ".5, \"duration\": 180, \"order_id\": " + QByteArray::number(i) + "}";
+            json += "}";
+        }
+        json += "\n}\n";
+        QFile file(served + QStringLiteral("/frequences.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(json), json.size());
+    }
+    const QString serviceLog = temp.path() + QStringLiteral("/service.log");
+    QProcess service;
+    service.setStandardErrorFile(serviceLog);
+    service.start(QStringLiteral(ZORVANE_BINARY_DIR "/catalogue-service"),
+                  {served, QStringLiteral("--port"), QStringLiteral("0")});
+    QVERIFY(service.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(service.canReadLine(), 10000);
+    const QString serviceUrl = QString::fromUtf8(service.readLine()).trimmed().section(' ', -1);
+    const auto stopService = qScopeGuard([&] {
+        service.kill();
+        service.waitForFinished();
+    });
+
+    qputenv("temp", temp.path().toUtf8());
+    const QString workspace = zorvane::link::workspaceFolder();
+    const QString file = workspace + QStringLiteral("system.dll");
+    const QString shipped = QStringLiteral(ZORVANE_BINARY_DIR "/system.dll");
+    const QString stepsBefore = firstValue(shipped, "select count(*) from frequences");
+    const QString versionBefore =
+        firstValue(shipped, "select version from versions where name = 'frequences'");
+    const zorvane::test::GatewayGuard gateway(workspace);
+
+    QProcess zorvane;
+    zorvane.setProcessEnvironment(zorvaneEnvironment(temp.path(), {}, serviceUrl));
+    zorvane.start(QStringLiteral(ZORVANE_BINARY_DIR "/Zorvane"), {});
+    QVERIFY(zorvane.waitForStarted());
+    // The signal goes once the reply has come and the table is being written: the service has
+    // logged the request, and the database has its journal.
+    const QString journal = file + QStringLiteral("-journal");
+    const auto replied = [&] {
+        QFile log(serviceLog);
+        return log.open(QIODevice::ReadOnly) && log.readAll().contains("getfrequencesordergroup");
+    };
+    bool signalled = false;
+    for (int i = 0; i < 300000 && zorvane.state() == QProcess::Running && !signalled; ++i) {
+        if (QFileInfo::exists(journal) && replied()) {
+            ::kill(static_cast<pid_t>(zorvane.processId()), SIGTERM);
+            signalled = true;
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    }
+    QVERIFY2(signalled, "the huge reply was never stored");
+    QVERIFY(zorvane.waitForFinished(30000));
+    QCOMPARE(zorvane.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(zorvane.exitCode(), 0);
+    QCOMPARE(firstValue(file, "PRAGMA integrity_check"), QStringLiteral("ok"));
+    QCOMPARE(firstValue(file, "select count(*) from frequences"), stepsBefore);
+    QCOMPARE(firstValue(file, "select version from versions where name = 'frequences'"),
+             versionBefore);
+    QTRY_VERIFY_WITH_TIMEOUT(!zorvane::link::gatewayPresent(workspace), 10000);
+}
 
 void ZorvaneProcessTest::aHugeWorkInProgressNeitherHoldsTheStartNorSignals() {
     QFETCH(bool, waitForRestore);

@@ -7,6 +7,7 @@
 #include "app/gui/device/device_write_dialog.h"
 #include "app/gui/main_window.h"
 #include "app/gui/sync/new_version_dialog.h"
+#include "app/gui/widgets/image_button.h"
 #include "app/gui/widgets/messages.h"
 #include "link/presence.h"
 #include "link/workspace.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -46,7 +48,9 @@
 #include <csignal>
 
 #include <memory>
+#include <optional>
 #include <unistd.h>
+#include <utility>
 
 using namespace zorvane;
 using namespace test_support;
@@ -109,13 +113,14 @@ struct ProgramFolder {
     }
 };
 
-// The reference catalogue service on a free loopback port.
+// The reference catalogue service on a free loopback port, serving the shipped catalogue's
+// source or another folder.
 class CatalogueService {
 public:
-    explicit CatalogueService(const QStringList& extraArgs = {}) {
+    explicit CatalogueService(const QStringList& extraArgs = {},
+                              const QString& folder = kSource + QStringLiteral("/catalogue")) {
         process_.setProgram(kBuild + QStringLiteral("/catalogue-service"));
-        process_.setArguments(QStringList{kSource + QStringLiteral("/catalogue"),
-                                          QStringLiteral("--port"), QStringLiteral("0")} +
+        process_.setArguments(QStringList{folder, QStringLiteral("--port"), QStringLiteral("0")} +
                               extraArgs);
         process_.start();
         process_.waitForStarted();
@@ -135,23 +140,84 @@ private:
     QString url_;
 };
 
-// A catalogue service that takes every connection and request and never answers.
-class SilentService {
+// A catalogue service that takes every connection and request and does not answer: it says
+// nothing (Silent), sends a reply of 100 MB that trickles in (Trickle), or passes requests on to
+// a real service, holding those for one path until released (Held).
+class StandInService {
 public:
-    SilentService() {
+    enum class Mode { Silent, Trickle, Held };
+
+    explicit StandInService(Mode mode, QString passTo = {}, QByteArray heldPath = {})
+        : mode_(mode), passTo_(QUrl(passTo)), heldPath_(std::move(heldPath)) {
         server_.listen(QHostAddress::LocalHost);
         QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
             while (QTcpSocket* socket = server_.nextPendingConnection())
-                QObject::connect(socket, &QTcpSocket::readyRead, socket,
-                                 [this, socket] { requests_ += socket->readAll().count("GET "); });
+                take(socket);
         });
     }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
     int requests() const { return requests_; }
+    // The held requests, and those still to come, go on to the real service.
+    void release() {
+        released_ = true;
+        for (const auto& [socket, upstream] : links_)
+            if (socket)
+                pump(socket, upstream);
+    }
 
 private:
+    void take(QTcpSocket* socket) {
+        QTcpSocket* upstream = nullptr;
+        if (mode_ == Mode::Held) {
+            upstream = new QTcpSocket(socket);
+            links_.emplace_back(socket, upstream);
+            QObject::connect(upstream, &QTcpSocket::connected, socket,
+                             [this, socket, upstream] { pump(socket, upstream); });
+            QObject::connect(upstream, &QTcpSocket::readyRead, socket,
+                             [socket, upstream] { socket->write(upstream->readAll()); });
+            QObject::connect(upstream, &QTcpSocket::disconnected, socket,
+                             [socket] { socket->disconnectFromHost(); });
+            upstream->connectToHost(QHostAddress::LocalHost, quint16(passTo_.port()));
+        }
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, upstream] {
+            const QByteArray bytes = socket->readAll();
+            requests_ += int(bytes.count("GET "));
+            if (upstream) {
+                socket->setProperty("pending", socket->property("pending").toByteArray() + bytes);
+                pump(socket, upstream);
+            } else if (mode_ == Mode::Trickle && !socket->property("trickling").toBool()) {
+                socket->setProperty("trickling", true);
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                              "Content-Length: 100000000\r\n\r\n{");
+                auto* trickle = new QTimer(socket);
+                QObject::connect(trickle, &QTimer::timeout, socket,
+                                 [socket] { socket->write(QByteArray(64, ' ')); });
+                trickle->start(20);
+            }
+        });
+    }
+    // Passes the whole requests that came on to the real service, up to a held one.
+    void pump(QTcpSocket* socket, QTcpSocket* upstream) {
+        if (upstream->state() != QAbstractSocket::ConnectedState)
+            return;
+        QByteArray pending = socket->property("pending").toByteArray();
+        for (qsizetype end; (end = pending.indexOf("\r\n\r\n")) >= 0;) {
+            const QByteArray request = pending.left(end + 4);
+            if (!released_ && request.left(request.indexOf('\n')).contains(heldPath_))
+                break;
+            upstream->write(request);
+            pending.remove(0, end + 4);
+        }
+        socket->setProperty("pending", pending);
+    }
+
+    Mode mode_;
+    QUrl passTo_;
+    QByteArray heldPath_;
     QTcpServer server_;
     int requests_ = 0;
+    bool released_ = false;
+    std::vector<std::pair<QPointer<QTcpSocket>, QTcpSocket*>> links_;
 };
 
 void execSql(const QString& file, const char* statements) {
@@ -180,6 +246,31 @@ QString firstValue(const QString& file, const char* query) {
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The shipped catalogue's source in `folder`, but for new names of one category of the second
+// library and of its first program, in Russian and in English.
+bool serveRenamedCategory(const QString& folder) {
+    const QDir source(kSource + QStringLiteral("/catalogue"));
+    for (const QString& name : source.entryList({QStringLiteral("*.json")}, QDir::Files))
+        if (!QFile::copy(source.filePath(name), folder + QLatin1Char('/') + name))
+            return false;
+    const QString texts = folder + QStringLiteral("/libraries.json");
+    QString content = QString::fromUtf8(fileBytes(texts));
+    const std::pair<const char*, const char*> renamed[] = {
+        {"\"Спорт и восстановление\"", "\"Спорт и отдых\""},
+        {"\"Восстановление мышц\"", "\"Мышцы\""},
+        {"\"Sport and recovery\"", "\"Sport and leisure\""},
+        {"\"Muscle recovery\"", "\"Muscles\""},
+    };
+    for (const auto& [before, after] : renamed) {
+        if (content.count(QString::fromUtf8(before)) != 1)
+            return false;
+        content.replace(QString::fromUtf8(before), QString::fromUtf8(after));
+    }
+    QFile file(texts);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(content.toUtf8()) > 0;
 }
 
 QString freePort() {
@@ -550,7 +641,7 @@ private Q_SLOTS:
         ProgramFolder program;
         MainWindow window(optionsFor(program));
         window.show();
-        QTRY_VERIFY(window.formShown());
+        QTRY_VERIFY(window.refreshDone());
         QCOMPARE(prompts, prompt ? 1 : 0);
         if (prompt) {
             const QString ru = QStringLiteral("1");
@@ -579,56 +670,179 @@ private Q_SLOTS:
         ProgramFolder program;
         MainWindow window(optionsFor(program));
         window.show();
-        QTRY_VERIFY(window.formShown());
+        QTRY_VERIFY(window.refreshDone());
         QCOMPARE(catcher.urls, QList<QUrl>{QUrl(QStringLiteral(ZORVANE_DOWNLOAD_URL))});
         QTRY_VERIFY(!window.isVisible());
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     }
 
-    void aSilentServiceCostsOneTimeOutPerLoad() {
-        SilentService service;
+    // The service takes the request and keeps it: the window shows the local catalogue at once
+    // and answers the user while the request hangs, saying only that it is updating; the
+    // refresh costs one time-out and brings nothing.
+    void aServiceThatDoesNotAnswerCostsTheUserNothing_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("silent") << int(StandInService::Mode::Silent);
+        QTest::newRow("trickling a huge reply") << int(StandInService::Mode::Trickle);
+    }
+    void aServiceThatDoesNotAnswerCostsTheUserNothing() {
+        QFETCH(int, mode);
+        StandInService service{StandInService::Mode(mode)};
         qputenv("ZORVANE_SERVICE_URL", service.url().toUtf8());
-        ProgramFolder program;
+        ProgramFolder program(true);
         MainWindow::Options options = optionsFor(program);
         options.serviceConnectTimeoutMs = 500;
-        options.serviceTransferTimeoutMs = 1000;
+        options.serviceTransferTimeoutMs = 4000;
         MainWindow window(options);
-        QStringList whileWaiting;
-        const auto lookWhileWaiting = [&] {
-            QTimer::singleShot(300, &window, [&] {
-                whileWaiting << (window.catalogueUpdateLabel->isVisible()
-                                     ? window.catalogueUpdateLabel->text()
-                                     : QStringLiteral("(no notice)"));
-                whileWaiting << (window.catalogueUpdateProgress->isVisible()
-                                     ? QStringLiteral("busy")
-                                     : QStringLiteral("(no progress)"));
-            });
+        QTreeWidget* tree = window.catalogueTree;
+
+        // What the user meets once the service holds the request, looked at from whatever wait
+        // the window may be in.
+        struct Seen {
+            bool formShown = false;
+            int categories = 0;
+            QString clicked;
+            QString details;
+            QString libraryLabel;
         };
-        lookWhileWaiting();
+        std::optional<Seen> seen;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &window, [&] {
+            if (seen || service.requests() == 0)
+                return;
+            Seen now;
+            now.formShown = window.formShown();
+            now.categories = tree->topLevelItemCount();
+            if (now.categories > 0 && tree->topLevelItem(0)->childCount() > 0) {
+                QTreeWidgetItem* first = tree->topLevelItem(0)->child(0);
+                now.clicked = first->text(0);
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                                  tree->visualItemRect(first).center());
+                now.details = window.detailsView->toPlainText();
+            }
+            // A language switch asks the service nothing either.
+            window.languageBox->setCurrentIndex(1);
+            now.libraryLabel = window.libraryLabel->text();
+            seen = now;
+        });
+        look.start(10);
         window.show();
-        QTRY_VERIFY_WITH_TIMEOUT(window.formShown(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.has_value(), 10000);
+        QVERIFY(seen->formShown);
+        QVERIFY(seen->categories > 0);
+        QVERIFY(!seen->clicked.isEmpty());
+        QVERIFY2(seen->details.contains(seen->clicked), qPrintable(seen->details));
+        QCOMPARE(seen->libraryLabel, shippedText(QStringLiteral("2"), QStringLiteral("326")));
+
+        // Meanwhile a small notice says where the catalogue is being updated from.
+        QTRY_VERIFY_WITH_TIMEOUT(window.catalogueUpdateLabel->isVisible(), 3000);
+        QCOMPARE(window.catalogueUpdateLabel->text(),
+                 shippedText(QStringLiteral("2"), QStringLiteral("40100")).arg(service.url()));
+        QVERIFY(window.catalogueUpdateProgress->isVisible());
+
+        QTRY_VERIFY_WITH_TIMEOUT(window.refreshDone(), 15000);
         QCOMPARE(service.requests(), 1);
-        // Before the first load the catalogue has no texts: the English wording stands in.
-        QCOMPARE(whileWaiting,
-                 (QStringList{
-                     shippedText(QStringLiteral("2"), QStringLiteral("40100")).arg(service.url()),
-                     QStringLiteral("busy")}));
         QVERIFY(!window.catalogueUpdateLabel->isVisible());
         QVERIFY(!window.catalogueUpdateProgress->isVisible());
         QCOMPARE(window.libraryLabel->text(),
-                 shippedText(QStringLiteral("1"), QStringLiteral("326")));
-        QVERIFY(window.catalogueTree->topLevelItemCount() > 0);
+                 shippedText(QStringLiteral("2"), QStringLiteral("326")));
+        QVERIFY(tree->topLevelItemCount() > 0);
+        QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
+    }
 
-        // A language switch waits once more, saying so in the window's language.
-        whileWaiting.clear();
-        lookWhileWaiting();
+    // The service answers with a newer catalogue while the user works: it takes the place of
+    // the one shown, and the user's library, open category, chosen program, typed names and
+    // composition stay. The new-version prompt comes after it.
+    void aRefreshedCatalogueTakesThePlaceOfTheShownOne() {
+        QTemporaryDir served;
+        QVERIFY(serveRenamedCategory(served.path()));
+        CatalogueService real({QStringLiteral("--app-version"), QStringLiteral("5.8")},
+                              served.path());
+        QVERIFY(!real.url().isEmpty());
+        StandInService service(StandInService::Mode::Held, real.url(), "/zorvane/getversions");
+        qputenv("ZORVANE_SERVICE_URL", service.url().toUtf8());
+        ProgramFolder program(true);
+        MainWindow::Options options = optionsFor(program);
+        options.serviceTransferTimeoutMs = 5000;
+        MainWindow window(options);
+        QTreeWidget* tree = window.catalogueTree;
+        QStringList shownAtPrompt;
+        ui::setModalHook([&](QDialog* dialog) {
+            shownAtPrompt << tree->topLevelItem(1)->text(0);
+            auto* prompt = qobject_cast<NewVersionDialog*>(dialog);
+            if (!prompt)
+                return 0;
+            dialog->show();
+            QTest::mouseClick(prompt->cancelButton, Qt::LeftButton);
+            return prompt->result();
+        });
+        window.show();
+        QTRY_VERIFY(window.formShown());
+
+        // The user works while the service holds its answer.
+        window.libraryBox->setCurrentIndex(1);
+        QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("Спорт и восстановление"));
+        tree->topLevelItem(0)->setExpanded(false);
+        tree->topLevelItem(1)->setExpanded(true);
+        QTreeWidgetItem* chosen = tree->topLevelItem(1)->child(0);
+        QCOMPARE(chosen->text(0), QStringLiteral("Восстановление мышц"));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(chosen).center());
+        QTest::mouseClick(window.addProgramButton, Qt::LeftButton);
+        QCOMPARE(window.compositionView->model()->rowCount(), 1);
+        window.complexNameEdit->clear();
+        QTest::keyClicks(window.complexNameEdit, QStringLiteral("Morning"));
+        window.programNameEdit->clear();
+        QTest::keyClicks(window.programNameEdit, QStringLiteral("Mine"));
+        QVERIFY(!window.detailsView->toPlainText().isEmpty());
+        service.release();
+
+        QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItem(1)->text(0), QStringLiteral("Спорт и отдых"),
+                                  15000);
+        QCOMPARE(window.libraryBox->currentIndex(), 1);
+        QVERIFY(!tree->topLevelItem(0)->isExpanded());
+        QVERIFY(tree->topLevelItem(1)->isExpanded());
+        QVERIFY(!tree->topLevelItem(2)->isExpanded());
+        QVERIFY(tree->currentItem());
+        QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Мышцы"));
+        QVERIFY2(window.detailsView->toPlainText().contains(QStringLiteral("Мышцы")),
+                 qPrintable(window.detailsView->toPlainText()));
+        QCOMPARE(window.complexNameEdit->text(), QStringLiteral("Morning"));
+        QCOMPARE(window.programNameEdit->text(), QStringLiteral("Mine"));
+        QCOMPARE(window.compositionView->model()->rowCount(), 1);
+        QCOMPARE(window.compositionView->model()->index(0, 1).data().toString(),
+                 QStringLiteral("Мышцы"));
+        QTRY_COMPARE(shownAtPrompt, QStringList{QStringLiteral("Спорт и отдых")});
+        QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
+    }
+
+    // The user switches languages once the refresh has begun its load (in the language of the
+    // start): what it brought is shown in the language the user chose.
+    void aRefreshAfterALanguageSwitchIsShownInTheNewLanguage() {
+        QTemporaryDir served;
+        QVERIFY(serveRenamedCategory(served.path()));
+        CatalogueService real({}, served.path());
+        QVERIFY(!real.url().isEmpty());
+        StandInService service(StandInService::Mode::Held, real.url(), "/zorvane/getlibraries");
+        qputenv("ZORVANE_SERVICE_URL", service.url().toUtf8());
+        ProgramFolder program;
+        MainWindow window(optionsFor(program));
+        window.show();
+        QTRY_VERIFY(window.formShown());
+        QTRY_COMPARE(service.requests(), 2); // the versions, then the texts, which are held
         window.languageBox->setCurrentIndex(1);
-        QCOMPARE(service.requests(), 2);
-        QCOMPARE(whileWaiting.first(),
-                 shippedText(QStringLiteral("1"), QStringLiteral("40100")).arg(service.url()));
+        window.libraryBox->setCurrentIndex(1);
+        QCOMPARE(window.catalogueTree->topLevelItem(1)->text(0),
+                 QStringLiteral("Sport and recovery"));
+        service.release();
+
+        QTRY_VERIFY_WITH_TIMEOUT(window.refreshDone(), 15000);
+        QCOMPARE(window.languageBox->currentIndex(), 1);
         QCOMPARE(window.libraryLabel->text(),
                  shippedText(QStringLiteral("2"), QStringLiteral("326")));
+        QCOMPARE(window.libraryBox->currentIndex(), 1);
+        QCOMPARE(window.catalogueTree->topLevelItem(1)->text(0),
+                 QStringLiteral("Sport and leisure"));
         QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
     }
 

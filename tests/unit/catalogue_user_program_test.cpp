@@ -153,4 +153,43 @@ TEST_F(SaveUserProgram, AFailedInsertLeavesNothingBehind) {
     EXPECT_FALSE(cat_.programNames.contains(QStringLiteral("10001")));
 }
 
+// The window hands its own programs to a catalogue that a refresh loaded from the tables while
+// the user went on saving: it gains those it missed, steps included, and keeps what it read.
+TEST_F(SaveUserProgram, ACatalogueLoadedAnewGainsTheProgramsSavedMeanwhile) {
+    saveUserProgram(db_, cat_, {QStringLiteral("First"), {}, {}, {{"1", "60"}}});
+    Catalogue fresh = cat_; // read after the first save
+    fresh.programs[QStringLiteral("1")][QStringLiteral("501")].append(QStringLiteral("102"), {});
+    saveUserProgram(db_, cat_, {QStringLiteral("Second"), {}, {}, {{"2", "120"}, {"3", "30"}}});
+    // Read while the third was being saved: its program row, but not yet its steps.
+    saveUserProgram(db_, cat_, {QStringLiteral("Third"), {}, {}, {{"4", "10"}}});
+    ProgramRecord third = cat_.programs.find(kUserLibrary)->find(kUserCategory)->at(2).second;
+    (*fresh.programs.find(kUserLibrary))[kUserCategory].append(QStringLiteral("10002"), third);
+
+    keepUserPrograms(fresh, cat_);
+
+    ASSERT_EQ(fresh.programs.size(), 2);
+    EXPECT_EQ(fresh.programs.at(0).second.find(QStringLiteral("501"))->size(), 2);
+    EXPECT_EQ(fresh.programs.at(1).first, kUserLibrary);
+    const ProgramList& own = *fresh.programs.at(1).second.find(kUserCategory);
+    ASSERT_EQ(own.size(), 3);
+    const struct {
+        const char* id;
+        const char* name;
+        qsizetype steps;
+        const char* lastValue;
+    } expected[] = {
+        {"10000", "First", 1, "1"}, {"10001", "Second", 2, "3"}, {"10002", "Third", 1, "4"}};
+    for (qsizetype i = 0; i < own.size(); ++i) {
+        SCOPED_TRACE(expected[i].id);
+        EXPECT_EQ(own.at(i).first, QLatin1String(expected[i].id));
+        EXPECT_EQ(own.at(i).second.name, QLatin1String(expected[i].name));
+        EXPECT_EQ(*fresh.programNames.find(QString::fromLatin1(expected[i].id)),
+                  QLatin1String(expected[i].name));
+        const std::optional<Steps> steps = fresh.steps.find(QString::fromLatin1(expected[i].id));
+        ASSERT_TRUE(steps);
+        ASSERT_EQ(steps->size(), expected[i].steps);
+        EXPECT_EQ(steps->value(steps->size() - 1), QLatin1String(expected[i].lastValue));
+    }
+}
+
 } // namespace

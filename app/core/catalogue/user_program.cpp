@@ -100,4 +100,27 @@ QString saveUserProgram(Database& db, Catalogue& cat, const UserProgram& program
     return id;
 }
 
+void keepUserPrograms(Catalogue& to, const Catalogue& from) {
+    const OrderedMap<ProgramList>* library = from.programs.find(kUserLibrary);
+    if (!library)
+        return;
+    for (const auto& [category, programs] : *library) {
+        for (const auto& [id, record] : programs) {
+            if (!to.programNames.contains(id))
+                to.programNames.set(id, record.name);
+            const std::optional<Steps> steps = from.steps.find(id);
+            if (!steps || to.steps.contains(id))
+                continue;
+            std::vector<NewStep> copy;
+            copy.reserve(size_t(steps->size()));
+            for (qsizetype i = 0; i < steps->size(); ++i)
+                copy.push_back({steps->value(i), steps->duration(i), steps->durationOk(i)});
+            to.steps.setProgram(id, copy);
+        }
+    }
+    OrderedMap<ProgramList> kept = *library;
+    to.programs.remove(kUserLibrary);
+    to.programs.append(kUserLibrary, std::move(kept));
+}
+
 } // namespace zorvane

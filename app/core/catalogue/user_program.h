@@ -37,4 +37,8 @@ struct UserProgram {
 // On a database error nothing is stored anywhere and the error is thrown.
 QString saveUserProgram(Database& db, Catalogue& cat, const UserProgram& program);
 
+// Puts the user programs of `from` into `to`, a catalogue loaded anew from the same tables
+// while the user went on: programs saved after it read them are added, with their steps.
+void keepUserPrograms(Catalogue& to, const Catalogue& from);
+
 } // namespace zorvane

@@ -58,6 +58,8 @@ void CatalogueSync::readVersions() {
 
 void CatalogueSync::askServiceVersions() {
     state_ = State::Idle;
+    if (!fetch_)
+        return;
     const ServiceReply reply = fetch_(QStringLiteral("versions"));
     if (reply.networkFailed)
         state_ = State::ServiceSilent;
@@ -116,12 +118,21 @@ bool CatalogueSync::newVersionAnnounced() const {
     return announced && announced->trimmed() != kApplicationVersion;
 }
 
+bool CatalogueSync::refreshWanted() {
+    ReadAhead nothing(db_.fileName(), false, false);
+    LoadContext load{.db = db_, .cat = cat_, .ahead = nothing, .tell = {}, .workspace = workspace_};
+    for (const DataSet& set : dataSets())
+        if (!versionUpToDate(set.name) || (set.unreadable && set.unreadable(load)))
+            return true;
+    return false;
+}
+
 bool CatalogueSync::loading() const {
     return state_ == State::Loading || state_ == State::Offline || state_ == State::WritesFailed;
 }
 
 bool CatalogueSync::refresh(const DataSet& set, LoadContext& load) {
-    if (state_ != State::Loading)
+    if (state_ != State::Loading || !fetch_)
         return false;
     const ServiceReply reply = fetch_(set.path);
     if (reply.networkFailed)
@@ -183,10 +194,13 @@ void CatalogueSync::tellPending() {
 }
 
 void CatalogueSync::bring(const DataSet& set, LoadContext& load) {
+    if (load.stop.stop_requested())
+        throw LoadStopped{};
     bool replaced = false;
     if ((set.unreadable && set.unreadable(load)) || !versionUpToDate(set.name)) {
         load.checkedTable.reset(); // the refresh writes the table
         replaced = refresh(set, load);
+        load.outcome.refreshed = load.outcome.refreshed || replaced;
     }
     if (!set.held(cat_))
         set.rebuild(load, replaced);
@@ -208,7 +222,7 @@ LoadOutcome CatalogueSync::load(int languageIndex, bool changeLang) {
     for (const DataSet& set : dataSets())
         if (set.dropAtLoad)
             set.dropAtLoad(cat_);
-    state_ = state_ == State::ServiceSilent ? State::Offline : State::Loading;
+    state_ = state_ == State::ServiceSilent || !fetch_ ? State::Offline : State::Loading;
     const auto tellAtTheEnd = qScopeGuard([this] {
         state_ = State::Idle;
         tellPending();
@@ -229,7 +243,8 @@ LoadOutcome CatalogueSync::load(int languageIndex, bool changeLang) {
         .tell = [this](std::function<UserMessage()> message) { tell(std::move(message)); },
         .workspace = workspace_,
         .languageIndex = languageIndex,
-        .changeLang = changeLang};
+        .changeLang = changeLang,
+        .stop = stop_};
     for (const DataSet& set : dataSets())
         bring(set, load);
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace zorvane {
@@ -24,7 +25,8 @@ inline const QString kApplicationVersion = QStringLiteral(ZORVANE_VERSION);
 //
 // A load asks the service no more once a request failed for the network (the versions read
 // just before the first load belong to that load), so a silent service costs one time-out.
-// Messages of a load are handed over when it ends, in the language it chose.
+// Messages of a load are handed over when it ends, in the language it chose. Without a fetch it
+// works from the tables alone, as the window does (the service is asked by CatalogueRefresh).
 class CatalogueSync {
 public:
     using Fetch = std::function<ServiceReply(const QString& path)>;
@@ -33,6 +35,9 @@ public:
     CatalogueSync(Database& db, Catalogue& catalogue, QString workspace, Fetch fetch,
                   Report report);
     ~CatalogueSync();
+
+    // Once stopped, a load ends with LoadStopped before its next data set or row.
+    void setStopToken(std::stop_token stop) { stop_ = std::move(stop); }
 
     // Local versions from the table, remote ones from the service; the two halves can also
     // be had one by one (the service needs no file).
@@ -45,6 +50,11 @@ public:
     bool recordServiceVersion(const QString& name);
     // True when the service announces an application version other than ours.
     bool newVersionAnnounced() const;
+    // The versions just asked for got no answer for the network: a load would ask nothing.
+    bool serviceSilent() const { return state_ == State::ServiceSilent; }
+    // True when a load would ask the service for a data set: its version is not the service's,
+    // or its table cannot be read.
+    bool refreshWanted();
 
     // Starts reading the two largest tables on a connection of their own, for the next load
     // to take: on a new window, while it is set up and shown. Dropped again when the file is
@@ -69,7 +79,7 @@ private:
     // Transitions:
     //   Idle, ServiceSilent --askServiceVersions--> ServiceSilent when the network failed,
     //                                               else Idle
-    //   Idle --load--> Loading;  ServiceSilent --load--> Offline
+    //   Idle --load--> Loading;  ServiceSilent, or no fetch --load--> Offline
     //   Loading --a request fails for the network--> Offline
     //   Loading, Offline --the database fails a refresh as a whole--> WritesFailed
     //   Loading, Offline, WritesFailed --the load ends, also by a throw--> Idle
@@ -94,6 +104,7 @@ private:
     Fetch fetch_;
     Report report_;
     State state_ = State::Idle;
+    std::stop_token stop_;
     bool unwritableTold_ = false; // once per run, whatever the state
     std::vector<std::function<UserMessage()>> pending_;
     std::unique_ptr<ReadAhead> readAhead_;

@@ -39,9 +39,13 @@ QString insertError(const QString& dataSet, const QString& reason) {
 }
 
 // Runs the insert once `bind` has bound a row's values. Answers why the row failed when only
-// that row was at fault, so that the others still go in; any other failure is thrown.
+// that row was at fault, so that the others still go in; any other failure is thrown, and so is
+// a stop asked of the load (a huge reply is not stored to its end first).
 template <typename Bind>
-std::optional<QString> insertRow(const Database& db, Statement& insert, const Bind& bind) {
+std::optional<QString> insertRow(const LoadContext& load, Statement& insert, const Bind& bind) {
+    if (load.stop.stop_requested())
+        throw LoadStopped{};
+    const Database& db = load.db;
     try {
         bind();
         insert.execute();
@@ -233,7 +237,7 @@ bool refreshLanguages(LoadContext& load, const QByteArray& body) {
         if (entry.hidden)
             continue;
         languages.append(entry.key, entry.language);
-        if (const auto failed = insertRow(load.db, insert, [&] {
+        if (const auto failed = insertRow(load, insert, [&] {
                 insert.bindAll({entry.language.id, encodeStoredText(entry.language.name)});
             }))
             errors << insertError(QStringLiteral("languages"), *failed);
@@ -314,7 +318,7 @@ bool refreshTexts(LoadContext& load, const QByteArray& body) {
             const QByteArray idBytes = id.toUtf8();
             const QByteArray languageBytes = languageId.toUtf8();
             const QByteArray stored = encodeStoredTextBytes(text);
-            const auto failed = insertRow(db, insert, [&] {
+            const auto failed = insertRow(load, insert, [&] {
                 insert.bindUtf8(1, idBytes);
                 insert.bindUtf8(2, languageBytes);
                 insert.bindUtf8(3, stored);
@@ -387,7 +391,7 @@ bool refreshLibraries(LoadContext& load, const QByteArray& body) {
         load.db.prepare(QStringLiteral("insert into progs (id, lib_id) values (:id, :lib_id)"));
     for (const auto& entry : *libraries) {
         const Library& library = entry.second;
-        if (const auto failed = insertRow(load.db, insert, [&] {
+        if (const auto failed = insertRow(load, insert, [&] {
                 insert.bindAll({library.id, library.nameId});
             }))
             errors << insertError(QStringLiteral("progs"), *failed);
@@ -426,7 +430,7 @@ bool refreshSteps(LoadContext& load, const QByteArray& body) {
         QStringLiteral("insert into frequences (id, value, group_id, duration, order_id) "
                        "values (:id, :value, :group_id, :duration, :order_id)"));
     auto steps = parseStepsReply(body, [&](const StepView& step) {
-        const auto failed = insertRow(load.db, insert, [&] {
+        const auto failed = insertRow(load, insert, [&] {
             insert.bindUtf8(1, step.stepId);
             insert.bindUtf8(2, step.value);
             insert.bindUtf8(3, step.programId);
@@ -481,7 +485,7 @@ bool refreshPrograms(LoadContext& load, const QByteArray& body) {
             ++ignored;
             return;
         }
-        const auto failed = insertRow(load.db, insert, [&] {
+        const auto failed = insertRow(load, insert, [&] {
             insert.bindAll({row.program, row.library, row.category, row.nameId, row.extraId});
         });
         if (failed)

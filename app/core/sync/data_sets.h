@@ -8,10 +8,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <future>
 #include <optional>
 #include <span>
+#include <stop_token>
 
 namespace zorvane {
 
@@ -20,6 +22,13 @@ struct LoadOutcome {
     std::optional<QStringList> languageBox; // new items, when the languages were (re)built
     int languageIndex = 0;
     QStringList libraryBox;
+    bool refreshed = false; // a data set was replaced by the service's
+};
+
+// A load that was asked to stop (the window closes while a refresh runs) ends with this, its
+// open transaction rolled back.
+struct LoadStopped : std::exception {
+    const char* what() const noexcept override { return "the catalogue load was stopped"; }
 };
 
 // The programs table as read on the side.
@@ -53,10 +62,11 @@ struct LoadContext {
     Catalogue& cat;
     ReadAhead& ahead;
     Tell tell;
-    QString workspace;        // where the chosen language is remembered
-    int languageIndex = 0;    // the language asked for
-    bool changeLang = false;  // the user switches languages: the remembered one does not count
-    LoadOutcome outcome = {}; // filled on the way
+    QString workspace;         // where the chosen language is remembered
+    int languageIndex = 0;     // the language asked for
+    bool changeLang = false;   // the user switches languages: the remembered one does not count
+    std::stop_token stop = {}; // looked at between data sets and rows
+    LoadOutcome outcome = {};  // filled on the way
     // The table as a check read it, on its first row, for the rebuild to go on with. Dropped
     // before a refresh writes the table.
     std::optional<TableReader> checkedTable = {};

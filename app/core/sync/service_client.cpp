@@ -67,9 +67,13 @@ std::optional<QByteArray> replyText(const QByteArray& body, const QByteArray& co
     return utf8;
 }
 
-ServiceClient::ServiceClient(QString baseUrl) : baseUrl_(std::move(baseUrl)) {
-    while (baseUrl_.endsWith(QLatin1Char('/')))
-        baseUrl_.chop(1);
+QString serviceBase(QString url) {
+    while (url.endsWith(QLatin1Char('/')))
+        url.chop(1);
+    return url;
+}
+
+ServiceClient::ServiceClient(QString baseUrl) : baseUrl_(serviceBase(std::move(baseUrl))) {
     manager_.setProxy(QNetworkProxy::NoProxy);
     manager_.setCookieJar(new QNetworkCookieJar(&manager_));
 }

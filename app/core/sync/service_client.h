@@ -10,6 +10,8 @@ namespace zorvane {
 
 // The catalogue service's address: ZORVANE_SERVICE_URL when set, else the build's default.
 QString serviceUrl();
+// An address as requests go to it (and the window names it): without a trailing "/".
+QString serviceBase(QString url);
 
 // What one request brought: the body as UTF-8 text when the service answered with a success
 // status, and whether the service could not be reached at all (refused, reset, timed out), in
@@ -30,9 +32,10 @@ struct ServiceReply {
 // we know or the bytes are not text in it.
 std::optional<QByteArray> replyText(const QByteArray& body, const QByteArray& contentType);
 
-// Blocking GET requests to the catalogue service, made on the UI thread. While a request
-// runs, pending events other than user input are processed, so the window stays drawn but
-// takes no clicks or keys. Cookies live in memory for the run; redirections are not followed.
+// Blocking GET requests to the catalogue service, made on the thread that made the client (the
+// catalogue refresh's own). While a request runs, that thread's other events are handled, user
+// input excepted; an exit asked of the thread or the application ends the wait with no reply.
+// Cookies live in memory for the client's life; redirections are not followed.
 class ServiceClient {
 public:
     // A reply larger than this is not a catalogue we could hold: it is unusable.

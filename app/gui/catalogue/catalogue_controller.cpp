@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace zorvane {
@@ -156,6 +157,55 @@ void CatalogueController::forgetIndexes() {
 
 void CatalogueController::catalogueReloaded() {
     forgetIndexes();
+}
+
+CatalogueController::TreeView CatalogueController::treeView() const {
+    TreeView view;
+    const NodeRecord* selected = selectedProgram();
+    if (selected)
+        view.selectedProgram = selected->programId;
+    if (libraryShown_ < 0 || libraryShown_ >= cat_.libraries.size())
+        return view;
+    view.libraryId = cat_.libraries.at(libraryShown_).first;
+    const OrderedMap<ProgramList>* categories = cat_.programs.find(view.libraryId);
+    const QTreeWidget* tree = w_.catalogueTree;
+    for (int i = 0; categories && i < tree->topLevelItemCount() && i < categories->size(); ++i)
+        if (tree->topLevelItem(i)->isExpanded())
+            view.openCategories << categories->at(i).first;
+    return view;
+}
+
+void CatalogueController::showAgain(const TreeView& view) {
+    QComboBox* box = w_.libraryBox;
+    const int position = std::max(libraryPosition(cat_, view.libraryId), 0);
+    {
+        const QSignalBlocker block(box);
+        box->setCurrentIndex(position);
+    }
+    showLibrary(position);
+    QTreeWidget* tree = w_.catalogueTree;
+    if (!view.libraryId.isEmpty() && libraryShown_ >= 0 &&
+        cat_.libraries.at(libraryShown_).first == view.libraryId) {
+        const OrderedMap<ProgramList>* categories = cat_.programs.find(view.libraryId);
+        for (int i = 0; categories && i < tree->topLevelItemCount() && i < categories->size(); ++i)
+            tree->topLevelItem(i)->setExpanded(
+                view.openCategories.contains(categories->at(i).first));
+    }
+    if (!w_.searchEdit->text().isEmpty())
+        filterCatalogue();
+    if (view.selectedProgram.isEmpty())
+        return;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* category = tree->topLevelItem(i);
+        for (int j = 0; category->isExpanded() && j < category->childCount(); ++j) {
+            const auto node = treeNodes_.constFind({i, j});
+            if (node != treeNodes_.cend() && node->programId == view.selectedProgram) {
+                tree->setCurrentItem(category->child(j));
+                showProgramDetails();
+                return;
+            }
+        }
+    }
 }
 
 void CatalogueController::chooseLibrary() {

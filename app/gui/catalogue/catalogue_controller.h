@@ -68,6 +68,19 @@ public:
     // looked up again for the next tree or search.
     void catalogueReloaded();
 
+    // What the tree shows, to be shown again over a catalogue that replaced the one it came
+    // from: the library, its open categories and the selected program, by their ids.
+    struct TreeView {
+        QString libraryId; // empty: the tree shows no library
+        QStringList openCategories;
+        QString selectedProgram;
+    };
+    TreeView treeView() const;
+    // After catalogueReloaded and the library box refilled: the library again where it still
+    // is (else the first), the categories that still exist opened as they were, the selected
+    // program selected with its details, and a search typed in the search box run again.
+    void showAgain(const TreeView& view);
+
     // The node record of the program selected in the tree; null when no program is selected.
     // Valid until the tree is rebuilt.
     const NodeRecord* selectedProgram() const;
