@@ -4,6 +4,7 @@
 #include "link/gateway_log.h"
 #include "link/link_protocol.h"
 #include "link/presence.h"
+#include "support/emulated_gateway.h"
 #include "tools/device-emulator/hid_emulator.h"
 #include "tools/device-emulator/serial_emulator.h"
 
@@ -85,20 +86,13 @@ const QByteArray kReadBack = "\x11\xD0\xA3\xD1\x82\xD1\x80\xD0\xBE\x12"
                              "105;5\x12T727.5/180;880;\x12\r\n" +
                              kEveningComplex + "\r\n";
 
-quint16 freeUdpPort() {
-    QUdpSocket probe;
-    if (!probe.bind(QHostAddress::LocalHost, 0))
-        qFatal("no free UDP port");
-    return probe.localPort();
-}
-
 } // namespace
 
-class GatewayDeviceTest : public QObject {
+class GatewayDeviceTest : public QObject, EmulatedGatewayFixture {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { setUpFixture(); }
+    void cleanup() { tearDownFixture(); }
 
     void loadsEvenLinesOverHidAndReadsThemBack();
     void loadsOddLinesOverSerial();
@@ -120,90 +114,11 @@ private Q_SLOTS:
     void malformedOperations();
 
 private:
-    QString workspace() const { return temp_->path() + QStringLiteral("/zorvane5/"); }
-    QString exchangePath() const { return workspace() + QStringLiteral("stream.ini"); }
-    void writeExchange(const QByteArray& bytes);
-    QByteArray readExchange() const;
-    // Starts the gateway; with `plugged` it waits until the gateway holds the HID device. With
-    // `fileSizeLimit`, no file the gateway writes may grow past that many bytes, as on a disk
-    // that is full.
-    void startGateway(bool plugged = true, rlim_t fileSizeLimit = RLIM_INFINITY);
     QByteArray request(const QByteArray& name, int timeoutMs = 60000);
     // The same over the local channel, as the main program asks; the emulator is served
     // meanwhile.
     QByteArray localRequest(const QByteArray& name);
-
-    std::optional<QTemporaryDir> temp_;
-    std::unique_ptr<HidEmulator> hid_;
-    quint32 device_ = 0;
-    std::unique_ptr<QProcess> gateway_;
-    quint16 port_ = 0;
 };
-
-void GatewayDeviceTest::init() {
-    temp_.emplace();
-    QVERIFY(temp_->isValid());
-    QVERIFY(QDir().mkpath(workspace() + QStringLiteral("ports")));
-    // No machine port takes part: every COMn of the workspace points nowhere until a test
-    // links one to an emulated device.
-    for (int n = 1; n <= 100; ++n)
-        QVERIFY(QFile::link(temp_->path() + QStringLiteral("/no-such-tty"),
-                            workspace() + QStringLiteral("ports/COM%1").arg(n)));
-    hid_ = std::make_unique<HidEmulator>();
-    QString error;
-    QVERIFY2(hid_->listen(temp_->path() + QStringLiteral("/emulator"), &error), qPrintable(error));
-    device_ = hid_->addDevice();
-}
-
-void GatewayDeviceTest::cleanup() {
-    if (gateway_ && gateway_->state() != QProcess::NotRunning) {
-        gateway_->kill();
-        gateway_->waitForFinished(5000);
-    }
-    gateway_.reset();
-    hid_.reset();
-    temp_.reset();
-}
-
-void GatewayDeviceTest::writeExchange(const QByteArray& bytes) {
-    QFile file(exchangePath());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray GatewayDeviceTest::readExchange() const {
-    QFile file(exchangePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
-}
-
-void GatewayDeviceTest::startGateway(bool plugged, rlim_t fileSizeLimit) {
-    port_ = freeUdpPort();
-    gateway_ = std::make_unique<QProcess>();
-    if (fileSizeLimit != RLIM_INFINITY)
-        gateway_->setChildProcessModifier([fileSizeLimit] {
-            // A write past the limit then fails with EFBIG instead of ending the process.
-            ::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{fileSizeLimit, fileSizeLimit};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        });
-    gateway_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("temp"), temp_->path());
-    env.insert(QStringLiteral("ZORVANE_LINK_PORT"), QString::number(port_));
-    env.insert(QStringLiteral("ZORVANE_DEVICE_EMULATOR"), hid_->socketPath());
-    gateway_->setProcessEnvironment(env);
-    gateway_->start(QStringLiteral(ZORVANE_BINARY_DIR "/Gateway"), {});
-    QVERIFY(gateway_->waitForStarted(5000));
-    // The presence channel opens once the link is bound. The emulator keeps being served
-    // meanwhile, as the gateway takes the device list when it starts.
-    const QDeadlineTimer deadline(10000);
-    while (!zl::gatewayPresent(workspace())) {
-        QVERIFY(gateway_->state() == QProcess::Running && !deadline.hasExpired());
-        QTest::qWait(10);
-    }
-    if (plugged)
-        QTRY_VERIFY(hid_->isOpen(device_));
-}
 
 QByteArray GatewayDeviceTest::request(const QByteArray& name, int timeoutMs) {
     QUdpSocket socket;

@@ -4,6 +4,7 @@
 #include "link/link_protocol.h"
 #include "link/presence.h"
 #include "link/request_notes.h"
+#include "support/emulated_gateway.h"
 #include "tools/device-emulator/hid_emulator.h"
 
 #include <QDeadlineTimer>
@@ -53,13 +54,6 @@ QByteArray exchangeOf(const QList<QByteArray>& texts) {
     return file;
 }
 
-quint16 freeUdpPort() {
-    QUdpSocket probe;
-    if (!probe.bind(QHostAddress::LocalHost, 0))
-        qFatal("no free UDP port");
-    return probe.localPort();
-}
-
 // What a request over the local channel brought: its notes in order, and the reply.
 struct Watched {
     QString reply;
@@ -70,11 +64,11 @@ struct Watched {
 
 } // namespace
 
-class GatewayPaceTest : public QObject {
+class GatewayPaceTest : public QObject, EmulatedGatewayFixture {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { setUpFixture(); }
+    void cleanup() { tearDownFixture(); }
 
     void aLoadTellsHowFarItIsAndLogsAFewLines();
     void aDeviceThatAnswersLateIsLeftAsItWas();
@@ -85,82 +79,17 @@ private Q_SLOTS:
     void cancelTakesTheWindowsWaitingRequestOnly();
 
 private:
-    QString workspace() const { return temp_->path() + QStringLiteral("/zorvane5/"); }
-    QString exchangePath() const { return workspace() + QStringLiteral("stream.ini"); }
-    void writeExchange(const QByteArray& bytes);
-    QByteArray readExchange() const;
     QByteArray log() const;
-    void startGateway();
     // One request as the window makes it; `onProgress` sees each progress note as it comes.
     Watched request(const char* name,
                     const std::function<void(const zl::TransferProgress&)>& onProgress = {});
     zorvane::emulator::Faults& faults() { return hid_->faults(device_); }
     const QList<quint8>& commands() const { return hid_->commandLog(device_); }
-
-    std::optional<QTemporaryDir> temp_;
-    std::unique_ptr<HidEmulator> hid_;
-    quint32 device_ = 0;
-    std::unique_ptr<QProcess> gateway_;
-    quint16 port_ = 0;
 };
-
-void GatewayPaceTest::init() {
-    temp_.emplace();
-    QVERIFY(temp_->isValid());
-    QVERIFY(QDir().mkpath(workspace() + QStringLiteral("ports")));
-    // No machine port takes part.
-    for (int n = 1; n <= 100; ++n)
-        QVERIFY(QFile::link(temp_->path() + QStringLiteral("/no-such-tty"),
-                            workspace() + QStringLiteral("ports/COM%1").arg(n)));
-    hid_ = std::make_unique<HidEmulator>();
-    QString error;
-    QVERIFY2(hid_->listen(temp_->path() + QStringLiteral("/emulator"), &error), qPrintable(error));
-    device_ = hid_->addDevice();
-}
-
-void GatewayPaceTest::cleanup() {
-    if (gateway_ && gateway_->state() != QProcess::NotRunning) {
-        gateway_->kill();
-        gateway_->waitForFinished(5000);
-    }
-    gateway_.reset();
-    hid_.reset();
-    temp_.reset();
-}
-
-void GatewayPaceTest::writeExchange(const QByteArray& bytes) {
-    QFile file(exchangePath());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray GatewayPaceTest::readExchange() const {
-    QFile file(exchangePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
-}
 
 QByteArray GatewayPaceTest::log() const {
     QFile file(workspace() + QStringLiteral("gateway.log"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void GatewayPaceTest::startGateway() {
-    port_ = freeUdpPort();
-    gateway_ = std::make_unique<QProcess>();
-    gateway_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("temp"), temp_->path());
-    env.insert(QStringLiteral("ZORVANE_LINK_PORT"), QString::number(port_));
-    env.insert(QStringLiteral("ZORVANE_DEVICE_EMULATOR"), hid_->socketPath());
-    gateway_->setProcessEnvironment(env);
-    gateway_->start(QStringLiteral(ZORVANE_BINARY_DIR "/Gateway"), {});
-    QVERIFY(gateway_->waitForStarted(5000));
-    const QDeadlineTimer deadline(10000);
-    while (!zl::gatewayPresent(workspace())) {
-        QVERIFY(gateway_->state() == QProcess::Running && !deadline.hasExpired());
-        QTest::qWait(10);
-    }
-    QTRY_VERIFY(hid_->isOpen(device_));
 }
 
 Watched
