@@ -31,7 +31,8 @@ int main(int argc, char* argv[]) {
         QObject::connect(&termination, &link::TerminationSignals::terminationRequested, &app,
                          [] { QCoreApplication::exit(0); });
 
-        // The main program starts the gateway before it prepares the workspace folder.
+        // Started by hand, or by the window once it has prepared the folder: checked here either
+        // way, since the folder may have changed since.
         const QString workspace = link::workspaceFolder();
         QString detail;
         switch (const link::WorkspaceStatus status = link::prepareWorkspaceFolder(
