@@ -6,6 +6,7 @@
 #include "link/link_protocol.h"
 #include "link/presence.h"
 #include "link/workspace.h"
+#include "support/two_user_lists.h"
 #include "tools/device-emulator/hid_emulator.h"
 
 #include <QCoreApplication>
@@ -31,31 +32,15 @@
 namespace zl = zorvane::link;
 using zorvane::emulator::HidEmulator;
 
+using two_users::exchangeFile;
+using two_users::kOtherUser;
+using two_users::readBack;
+
 namespace {
 
-constexpr uint kOtherUser = 4242;
-
-// Two complexes as the main program writes them for the device, and as the gateway writes
-// them back (the block marks and field ends as U+0012, the names UTF-8).
-QByteArray exchangeFile(const QByteArray& name) {
-    return "\xEF\xBB\xBF\x11" + name +
-           "\x12"
-           "1\x12"
-           "1\x12\x11L\x12"
-           "10001;0\x12T20/60;\x12\r\n" +
-           "\x11" + name + "\x12T20/60\x12\r\n";
-}
 QByteArray contents(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
-}
-
-QByteArray readBack(const QByteArray& name) {
-    return "\x11" + name +
-           "\x12"
-           "1\x12"
-           "1\x12\x11L\x12"
-           "10001;0\x12T20/60;\x12\r\n";
 }
 
 // One user's side: a workspace of its own, an emulated device, and its gateway.

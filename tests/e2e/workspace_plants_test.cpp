@@ -6,6 +6,7 @@
 // (root); the other user plants with setpriv under a second uid. Skipped without root.
 
 #include "gui/complex_fixture.h"
+#include "support/two_user_lists.h"
 
 #include "link/gateway_log.h"
 #include "link/link_protocol.h"
@@ -20,27 +21,11 @@
 
 using namespace complex_test;
 
+using two_users::exchangeFile;
+using two_users::kOtherUser;
+using two_users::readBack;
+
 namespace {
-
-constexpr uint kOtherUser = 4242;
-
-// A list of one complex as the window writes it for the device, and as the gateway writes it
-// back (block marks and field ends as U+0012).
-QByteArray exchangeFile(const QByteArray& name) {
-    return "\xEF\xBB\xBF\x11" + name +
-           "\x12"
-           "1\x12"
-           "1\x12\x11L\x12"
-           "10001;0\x12T20/60;\x12\r\n" +
-           "\x11" + name + "\x12T20/60\x12\r\n";
-}
-QByteArray readBack(const QByteArray& name) {
-    return "\x11" + name +
-           "\x12"
-           "1\x12"
-           "1\x12\x11L\x12"
-           "10001;0\x12T20/60;\x12\r\n";
-}
 
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
