@@ -168,7 +168,7 @@ int main(int argc, char* argv[]) {
     for (const QString& id : cat.steps.programIds()) {
         const zorvane::Steps steps = *cat.steps.find(id);
         for (qsizetype i = 0; i < steps.size(); ++i)
-            if (const auto hertz = zorvane::parseFrequency(steps.value(i)))
+            if (const auto hertz = zorvane::parseDecimal(steps.value(i)))
                 everyStep.push_back(*hertz);
     }
     for (size_t i = 0; i < everyStep.size(); i += everyStep.size() / 12)

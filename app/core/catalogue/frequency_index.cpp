@@ -1,47 +1,9 @@
 #include "app/core/catalogue/frequency_index.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 
 namespace zorvane {
-
-namespace {
-
-bool isDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-} // namespace
-
-std::optional<double> parseFrequency(QStringView text) {
-    // Long enough for any frequency anyone writes; longer texts are not frequencies.
-    std::array<char, 64> chars{};
-    if (text.isEmpty() || text.size() >= qsizetype(chars.size()))
-        return std::nullopt;
-    qsizetype separator = -1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (isDigit(c)) {
-            chars[size_t(i)] = char(c.unicode());
-        } else if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && separator < 0) {
-            separator = i;
-            chars[size_t(i)] = '.';
-        } else {
-            return std::nullopt;
-        }
-    }
-    // Digits on both sides of the separator: "7.83", not ".5" or "5."
-    if (separator == 0 || separator == text.size() - 1)
-        return std::nullopt;
-    double value = 0;
-    const char* end = chars.data() + text.size();
-    const auto [ptr, error] = std::from_chars(chars.data(), end, value);
-    if (error != std::errc() || ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 
 std::optional<double> frequencyQuery(QStringView text) {
     text = text.trimmed();
@@ -51,7 +13,7 @@ std::optional<double> frequencyQuery(QStringView text) {
             break;
         }
     }
-    return parseFrequency(text);
+    return parseDecimal(text);
 }
 
 double frequencyTolerance(double hertz) {
@@ -69,7 +31,7 @@ FrequencyIndex::FrequencyIndex(const ProgramIndex& programs, const Catalogue& ca
                 if (!steps)
                     continue;
                 for (qsizetype i = 0; i < steps->size(); ++i)
-                    if (const std::optional<double> hertz = parseFrequency(steps->value(i)))
+                    if (const std::optional<double> hertz = parseDecimal(steps->value(i)))
                         entries_.push_back({*hertz, program.ordinal, qint32(i)});
             }
         }

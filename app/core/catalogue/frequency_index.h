@@ -1,18 +1,16 @@
 #pragma once
 
 #include "app/core/catalogue/program_index.h"
+#include "app/core/texts/locale_numbers.h"
 
 #include <optional>
 #include <vector>
 
 namespace zorvane {
 
-// A frequency as the catalogue and the user write it: digits with an optional fraction after
-// "." or ",". Nothing else, no sign, no exponent.
-std::optional<double> parseFrequency(QStringView text);
-
-// The search text read as a frequency: a number, spaces around it allowed, optionally followed
-// by the unit "Hz" (or "Гц"), in any case. Nothing when the text is no such number.
+// The search text read as a frequency: a decimal (parseDecimal), spaces around it allowed,
+// optionally followed by the unit "Hz" (or "Гц"), in any case. Nothing when the text is no such
+// number.
 std::optional<double> frequencyQuery(QStringView text);
 
 // How far from the asked frequency a step may be to match: 0.5 % of it, at least 0.01 Hz.

@@ -1,7 +1,10 @@
 #include "app/core/catalogue/program_index.h"
 
+#include "app/core/texts/locale_numbers.h"
 #include "app/core/texts/text_catalogue.h"
 #include "link/text_ids.h"
+
+#include <QLocale>
 
 namespace zorvane {
 
@@ -148,11 +151,14 @@ QString programDetails(const Catalogue& cat, const QString& caption, const NodeR
     const std::optional<Steps> steps = cat.steps.find(record.programId);
     if (!steps)
         return {};
+    // Where the locale writes decimals with a comma, the frequencies are set apart otherwise.
+    const QString between = QLocale().decimalPoint() == QLatin1String(",") ? QStringLiteral("; ")
+                                                                           : QStringLiteral(", ");
     QString values;
     for (qsizetype i = 0; i < steps->size(); ++i) {
         if (i > 0)
-            values += QStringLiteral(", ");
-        values += steps->value(i);
+            values += between;
+        values += localeDecimalText(steps->value(i));
     }
     QString description;
     if (record.descriptionAt >= 0) {

@@ -97,8 +97,8 @@ private:
 
 NodeRecord makeNodeRecord(const QString& categoryCaption, const ProgramIndex::Program& program);
 
-// The details panel's four lines for a program node (each ended by CR LF), or nothing when
-// the program has no frequencies in the catalogue.
+// The details panel's four lines for a program node (each ended by CR LF), its frequencies in
+// the current locale, or nothing when the program has no frequencies in the catalogue.
 QString programDetails(const Catalogue& cat, const QString& caption, const NodeRecord& record);
 
 } // namespace zorvane

@@ -31,23 +31,6 @@ bool positiveWhole(QStringView text, qint64 limit, qint64* out) {
 
 } // namespace
 
-bool isPositiveDecimal(QStringView text) {
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    const QStringView whole = point < 0 ? text : text.left(point);
-    const QStringView fraction = point < 0 ? QStringView() : text.mid(point + 1);
-    if (whole.isEmpty() || (point >= 0 && fraction.isEmpty()))
-        return false;
-    bool nonZero = false;
-    for (const QStringView part : {whole, fraction}) {
-        for (const QChar c : part) {
-            if (!isAsciiDigit(c))
-                return false;
-            nonZero = nonZero || c != QLatin1Char('0');
-        }
-    }
-    return nonZero;
-}
-
 std::optional<QString> durationSeconds(const QString& typed, bool minutes) {
     constexpr qint64 maxSeconds = std::numeric_limits<qint32>::max();
     qint64 value = 0;

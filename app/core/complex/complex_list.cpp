@@ -66,15 +66,55 @@ std::optional<UserMessage> listProblemsMessage(const ComplexList& list) {
         problems);
 }
 
-QString filterComplexName(QStringView text) {
+namespace {
+
+bool inDeviceAlphabet(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           c == u' ' || (c >= 0x0410 && c <= 0x046A);
+}
+
+// Letters written otherwise than as their base letter (German), and letters that have no
+// decomposition into a base letter and marks. The rest goes through decomposition.
+struct Spelling {
+    char16_t letter;
+    const char16_t* spelled;
+};
+constexpr Spelling kSpellings[] = {
+    {u'ä', u"ae"}, {u'Ä', u"Ae"}, {u'ö', u"oe"}, {u'Ö', u"Oe"}, {u'ü', u"ue"}, {u'Ü', u"Ue"},
+    {u'ß', u"ss"}, {u'ẞ', u"SS"}, {u'æ', u"ae"}, {u'Æ', u"Ae"}, {u'œ', u"oe"}, {u'Œ', u"Oe"},
+    {u'ø', u"o"},  {u'Ø', u"O"},  {u'ł', u"l"},  {u'Ł', u"L"},  {u'đ', u"d"},  {u'Đ', u"D"},
+    {u'ð', u"d"},  {u'Ð', u"D"},  {u'þ', u"th"}, {u'Þ', u"Th"}, {u'ı', u"i"},  {u'ħ', u"h"},
+    {u'Ħ', u"H"},  {u'ŧ', u"t"},  {u'Ŧ', u"T"},  {u'ĸ', u"k"},  {u'ŀ', u"l"},  {u'Ŀ', u"L"},
+};
+
+void appendAdapted(QString& out, QChar ch) {
+    const char16_t c = ch.unicode();
+    if (inDeviceAlphabet(c)) {
+        out += ch;
+        return;
+    }
+    for (const Spelling& s : kSpellings) {
+        if (s.letter == c) {
+            out += QString::fromUtf16(s.spelled);
+            return;
+        }
+    }
+    // A letter with marks (é, ą, č, ů, ñ, Ё) keeps its base letter where the device has it;
+    // the marks, and whatever else the device cannot show, go.
+    if (ch.isSurrogate())
+        return;
+    for (const QChar part : QString(ch).normalized(QString::NormalizationForm_D))
+        if (inDeviceAlphabet(part.unicode()))
+            out += part;
+}
+
+} // namespace
+
+QString adaptComplexName(QStringView text) {
     QString out;
     out.reserve(text.size());
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-            c == u' ' || (c >= 0x0410 && c <= 0x046A))
-            out += ch;
-    }
+    for (const QChar ch : text)
+        appendAdapted(out, ch);
     return out;
 }
 

@@ -53,8 +53,10 @@ private:
 // when all can.
 std::optional<UserMessage> listProblemsMessage(const ComplexList& list);
 
-// What may stay in a complex's name: Latin and Cyrillic letters (not the capitals U+0400 to
-// U+040F), digits and spaces; everything else is dropped.
-QString filterComplexName(QStringView text);
+// A complex's name in the device's alphabet: Latin and Cyrillic letters (not the capitals
+// U+0400 to U+040F), digits and spaces stay; other letters are written with those the device
+// has (ü as "ue", ß as "ss", é as "e", ł as "l", Ё as "Е", ...); whatever has no such spelling
+// is dropped.
+QString adaptComplexName(QStringView text);
 
 } // namespace zorvane

@@ -2,6 +2,7 @@
 
 #include "app/core/catalogue/frequency_index.h"
 #include "app/core/complex/composition.h"
+#include "app/core/texts/locale_numbers.h"
 #include "app/core/texts/text_catalogue.h"
 #include "link/text_ids.h"
 
@@ -54,7 +55,7 @@ SessionTimeline SessionTimeline::of(const Catalogue& cat, const std::vector<Comp
                     const qint64 to = undivided / complex.divisor;
                     const QString value = steps->value(i);
                     const double hertz =
-                        parseFrequency(value).value_or(std::numeric_limits<double>::quiet_NaN());
+                        parseDecimal(value).value_or(std::numeric_limits<double>::quiet_NaN());
                     if (hertz > 0) {
                         lowest = std::min(lowest, hertz);
                         highest = std::max(highest, hertz);
@@ -133,7 +134,7 @@ QString sessionText(const Catalogue& cat, SessionText text) {
 }
 
 QString stepDescription(const Catalogue& cat, const SessionTimeline::Step& step) {
-    return step.value + QLatin1Char(' ') + sessionText(cat, SessionText::Hertz) +
+    return localeDecimalText(step.value) + QLatin1Char(' ') + sessionText(cat, SessionText::Hertz) +
            QLatin1Char('\n') +
            sessionText(cat, SessionText::Duration).arg(durationText(cat, step.seconds)) +
            QLatin1Char('\n') +

@@ -1,6 +1,7 @@
 #include "app/gui/catalogue/add_step_dialog.h"
 
 #include "app/core/catalogue/user_program.h"
+#include "app/core/texts/locale_numbers.h"
 #include "app/core/texts/text_catalogue.h"
 #include "app/gui/widgets/messages.h"
 #include "app/gui/widgets/widgets.h"
@@ -51,7 +52,8 @@ void AddStepDialog::addStep() {
     if (frequencyEdit->text().isEmpty() || durationEdit->text().isEmpty())
         return;
     // A refused field keeps what was typed, so the user can mend it.
-    if (!isPositiveDecimal(frequencyEdit->text())) {
+    const std::optional<QString> frequency = typedPositiveDecimal(frequencyEdit->text());
+    if (!frequency) {
         ui::showMessage(this, text(texts::FrequencyRefused,
                                    "The frequency must be a positive decimal number, "
                                    "for example 727.5."));
@@ -66,7 +68,7 @@ void AddStepDialog::addStep() {
         durationEdit->setFocus();
         return;
     }
-    Q_EMIT frequencyAdded(frequencyEdit->text(), *seconds);
+    Q_EMIT frequencyAdded(*frequency, *seconds);
     frequencyEdit->clear();
     durationEdit->clear();
     unitBox->setCurrentIndex(0);

@@ -31,7 +31,8 @@ public:
     QPushButton* closeButton;
 
 Q_SIGNALS:
-    // An accepted frequency: its value as typed and its duration in seconds.
+    // An accepted frequency: its value as stored (a point for its separator) and its duration
+    // in seconds.
     void frequencyAdded(const QString& value, const QString& durationSeconds);
 
 private:

@@ -1,6 +1,7 @@
 #include "app/gui/catalogue/catalogue_controller.h"
 
 #include "app/core/catalogue/user_program.h"
+#include "app/core/texts/locale_numbers.h"
 #include "app/core/texts/text_catalogue.h"
 #include "app/gui/catalogue/add_step_dialog.h"
 #include "app/gui/widgets/image_button.h"
@@ -22,6 +23,9 @@
 namespace zorvane {
 
 namespace {
+
+// Where a frequency cell of the user's program keeps its value as stored.
+constexpr int kStoredValueRole = Qt::UserRole;
 
 // A program node, recorded under its key.
 QTreeWidgetItem* programNode(TreeNodes& ids, NodeKey key, const QString& categoryCaption,
@@ -267,11 +271,12 @@ void CatalogueController::filterCatalogue() {
         box->setCurrentIndex(int(libraries));
         box->setEnabled(true);
     }
-    // A number also finds the programs that have a step near that frequency, from the first
-    // digit on; names still need three characters.
-    const std::optional<double> hertz = frequencyQuery(text);
-    if (text.size() < 3 && !hertz)
+    // A search starts at the third character, for names and numbers alike: one or two digits
+    // would match a large share of all steps. A number also finds the programs that have a
+    // step near that frequency.
+    if (text.size() < 3)
         return;
+    const std::optional<double> hertz = frequencyQuery(text);
 
     w_.detailsView->clear();
     QTreeWidget* tree = w_.catalogueTree;
@@ -283,15 +288,16 @@ void CatalogueController::filterCatalogue() {
     if (hertz) {
         const QString unit = catalogueText(cat_, texts::Hertz, QStringLiteral("Hz"));
         const std::vector<ProgramIndex::StepMatch> byStep = frequencyIndex().find(*hertz);
-        for (const ProgramIndex::Match& match :
-             index().search(text.size() >= 3 ? QStringView(text) : QStringView(), byStep)) {
+        for (const ProgramIndex::Match& match : index().search(text, byStep)) {
             builder.category(match.category->caption);
             for (size_t i = 0; i < match.programs.size(); ++i) {
                 const ProgramIndex::Program* program = match.programs[i];
                 const qint32 step = match.steps[i];
-                builder.program(*program, step < 0 ? QString()
-                                                   : cat_.steps.find(program->id)->value(step) +
-                                                         QLatin1Char(' ') + unit);
+                builder.program(*program,
+                                step < 0
+                                    ? QString()
+                                    : localeDecimalText(cat_.steps.find(program->id)->value(step)) +
+                                          QLatin1Char(' ') + unit);
             }
         }
         tree->setColumnHidden(1, byStep.empty());
@@ -386,11 +392,9 @@ int CatalogueController::selectedFrequencyRow() const {
 void CatalogueController::swapFrequencies(int first, int second) {
     QTableWidget* grid = w_.stepsGrid;
     for (int column = 1; column <= 2; ++column) {
-        QTableWidgetItem* a = grid->item(first, column);
-        QTableWidgetItem* b = grid->item(second, column);
-        const QString text = a->text();
-        a->setText(b->text());
-        b->setText(text);
+        QTableWidgetItem* a = grid->takeItem(first, column);
+        grid->setItem(first, column, grid->takeItem(second, column));
+        grid->setItem(second, column, a);
     }
 }
 
@@ -399,7 +403,10 @@ void CatalogueController::addFrequencyRow(const QString& value, const QString& d
     const int row = grid->rowCount();
     grid->setRowCount(row + 1);
     grid->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
-    grid->setItem(row, 1, new QTableWidgetItem(value));
+    // The user reads the frequency in the locale's convention; the value is kept as stored.
+    auto* frequency = new QTableWidgetItem(localeDecimalText(value));
+    frequency->setData(kStoredValueRole, value);
+    grid->setItem(row, 1, frequency);
     grid->setItem(row, 2, new QTableWidgetItem(duration));
     Q_EMIT edited();
 }
@@ -430,7 +437,7 @@ void CatalogueController::removeFirstStep() {
     // The first row's frequency goes, whichever row is selected; positions stay 1, 2, ...
     for (int row = 0; row < rows - 1; ++row)
         for (int column = 1; column <= 2; ++column)
-            grid->item(row, column)->setText(grid->item(row + 1, column)->text());
+            grid->setItem(row, column, grid->takeItem(row + 1, column));
     grid->setRowCount(rows - 1);
     Q_EMIT edited();
 }
@@ -462,7 +469,8 @@ UserProgram CatalogueController::programDraft() const {
     const QTableWidget* grid = w_.stepsGrid;
     program.rows.reserve(size_t(grid->rowCount()));
     for (int row = 0; row < grid->rowCount(); ++row)
-        program.rows.push_back({grid->item(row, 1)->text(), grid->item(row, 2)->text()});
+        program.rows.push_back(
+            {grid->item(row, 1)->data(kStoredValueRole).toString(), grid->item(row, 2)->text()});
     return program;
 }
 

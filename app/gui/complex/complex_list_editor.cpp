@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTableView>
+#include <QToolTip>
 
 namespace zorvane {
 
@@ -60,6 +61,12 @@ void ComplexListEditor::connectControls() {
     on(w_.moveComplexUpAction, &QAction::triggered, &ComplexListEditor::moveComplexUp);
     on(w_.moveComplexDownAction, &QAction::triggered, &ComplexListEditor::moveComplexDown);
     connect(w_.complexNameEdit, &QLineEdit::textChanged, this, &ComplexListEditor::edited);
+    // A name put there by the program (a complex taken back, a new name) or emptied by the
+    // user has no replaced letters to tell of.
+    connect(w_.complexNameEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!typingName_ || text.isEmpty())
+            showNameAdapted(false);
+    });
 }
 
 bool ComplexListEditor::eventFilter(QObject* watched, QEvent* event) {
@@ -70,8 +77,11 @@ bool ComplexListEditor::eventFilter(QObject* watched, QEvent* event) {
             ui::guarded(window_, [&] { showComplexMenu(mouse); });
             return true;
         }
+    } else if (watched == nameBox_ && event->type() == QEvent::KeyPress) {
+        typingName_ = true;
     } else if (watched == nameBox_ && event->type() == QEvent::KeyRelease) {
-        ui::guarded(window_, [this] { cleanComplexName(); });
+        ui::guarded(window_, [this] { adaptTypedName(); });
+        typingName_ = false;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -214,17 +224,31 @@ void ComplexListEditor::showComplexMenu(QMouseEvent* event) {
     w_.complexMenu->popup(event->globalPosition().toPoint());
 }
 
-void ComplexListEditor::cleanComplexName() {
+void ComplexListEditor::adaptTypedName() {
     QLineEdit* edit = w_.complexNameEdit;
     const QString text = edit->text();
-    const QString filtered = filterComplexName(text);
-    if (filtered == text)
+    const QString adapted = adaptComplexName(text);
+    if (adapted == text)
         return;
-    // The cursor keeps its place among the characters that stay.
-    const int cursor =
-        int(filterComplexName(QStringView(text).left(edit->cursorPosition())).size());
-    edit->setText(filtered);
+    // The cursor stays after what was typed before it, however that was spelled.
+    const int cursor = int(adaptComplexName(QStringView(text).left(edit->cursorPosition())).size());
+    edit->setText(adapted);
     edit->setCursorPosition(cursor);
+    showNameAdapted(true);
+}
+
+QString ComplexListEditor::adaptedNameHint() {
+    return tr("Adapted for the device: letters it cannot show were replaced.");
+}
+
+void ComplexListEditor::showNameAdapted(bool adapted) {
+    QLineEdit* edit = w_.complexNameEdit;
+    const QString hint = adapted ? adaptedNameHint() : QString();
+    if (edit->toolTip() == hint)
+        return;
+    edit->setToolTip(hint);
+    if (adapted && edit->isVisible())
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), hint, edit);
 }
 
 QString ComplexListEditor::complexName() const {

@@ -62,7 +62,11 @@ public:
     void moveComplexUp();
     void moveComplexDown();
     void showComplexMenu(QMouseEvent* event);
-    void cleanComplexName();
+    // What was typed into the name box, in the device's alphabet (adaptComplexName); the
+    // name box's tooltip says when letters were replaced.
+    void adaptTypedName();
+    // The text of the name box's tooltip while the typed name holds replaced letters.
+    static QString adaptedNameHint();
 
     const ComplexList& list() const;
     // The selected row: always one of the rows while there are any, -1 when there are none.
@@ -104,6 +108,7 @@ private:
     // After the rows changed: the selection stays on a row while there are any.
     void changed();
     void setDivisor(const QString& divisor);
+    void showNameAdapted(bool adapted);
 
     QWidget* window_;
     ComplexListWidgets w_;
@@ -111,7 +116,10 @@ private:
     CompositionEditor& composition_;
     std::unique_ptr<ComplexListModel> model_;
     const QObject* listViewport_ = nullptr; // watched for the right click
-    const QObject* nameBox_ = nullptr;      // watched for key releases
+    const QObject* nameBox_ = nullptr;      // watched for key presses and releases
+    // Between a key's press and its release in the name box: a change of its text then is the
+    // user's typing, any other comes from the program.
+    bool typingName_ = false;
 };
 
 } // namespace zorvane

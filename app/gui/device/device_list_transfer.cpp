@@ -3,6 +3,7 @@
 #include "app/core/device/device_texts.h"
 #include "app/core/device/device_usage.h"
 #include "app/core/device/gateway_client.h"
+#include "app/core/texts/locale_numbers.h"
 #include "app/core/texts/text_catalogue.h"
 #include "app/gui/complex/complex_list_editor.h"
 #include "app/gui/device/device_gauge.h"
@@ -119,9 +120,7 @@ void DeviceListTransfer::refreshGauge() {
     const QLocale locale;
     // Where counting stopped, the list needs at least what was counted.
     const QString atLeast = usage.counted ? QString() : QStringLiteral("≥");
-    const auto kilobytes = [&](qsizetype bytes) {
-        return locale.toString(double(bytes) / 1024.0, 'f', bytes % 1024 == 0 ? 0 : 1);
-    };
+    const auto kilobytes = [](qsizetype bytes) { return localeDecimal(double(bytes) / 1024.0, 1); };
     buttons_.deviceGauge->setUsage(
         usage,
         catalogueText(cat_, texts::DeviceMemoryGauge, QStringLiteral("%1/%2 KB · %3/%4"))

@@ -1,5 +1,6 @@
 #include "app/gui/session/session_sheet.h"
 
+#include "app/core/texts/locale_numbers.h"
 #include "app/core/texts/text_catalogue.h"
 #include "app/gui/session/timeline_painter.h"
 #include "link/text_ids.h"
@@ -128,8 +129,8 @@ void writeComplex(QPainter& painter, PageWriter& page, const QRectF& area, const
                  line);
         QStringList steps;
         for (const SessionTimeline::Step& step : program.steps)
-            steps << step.value + QChar(0xA0) + hertz + QChar(0xA0) + QChar(0x2014) + QChar(0xA0) +
-                         durationText(cat, step.seconds).trimmed();
+            steps << localeDecimalText(step.value) + QChar(0xA0) + hertz + QChar(0xA0) +
+                         QChar(0x2014) + QChar(0xA0) + durationText(cat, step.seconds).trimmed();
         if (!steps.isEmpty())
             page.paragraph(small, steps.join(QStringLiteral(";  ")), at[1]);
         page.skip(kGap / 2);

@@ -1,5 +1,6 @@
 #include "app/gui/session/timeline_painter.h"
 
+#include "app/core/texts/locale_numbers.h"
 #include "app/core/texts/text_catalogue.h"
 #include "link/text_ids.h"
 
@@ -31,8 +32,7 @@ qint64 minuteTickStep(qint64 seconds, qreal width, qreal fontSize) {
 }
 
 QString decadeText(int decade) {
-    return decade >= 0 ? QString::number(qint64(std::llround(std::pow(10.0, decade))))
-                       : QString::number(std::pow(10.0, decade), 'g', 3);
+    return localeDecimal(std::pow(10.0, decade), std::max(0, -decade));
 }
 
 } // namespace
