@@ -4,6 +4,10 @@ zorvane_add_test(complex_timing_test LABEL unit GTEST TIMEOUT 30
     SOURCES unit/complex_timing_test.cpp
     LIBS zorvane_logic)
 
+zorvane_add_test(complex_name_test LABEL unit GTEST TIMEOUT 30
+    SOURCES unit/complex_name_test.cpp
+    LIBS zorvane_logic)
+
 zorvane_add_test(session_timeline_test LABEL unit GTEST TIMEOUT 30
     SOURCES unit/session_timeline_test.cpp
     LIBS zorvane_logic)

@@ -6,6 +6,10 @@ zorvane_add_test(texts_stored_text_test LABEL unit GTEST TIMEOUT 30
     SOURCES unit/texts_stored_text_test.cpp
     LIBS zorvane_logic)
 
+zorvane_add_test(texts_locale_numbers_test LABEL unit GTEST TIMEOUT 30
+    SOURCES unit/texts_locale_numbers_test.cpp
+    LIBS zorvane_logic)
+
 zorvane_add_test(texts_catalogue_test LABEL unit GTEST TIMEOUT 30
     SOURCES unit/texts_catalogue_test.cpp
     LIBS zorvane_logic PkgConfig::HTTPLIB Threads::Threads)

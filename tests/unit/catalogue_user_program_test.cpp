@@ -13,15 +13,6 @@ namespace {
 
 using namespace zorvane;
 
-TEST(FrequencyInput, OnlyPositiveDecimalFrequencies) {
-    for (const char* good : {"727.5", "880", "0.5", "007", "20000.25"})
-        EXPECT_TRUE(isPositiveDecimal(QString::fromLatin1(good))) << good;
-    for (const char* bad : {"", "0", "0.0", "-5", "+5", "727,5", "1e3", " 5", "5 ", ".5", "5.",
-                            "1.2.3", "abc", "5 Hz"})
-        EXPECT_FALSE(isPositiveDecimal(QString::fromLatin1(bad))) << bad;
-    EXPECT_FALSE(isPositiveDecimal(QString::fromUtf8("٥"))); // a digit, but not one we write
-}
-
 TEST(FrequencyInput, WholePositiveDurationsInSecondsOrMinutes) {
     struct Case {
         const char* typed;

@@ -84,7 +84,8 @@ constexpr Spelling kSpellings[] = {
     {u'ß', u"ss"}, {u'ẞ', u"SS"}, {u'æ', u"ae"}, {u'Æ', u"Ae"}, {u'œ', u"oe"}, {u'Œ', u"Oe"},
     {u'ø', u"o"},  {u'Ø', u"O"},  {u'ł', u"l"},  {u'Ł', u"L"},  {u'đ', u"d"},  {u'Đ', u"D"},
     {u'ð', u"d"},  {u'Ð', u"D"},  {u'þ', u"th"}, {u'Þ', u"Th"}, {u'ı', u"i"},  {u'ħ', u"h"},
-    {u'Ħ', u"H"},  {u'ŧ', u"t"},  {u'Ŧ', u"T"},  {u'ĸ', u"k"},  {u'ŀ', u"l"},  {u'Ŀ', u"L"},
+    {u'Ħ', u"H"},  {u'ĳ', u"ij"}, {u'Ĳ', u"IJ"}, {u'ŧ', u"t"},  {u'Ŧ', u"T"},  {u'ĸ', u"k"},
+    {u'ŀ', u"l"},  {u'Ŀ', u"L"},
 };
 
 void appendAdapted(QString& out, QChar ch) {
