@@ -59,6 +59,7 @@ private Q_SLOTS:
     void cleanup();
 
     void writesThreeComplexesAndReadsThemBack();
+    void aTypedNameGoesToTheDeviceAdapted();
     void writesOverSerial();
     void cancelDuringPreparation();
     void aLateDeviceEndsTheWriteAndKeepsWhatItHeld();
@@ -356,6 +357,26 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
     run<DeviceReadDialog>(window_->readDeviceButton, readDialog());
     for (int r = 0; r < 3; ++r)
         QCOMPARE(listRows(*window_).at(r).name, written[r].name);
+    QVERIFY(answers_->messages.isEmpty());
+}
+
+void DeviceDialogTest::aTypedNameGoesToTheDeviceAdapted() {
+    startEmulator({});
+    startGateway();
+    openMain();
+    QVERIFY(complex_test::addComplex(*window_, QStringLiteral("Müller Straße"), {{0, kAquaName}}));
+    QCOMPARE(window_->complexNameEdit->toolTip(), ComplexListEditor::adaptedNameHint());
+    QCOMPARE(listRows(*window_).at(0).name, QStringLiteral("Mueller Strasse"));
+
+    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog());
+    QFile file(exchangePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray exchange = file.readAll();
+    QVERIFY2(exchange.contains("\x11Mueller Strasse\x12"), exchange.constData());
+    replaceRows({});
+    run<DeviceReadDialog>(window_->readDeviceButton, readDialog());
+    QCOMPARE(listRows(*window_).size(), 1);
+    QCOMPARE(listRows(*window_).at(0).name, QStringLiteral("Mueller Strasse"));
     QVERIFY(answers_->messages.isEmpty());
 }
 

@@ -42,15 +42,17 @@ QString u(const char* text) {
     return QString::fromUtf8(text);
 }
 
-// A catalogue program's frequencies as written in the shipped catalogue.
+// A catalogue program's frequencies as the shipped catalogue writes them, shown in Russian:
+// a decimal comma, and so a semicolon between them.
 QString shippedValues(const char* programId) {
     static const QJsonObject steps = shippedCatalogueFile("frequences.json");
     QStringList values;
     const QJsonObject program = steps.value(QLatin1String(programId)).toObject();
     for (auto it = program.begin(); it != program.end(); ++it)
         values << QString::number(it.value().toObject().value(QStringLiteral("value")).toDouble(),
-                                  'g', 15);
-    return values.join(QStringLiteral(", "));
+                                  'g', 15)
+                      .replace(QLatin1Char('.'), QLatin1Char(','));
+    return values.join(QStringLiteral("; "));
 }
 
 void exec(sqlite3* db, const char* sql, const QStringList& values = {}) {
@@ -277,6 +279,7 @@ class CatalogueWindowTest : public QObject {
 
 private Q_SLOTS:
     void init() {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); // as the program has it
         QVERIFY(temp_.isValid());
         qputenv("temp", temp_.path().toUtf8());
         QUdpSocket socket;
@@ -324,12 +327,12 @@ private Q_SLOTS:
         w().libraryBox->setCurrentIndex(3);
         click(tree, node(tree, ru("8889"), u("Тихий свет")));
         QCOMPARE(w().detailsView->toPlainText(), details(u("Тихий свет"), QStringLiteral("2"),
-                                                         QStringLiteral("728, 880"), ru("8879")));
+                                                         QStringLiteral("728; 880"), ru("8879")));
         // The name's ";" and quote shift nothing; the description shows its first line
         // without apostrophes, the name keeps its own.
         click(tree, node(tree, ru("8889"), u("Don't; \"stop")));
         QCOMPARE(w().detailsView->toPlainText(),
-                 details(u("Don't; \"stop"), QStringLiteral("1"), QStringLiteral("20.5"),
+                 details(u("Don't; \"stop"), QStringLiteral("1"), QStringLiteral("20,5"),
                          u("первая строка")));
     }
 
@@ -446,7 +449,7 @@ private Q_SLOTS:
             << u("304 Hz") << near304 + QStringList{ru("8889") + u("/Мой|303,5") + hz};
         QTest::newRow("decimal comma")
             << u("303,5") << near304 + QStringList{ru("8889") + u("/Мой|303,5") + hz};
-        // Two characters are enough for a number: 0.05 Hz either side of 10.
+        // 0.05 Hz either side of 10.
         QStringList at10;
         for (const char* node :
              {"Расслабление/Тихая гавань", "Сон и отдых/Тихая ночь", "Сон и отдых/Лунный свет",
@@ -455,7 +458,7 @@ private Q_SLOTS:
               "Настроение/Внутреннее равновесие", "Настроение/Безмятежность",
               "Ритм дня/Долгая дорога"})
             at10 << u(node) + u("|10") + hz;
-        QTest::newRow("short number") << u("10") << at10;
+        QTest::newRow("with a fraction") << u("10.0") << at10;
         QTest::newRow("no step there") << u("3000") << QStringList{};
     }
     void searchByFrequency() {
@@ -480,13 +483,42 @@ private Q_SLOTS:
         QCOMPARE(tree->isColumnHidden(1), expected.isEmpty());
     }
 
+    // Numbers, like names, are searched from the third character on: one or two leave the
+    // library as it was shown.
+    void searchByFrequencyStartsAtTheThirdCharacter_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("searched");
+        QTest::newRow("one digit") << u("1") << false;
+        QTest::newRow("two digits") << u("10") << false;
+        QTest::newRow("digit and comma") << u("7,") << false;
+        QTest::newRow("three digits") << u("100") << true;
+        QTest::newRow("decimal of three characters") << u("7,8") << true;
+        QTest::newRow("two digits and a space") << u("10 ") << true;
+        QTest::newRow("two digits and the unit") << u("10hz") << true;
+    }
+    void searchByFrequencyStartsAtTheThirdCharacter() {
+        QFETCH(QString, text);
+        QFETCH(bool, searched);
+        start();
+        QTreeWidget* tree = w().catalogueTree;
+        const QStringList library = programNodes(tree);
+        search(text);
+        QCOMPARE(w().searchEdit->text(), text);
+        if (searched) {
+            QVERIFY(programNodes(tree) != library);
+        } else {
+            QCOMPARE(programNodes(tree), library);
+            QVERIFY(tree->isColumnHidden(1));
+        }
+    }
+
     void aProgramFoundByFrequencyWorksAsAnyOther() {
         start();
         QTreeWidget* tree = w().catalogueTree;
         search(u("727,5 гц"));
         QTreeWidgetItem* dawn = node(tree, u("Бодрость"), u("Восход"));
         QVERIFY(dawn);
-        QCOMPARE(dawn->text(1), u("727.5 ") + ru("40156"));
+        QCOMPARE(dawn->text(1), u("727,5 ") + ru("40156"));
         click(tree, dawn);
         QVERIFY(w().detailsView->toPlainText().startsWith(ru("8880") + u(": Восход\n")));
         QCOMPARE(controller().selectedProgram()->text, u("Бодрость;Восход;306"));
@@ -558,6 +590,7 @@ private Q_SLOTS:
             {QStringLiteral("880"), QStringLiteral("3"), true},
             {QStringLiteral("abc"), QStringLiteral("10")},
             {QStringLiteral("727,5"), QStringLiteral("10")},
+            {QStringLiteral("1,000.5"), QStringLiteral("10")},
             {QStringLiteral("0"), QStringLiteral("10")},
             {QStringLiteral("100"), QStringLiteral("1.5")},
             {QStringLiteral("100"), QStringLiteral("1,5"), true},
@@ -569,13 +602,19 @@ private Q_SLOTS:
         QCOMPARE(states.size(), entries.size());
         QVERIFY(!part<AddStepDialog>(w(), "addStepDialog").isVisible());
 
+        // The frequencies show with the window's decimal comma, whichever separator was typed,
+        // and are kept with a point.
         QCOMPARE(gridRows(w().stepsGrid),
                  (QStringList{QStringLiteral("1|728|300"), QStringLiteral("2|880|180"),
-                              QStringLiteral("3|727.5|05")}));
+                              QStringLiteral("3|727,5|10"), QStringLiteral("4|727,5|05")}));
+        QStringList stored;
+        for (const FrequencyRow& row : controller().programDraft().rows)
+            stored << row.value;
+        QCOMPARE(stored, (QStringList{"728", "880", "727.5", "727.5"}));
         QCOMPARE(messages_, (QStringList{ru("40002"), ru("40002"), ru("40002"), ru("40003"),
                                          ru("40003"), ru("40003")}));
         for (int i = 0; i < entries.size(); ++i) {
-            const bool added = i < 2 || i == entries.size() - 1;
+            const bool added = i < 2 || i == 3 || i == entries.size() - 1;
             // An added frequency empties the fields and sets the unit back to seconds; a
             // refused one keeps what was typed for mending.
             QCOMPARE(states[i].value, added ? QString() : entries[i].value);

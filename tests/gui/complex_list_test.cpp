@@ -1,6 +1,7 @@
 // The complex list as the user keeps it: compositions added under a name, taken back for
 // editing, deleted, moved and given a time divisor from the right-click menu.
 
+#include "app/gui/complex/complex_list_editor.h"
 #include "complex_fixture.h"
 
 #include <QStyledItemDelegate>
@@ -263,9 +264,41 @@ private Q_SLOTS:
                  qPrintable(session_->answers.messages.join(QLatin1Char('\n'))));
     }
 
-    void theNameKeepsLettersDigitsAndSpaces() {
+    void theTypedNameIsAdaptedForTheDevice() {
+        QLineEdit* name = w_->complexNameEdit;
+        const QString hint = ComplexListEditor::adaptedNameHint();
         typeName(*w_, QStringLiteral("Ab;c#d-e,Ё\"ё 12 Жж"));
-        QCOMPARE(w_->complexNameEdit->text(), QStringLiteral("Abcdeё 12 Жж"));
+        QCOMPARE(name->text(), QStringLiteral("AbcdeЕё 12 Жж"));
+        QCOMPARE(name->toolTip(), hint);
+
+        // A name that needs no change says nothing; the cursor stays after what was typed
+        // before it, however that is spelled.
+        typeName(*w_, QStringLiteral("Mller"));
+        QCOMPARE(name->toolTip(), QString());
+        name->setCursorPosition(1);
+        QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QStringLiteral("ü"),
+                            Qt::NoModifier);
+        QCOMPARE(name->text(), QStringLiteral("Mueller"));
+        QCOMPARE(name->cursorPosition(), 3);
+        QCOMPARE(name->toolTip(), hint);
+        // Typing on keeps the hint: the name still holds the replaced letter.
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClick(name, Qt::Key_X);
+        QCOMPARE(name->text(), QStringLiteral("Muellerx"));
+        QCOMPARE(name->toolTip(), hint);
+
+        // The name as adapted goes into the list. A name typed anew without such letters, or
+        // one the program puts into the box, as when a complex is taken back, has no hint.
+        QVERIFY(addComplex(*w_, QStringLiteral("Müller Straße"), {{0, kAquaName}}));
+        QCOMPARE(name->toolTip(), hint);
+        QCOMPARE(listRows(*w_).at(0).name, QStringLiteral("Mueller Strasse"));
+        typeName(*w_, QStringLiteral("Abend"));
+        QCOMPARE(name->toolTip(), QString());
+        typeName(*w_, QStringLiteral("Straße"));
+        QCOMPARE(name->toolTip(), hint);
+        click(w_->editComplexButton);
+        QCOMPARE(name->text(), QStringLiteral("Mueller Strasse"));
+        QCOMPARE(name->toolTip(), QString());
     }
 };
 

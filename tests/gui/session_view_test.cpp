@@ -339,12 +339,12 @@ private Q_SLOTS:
 
         // A search by frequency names its unit in the language.
         w_->searchEdit->setFocus();
-        QTest::keyClicks(w_->searchEdit, QStringLiteral("42"));
+        QTest::keyClicks(w_->searchEdit, QStringLiteral("42 "));
         QTreeWidgetItem* found = treeItem(*w_, aqua);
         QVERIFY(found);
         QCOMPARE(found->text(1), "42 " + t("40156"));
-        QTest::keyClick(w_->searchEdit, Qt::Key_Backspace);
-        QTest::keyClick(w_->searchEdit, Qt::Key_Backspace);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(w_->searchEdit, Qt::Key_Backspace);
 
         QVERIFY(addComplex(*w_, QStringLiteral("Name"), {{0, aqua}}));
         QCOMPARE(w_->sessionButton->toolTip(), t("40151"));
