@@ -19,6 +19,11 @@ zorvane_add_test(language_switch_test LABEL gui TIMEOUT 120
     LIBS zorvane_forms zorvane_resources SQLite::SQLite3)
 add_dependencies(language_switch_test shipped_database)
 
+zorvane_add_test(locale_test LABEL gui TIMEOUT 120
+    SOURCES gui/locale_test.cpp gui/complex_fixture.h
+    LIBS zorvane_forms zorvane_resources SQLite::SQLite3)
+add_dependencies(locale_test shipped_database)
+
 # The install a user makes into a prefix of their own, and a first start from it.
 add_test(NAME install_test COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/install_test.sh
          ${CMAKE_BINARY_DIR})

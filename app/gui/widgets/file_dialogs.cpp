@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QStandardPaths>
 
 namespace zorvane::ui {
@@ -14,12 +17,37 @@ FileDialogHook& fileDialogHook() {
     static FileDialogHook hook;
     return hook;
 }
+
+// Qt's file system model writes sizes and dates in the system's locale; the dialog shows them
+// in the window's language, as the rest of the program does.
+class LocaleFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == kSizeColumn && !files->isDir(source))
+            return QLocale().formattedDataSize(files->size(source));
+        if (index.column() == kDateColumn)
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    // QFileSystemModel's columns: name, size, type, date modified.
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kDateColumn = 3;
+};
 } // namespace
 
 QString askFileName(QWidget* parent, const FileDialogRequest& request) {
     if (fileDialogHook())
         return fileDialogHook()(request);
     QFileDialog dialog(parent);
+    dialog.setProxyModel(new LocaleFileColumns(&dialog));
     const bool save = request.kind == FileDialogRequest::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
