@@ -243,9 +243,11 @@ private Q_SLOTS:
         auto w = openWindow(workspace);
         QVERIFY(w);
         QCOMPARE(answers.messages.size(), 1);
-        QVERIFY2(
-            answers.messages.first().startsWith(ru("40019").section(QStringLiteral("%1"), 0, 0)),
-            qPrintable(answers.messages.first()));
+        QVERIFY2(answers.messages.first().startsWith(
+                     ownRu("zorvane::MainWindow", "The work of the last session could not be "
+                                                  "restored; its file was set aside: %1")
+                         .section(QStringLiteral("%1"), 0, 0)),
+                 qPrintable(answers.messages.first()));
         QCOMPARE(w->complexListView->model()->rowCount(), 0);
         QVERIFY(QFile::exists(store.path() + QStringLiteral(".damaged")));
         w->close();

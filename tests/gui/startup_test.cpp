@@ -11,6 +11,7 @@
 #include "app/gui/widgets/messages.h"
 #include "link/presence.h"
 #include "link/workspace.h"
+#include "support/own_texts.h"
 #include "support/shipped_texts.h"
 #include "support/stray_gateways.h"
 #include "support/window_part.h"
@@ -737,7 +738,8 @@ private Q_SLOTS:
         // Meanwhile a small notice says where the catalogue is being updated from.
         QTRY_VERIFY_WITH_TIMEOUT(window.catalogueUpdateLabel->isVisible(), 3000);
         QCOMPARE(window.catalogueUpdateLabel->text(),
-                 shippedText(QStringLiteral("2"), QStringLiteral("40100")).arg(service.url()));
+                 ownText("2", "zorvane::MainWindow", "Updating the catalogue from %1 …")
+                     .arg(service.url()));
         QVERIFY(window.catalogueUpdateProgress->isVisible());
 
         QTRY_VERIFY_WITH_TIMEOUT(window.refreshDone(), 15000);
@@ -906,8 +908,10 @@ private Q_SLOTS:
                               QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         QCOMPARE(fileBytes(aside), damaged);
         QCOMPARE(messages_.size(), 1);
-        QString pattern =
-            QRegularExpression::escape(shippedText(QStringLiteral("1"), QStringLiteral("40106")));
+        QString pattern = QRegularExpression::escape(ownText(
+            "1", "zorvane::MainWindow",
+            "The catalogue database was damaged (%1). It was set aside as \"%2\" and replaced by "
+            "the catalogue that came with the program; %3 of your own programs were copied over."));
         pattern.replace(QRegularExpression::escape(QStringLiteral("%1")), QStringLiteral("(.+)"));
         pattern.replace(QRegularExpression::escape(QStringLiteral("%2")),
                         QRegularExpression::escape(aside));
