@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool savable = complete && list.rowCount() > 0;
     for (int i = 0; i < list.rowCount(); ++i) {
         (void)list.problems(i);
-        savable = savable && unsavableReason(catalogue(), list.row(i)).isEmpty();
+        savable = savable && unsavableReason(list.row(i)).isEmpty();
     }
     if (!savable)
         return 0;

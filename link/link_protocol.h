@@ -21,8 +21,9 @@ inline constexpr const auto& kReplyReadFailed = texts::ReadFailed;
 inline constexpr const auto& kReplyFileWriteFailed = texts::ExchangeWriteFailed;
 inline constexpr const auto& kReplyFileReadFailed = texts::ExchangeReadFailed;
 inline constexpr const auto& kReplyLinkFailed = texts::NoGatewayConnection;
-// A device of ours is there, but this user may not open it (no device rule).
-inline constexpr const auto& kReplyNotPermitted = texts::DeviceNotPermitted;
+// A device of ours is there, but this user may not open it (no device rule). A word of the local
+// channel, which the window words itself; the UDP link answers it with kReplyNoDevice.
+inline constexpr char kReplyNotPermitted[] = "NotPermitted";
 // The device answers too slowly for the operation to end within its bound; it was stopped. A
 // word, as the local channel's own replies below, which the window words itself.
 inline constexpr char kReplyTooSlow[] = "TooSlow";

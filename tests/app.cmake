@@ -56,3 +56,8 @@ zorvane_add_test(workspace_plants_test LABEL e2e TIMEOUT 300
     SOURCES e2e/workspace_plants_test.cpp gui/complex_fixture.h
     LIBS zorvane_forms zorvane_resources SQLite::SQLite3)
 add_dependencies(workspace_plants_test Gateway shipped_database)
+
+# Every text of the program translated into every shipped language, none put on a control
+# without tr().
+add_test(NAME translations_test COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-translations)
+set_tests_properties(translations_test PROPERTIES LABELS unit TIMEOUT 60)

@@ -9,8 +9,8 @@
 #include "app/core/sync/catalogue_sync.h"
 #include "app/core/sync/service_client.h"
 #include "app/core/texts/lang_file.h"
-#include "app/core/texts/qt_texts.h"
 #include "app/core/texts/text_catalogue.h"
+#include "app/core/texts/ui_language.h"
 #include "app/gui/catalogue/add_step_dialog.h"
 #include "app/gui/catalogue/catalogue_controller.h"
 #include "app/gui/complex/complex_list_editor.h"
@@ -88,7 +88,7 @@ MainWindow::MainWindow(Options options, QWidget* parent)
       gateway_(std::make_unique<GatewayClient>(options_.programFolder, options_.workspace,
                                                options_.demoDevice)),
       autosave_(std::make_unique<AutosaveStore>(options_.workspace)),
-      qtTexts_(std::make_unique<QtTexts>()) {
+      uiLanguage_(std::make_unique<UiLanguage>()) {
     setupUi(this);
     // Pictures are decoded on the side while the window is set up and shown.
     QStringList pictures;
@@ -133,11 +133,6 @@ MainWindow::MainWindow(Options options, QWidget* parent)
 MainWindow::~MainWindow() = default;
 
 bool MainWindow::setUp() {
-    setWindowTitle(windowTitle() + kApplicationVersion);
-    // So that nobody takes the demo for a device.
-    if (options_.demoDevice)
-        setWindowTitle(windowTitle() + QStringLiteral(" — demo device"));
-
     const QString& workspace = options_.workspace;
     const auto fail = [this](const QString& message) {
         ui::showMessage(this, message);
@@ -166,9 +161,8 @@ bool MainWindow::setUp() {
         break;
     case link::WorkspaceStatus::OtherOwner:
         // Nothing is read from or written to another user's folder.
-        return fail(catalogueText(catalogue_, texts::WorkspaceOfAnotherUser,
-                                  tr("The folder %1 belongs to another user. Zorvane keeps its "
-                                     "data only in a folder of its own user."))
+        return fail(tr("The folder %1 belongs to another user. Zorvane keeps its data only in a "
+                       "folder of its own user.")
                         .arg(workspace));
     }
     const QString shipped = options_.programFolder + QLatin1Char('/') + kDatabaseFileName;
@@ -230,9 +224,7 @@ void MainWindow::takeIntegrityCheck() {
 
 // Worded when the window is labelled, since a load begins by emptying the texts it shows in.
 void MainWindow::wordCatalogueUpdate() {
-    catalogueUpdateLabel->setText(
-        catalogueText(catalogue_, texts::UpdatingCatalogue, tr("Updating the catalogue from %1 …"))
-            .arg(serviceUrl_));
+    catalogueUpdateLabel->setText(tr("Updating the catalogue from %1 …").arg(serviceUrl_));
 }
 
 void MainWindow::showCatalogueUpdate(bool waiting) {
@@ -282,11 +274,9 @@ void MainWindow::loadOnFirstShow() {
     // Told once the window is labelled, and also when the load failed: the file was replaced.
     if (recovery_) {
         ui::showMessage(this,
-                        catalogueText(catalogue_, texts::DatabaseReplaced,
-                                      tr("The catalogue database was damaged (%1). It was "
-                                         "set aside as \"%2\" and replaced by the catalogue "
-                                         "that came with the program; %3 of your own programs "
-                                         "were copied over."))
+                        tr("The catalogue database was damaged (%1). It was set aside as \"%2\" "
+                           "and replaced by the catalogue that came with the program; %3 of "
+                           "your own programs were copied over.")
                             .arg(recovery_->damage, recovery_->setAsideAs)
                             .arg(recovery_->userPrograms));
         recovery_.reset();
@@ -394,9 +384,8 @@ void MainWindow::restoreWork() {
     } catch (const std::exception& e) {
         autosave_->setAside();
         ui::showMessage(
-            this, catalogueText(catalogue_, texts::WorkNotRestored,
-                                tr("The work of the last session could not be "
-                                   "restored; its file was set aside: %1"))
+            this, tr("The work of the last session could not be restored; its file was set "
+                     "aside: %1")
                       .arg(tr("%1 (%2)").arg(QString::fromUtf8(e.what()),
                                              QDir::toNativeSeparators(
                                                  autosave_->path() + QStringLiteral(".damaged")))));
@@ -420,9 +409,7 @@ void MainWindow::keepWork() {
         if (keepWorkFailed_)
             return;
         keepWorkFailed_ = true;
-        ui::showMessage(this, catalogueText(catalogue_, texts::WorkNotKept,
-                                            QStringLiteral("Your work in progress could not be "
-                                                           "kept in the workspace: %1"))
+        ui::showMessage(this, tr("Your work in progress could not be kept in the workspace: %1")
                                   .arg(QString::fromUtf8(e.what())));
     }
 }
@@ -513,11 +500,9 @@ void MainWindow::changeLanguage() {
         languageBox->setEnabled(false);
         languageBox->setCurrentIndex(languageIndex_);
         languageBox->setEnabled(true);
-        throw std::runtime_error(
-            catalogueText(catalogue_, texts::LanguageNotSaved,
-                          QStringLiteral("The language choice could not be saved: %1"))
-                .arg(QString::fromUtf8(e.what()))
-                .toStdString());
+        throw std::runtime_error(tr("The language choice could not be saved: %1")
+                                     .arg(QString::fromUtf8(e.what()))
+                                     .toStdString());
     }
     // The load refills the library box (no search entry) and shows the first library.
     loadCatalogue(index, true);
@@ -605,6 +590,12 @@ void MainWindow::keepWindowState() const {
 }
 
 void MainWindow::relabel() {
+    // The program's own texts (and Qt's, and the numbers' convention) follow the catalogue's
+    // language too.
+    uiLanguage_->use(catalogue_.languageId);
+    // So that nobody takes the demo for a device.
+    setWindowTitle(QStringLiteral("ZORVANE v.") + kApplicationVersion +
+                   (options_.demoDevice ? tr(" — demo device") : QString()));
     const auto t = [this](const char* id) { return uiText(catalogue_, QLatin1String(id)); };
     // The window's layout sizes the captions to their texts.
     const auto setLabel = [](QLabel* label, const QString& text) { label->setText(text); };
@@ -637,32 +628,29 @@ void MainWindow::relabel() {
     moveComplexDownAction->setText(t(texts::MoveDown));
     addStepDialog_->relabel();
     writeDialog_->setWindowTitle(t(texts::DeviceTransferTitle));
-    sessionButton->setToolTip(sessionText(catalogue_, SessionText::ButtonTip));
+    sessionButton->setToolTip(sessionText(SessionText::ButtonTip));
     struct Tip {
         ui::ImageButton* button;
-        const char* id;
         const char* english;
     };
     const Tip tips[] = {
-        {openListButton, texts::OpenListTooltip, "Open a list"},
-        {saveListButton, texts::SaveListTooltip, "Save the list"},
-        {addProgramButton, texts::AddProgramTooltip, "Add the selected program to the complex"},
-        {moveProgramUpButton, texts::MoveProgramUpTooltip, "Move the program up"},
-        {moveProgramDownButton, texts::MoveProgramDownTooltip, "Move the program down"},
-        {removeProgramButton, texts::RemoveProgramTooltip, "Remove the program from the complex"},
-        {addComplexButton, texts::AddComplexTooltip, "Add the complex to the list"},
-        {editComplexButton, texts::EditComplexTooltip, "Edit the selected complex"},
-        {removeComplexButton, texts::DeleteComplexTooltip, "Delete the selected complex"},
-        {saveProgramButton, texts::SaveProgramTooltip, "Save as your own program"},
-        {moveStepUpButton, texts::MoveStepUpTooltip, "Move the frequency up"},
-        {moveStepDownButton, texts::MoveStepDownTooltip, "Move the frequency down"},
-        {addStepButton, texts::AddStepTooltip, "Add a frequency"},
-        {removeStepButton, texts::DeleteStepTooltip, "Delete the frequency"},
+        {openListButton, QT_TR_NOOP("Open a list")},
+        {saveListButton, QT_TR_NOOP("Save the list")},
+        {addProgramButton, QT_TR_NOOP("Add the selected program to the complex")},
+        {moveProgramUpButton, QT_TR_NOOP("Move the program up")},
+        {moveProgramDownButton, QT_TR_NOOP("Move the program down")},
+        {removeProgramButton, QT_TR_NOOP("Remove the program from the complex")},
+        {addComplexButton, QT_TR_NOOP("Add the complex to the list")},
+        {editComplexButton, QT_TR_NOOP("Edit the selected complex")},
+        {removeComplexButton, QT_TR_NOOP("Delete the selected complex")},
+        {saveProgramButton, QT_TR_NOOP("Save as your own program")},
+        {moveStepUpButton, QT_TR_NOOP("Move the frequency up")},
+        {moveStepDownButton, QT_TR_NOOP("Move the frequency down")},
+        {addStepButton, QT_TR_NOOP("Add a frequency")},
+        {removeStepButton, QT_TR_NOOP("Delete the frequency")},
     };
     for (const Tip& tip : tips)
-        tip.button->setToolTip(
-            catalogueText(catalogue_, QLatin1String(tip.id), QLatin1String(tip.english)));
-    qtTexts_->use(catalogueText(catalogue_, texts::QtTranslationLocale, QStringLiteral("en")));
+        tip.button->setToolTip(tr(tip.english));
     readDialog_->setWindowTitle(t(texts::DeviceTransferTitle));
     wordCatalogueUpdate();
 }

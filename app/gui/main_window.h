@@ -32,7 +32,7 @@ class DeviceReadDialog;
 class DeviceWriteDialog;
 class GatewayClient;
 class ListFiles;
-class QtTexts;
+class UiLanguage;
 class SessionDialog;
 struct LoadOutcome;
 struct RefreshResult;
@@ -124,7 +124,7 @@ private:
     // Shows that the service is being asked, unless the refresh ends before it fires.
     QTimer refreshNotice_;
     std::unique_ptr<AutosaveStore> autosave_;
-    std::unique_ptr<QtTexts> qtTexts_;
+    std::unique_ptr<UiLanguage> uiLanguage_;
     bool keepWorkFailed_ = false;
     // Told once the window is labelled, in its language.
     std::vector<UserMessage> pendingMessages_;

@@ -27,7 +27,9 @@ GatewayService::GatewayService(QString workspace, std::unique_ptr<DeviceControll
               submit(
                   request,
                   [answer, request](const QByteArray& reply) {
-                      if (reply == link::kReplyDeviceEmpty || reply == link::kReplyMemoryUnreadable)
+                      if (reply == link::kReplyDeviceEmpty ||
+                          reply == link::kReplyMemoryUnreadable ||
+                          reply == link::kReplyNotPermitted)
                           answer(link::kReplyNoDevice);
                       else if (reply == link::kReplyTooSlow)
                           answer(request == link::kDeviceToFile ? link::kReplyReadFailed

@@ -831,10 +831,20 @@ void DeviceDialogTest::aListTheDeviceCannotHoldIsRefused_data() {
     // characters and the name, a byte each, plus a 4-byte head, padded to even. C0-C9: 40
     // bytes, C10-C99: 40, C100-C255: 42; 10,552 bytes in all (10.3 KB).
     QTest::newRow("256 complexes")
-        << 256 << 1 << ru("40012").arg(255).arg(256) << QStringLiteral("10,3/64 КБ · 256/255");
+        << 256 << 1
+        << ownRu("zorvane::DeviceListTransfer", "The device holds at most %1 complexes; the list "
+                                                "has %2. Remove some and write again.")
+               .arg(255)
+               .arg(256)
+        << QStringLiteral("10,3/64 КБ · 256/255");
     // With 201 programs: 27 bytes each, the count "201", the head: 5,442 bytes a complex
     // (C0-C12 alike), 70,746 in all (69.1 KB).
-    QTest::newRow("70 KB") << 13 << 201 << ru("40013").arg(70746).arg(65536)
+    QTest::newRow("70 KB") << 13 << 201
+                           << ownRu("zorvane::DeviceListTransfer",
+                                    "The list needs %1 bytes; the device holds %2. Remove some "
+                                    "complexes and write again.")
+                                  .arg(70746)
+                                  .arg(65536)
                            << QStringLiteral("69,1/64 КБ · 13/255");
 }
 

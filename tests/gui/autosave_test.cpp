@@ -132,7 +132,8 @@ private Q_SLOTS:
         QCOMPARE(w->programNameEdit->text(), QStringLiteral("Evening tea"));
         QCOMPARE(w->shortNameEdit->text(), QStringLiteral("Tea"));
         QCOMPARE(w->descriptionEdit->toPlainText(), QStringLiteral("Half typed"));
-        QCOMPARE(stepRows(*w), (QStringList{"1|727.5|90", "2|10|200"}));
+        // Its frequencies as the Russian window shows them.
+        QCOMPARE(stepRows(*w), (QStringList{"1|727,5|90", "2|10|200"}));
         // The next file dialog starts where the list was saved.
         click(w->saveListButton);
         QCOMPARE(answers.dialogs.size(), 1);
@@ -243,9 +244,11 @@ private Q_SLOTS:
         auto w = openWindow(workspace);
         QVERIFY(w);
         QCOMPARE(answers.messages.size(), 1);
-        QVERIFY2(
-            answers.messages.first().startsWith(ru("40019").section(QStringLiteral("%1"), 0, 0)),
-            qPrintable(answers.messages.first()));
+        QVERIFY2(answers.messages.first().startsWith(
+                     ownRu("zorvane::MainWindow", "The work of the last session could not be "
+                                                  "restored; its file was set aside: %1")
+                         .section(QStringLiteral("%1"), 0, 0)),
+                 qPrintable(answers.messages.first()));
         QCOMPARE(w->complexListView->model()->rowCount(), 0);
         QVERIFY(QFile::exists(store.path() + QStringLiteral(".damaged")));
         w->close();

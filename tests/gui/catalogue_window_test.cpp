@@ -7,6 +7,7 @@
 #include "app/gui/widgets/image_button.h"
 #include "app/gui/widgets/messages.h"
 #include "link/workspace.h"
+#include "support/own_texts.h"
 #include "support/shipped_texts.h"
 #include "support/window_part.h"
 
@@ -279,7 +280,6 @@ class CatalogueWindowTest : public QObject {
 
 private Q_SLOTS:
     void init() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); // as the program has it
         QVERIFY(temp_.isValid());
         qputenv("temp", temp_.path().toUtf8());
         QUdpSocket socket;
@@ -435,7 +435,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         // Every program with a step within 0.5 % of the number, its value beside it; 304 Hz is
         // in five programs of the shipped catalogue, 303,5 in a user program.
-        const QString hz = QLatin1Char(' ') + ru("40156");
+        const QString hz = QLatin1Char(' ') + ownRu("SessionTimeline", "Hz");
         const QStringList near304{u("Бодрость/Свежая голова|304") + hz,
                                   u("Спорт и восстановление/Восстановление мышц|304") + hz,
                                   u("Времена года/Ранняя весна|304") + hz,
@@ -518,7 +518,7 @@ private Q_SLOTS:
         search(u("727,5 гц"));
         QTreeWidgetItem* dawn = node(tree, u("Бодрость"), u("Восход"));
         QVERIFY(dawn);
-        QCOMPARE(dawn->text(1), u("727,5 ") + ru("40156"));
+        QCOMPARE(dawn->text(1), u("727,5 ") + ownRu("SessionTimeline", "Hz"));
         click(tree, dawn);
         QVERIFY(w().detailsView->toPlainText().startsWith(ru("8880") + u(": Восход\n")));
         QCOMPARE(controller().selectedProgram()->text, u("Бодрость;Восход;306"));
@@ -611,8 +611,18 @@ private Q_SLOTS:
         for (const FrequencyRow& row : controller().programDraft().rows)
             stored << row.value;
         QCOMPARE(stored, (QStringList{"728", "880", "727.5", "727.5"}));
-        QCOMPARE(messages_, (QStringList{ru("40002"), ru("40002"), ru("40002"), ru("40003"),
-                                         ru("40003"), ru("40003")}));
+        QCOMPARE(
+            messages_,
+            (QStringList{
+                ownRu("zorvane::AddStepDialog",
+                      "The frequency must be a positive decimal number, for example 727.5."),
+                ownRu("zorvane::AddStepDialog",
+                      "The frequency must be a positive decimal number, for example 727.5."),
+                ownRu("zorvane::AddStepDialog",
+                      "The frequency must be a positive decimal number, for example 727.5."),
+                ownRu("zorvane::AddStepDialog", "The duration must be a whole positive number."),
+                ownRu("zorvane::AddStepDialog", "The duration must be a whole positive number."),
+                ownRu("zorvane::AddStepDialog", "The duration must be a whole positive number.")}));
         for (int i = 0; i < entries.size(); ++i) {
             const bool added = i < 2 || i == 3 || i == entries.size() - 1;
             // An added frequency empties the fields and sets the unit back to seconds; a

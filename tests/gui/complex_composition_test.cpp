@@ -210,7 +210,10 @@ private Q_SLOTS:
         QVERIFY(session_->answers.messages.isEmpty());
         click(w_->addProgramButton);
         QCOMPARE(w_->compositionView->model()->rowCount(), 201);
-        QCOMPARE(session_->answers.messages, QStringList{ru("40001")});
+        QCOMPARE(session_->answers.messages,
+                 QStringList{
+                     ownRu("zorvane::CompositionEditor",
+                           "The composition holds at most 201 programs; this one was not added.")});
         QCOMPARE(cell(w_->compositionView, 200, 0), QStringLiteral("201"));
         QCOMPARE(w_->compositionTimeLabel->text(), "13 " + hours() + ". 24 " + min() + ". ");
     }
@@ -227,7 +230,11 @@ private Q_SLOTS:
         click(w_->openListButton);
         QVERIFY(addProgram(*w_, 0, p_));
         click(w_->editComplexButton);
-        QCOMPARE(session_->answers.messages, QStringList{ru("40010").arg(QStringLiteral("Long"))});
+        QCOMPARE(
+            session_->answers.messages,
+            QStringList{ownRu("zorvane::ComplexListEditor",
+                              "The complex \"%1\" has more than 201 programs and cannot be edited.")
+                            .arg(QStringLiteral("Long"))});
         QCOMPARE(w_->complexListView->model()->rowCount(), 1);
         QCOMPARE(column(w_->compositionView, 4), QStringList{"105"});
     }

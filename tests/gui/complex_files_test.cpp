@@ -252,9 +252,20 @@ private Q_SLOTS:
                  (QStringList{"4 " + min() + ". ", "5 " + min() + ". ", "4 " + min() + ". "}));
         QCOMPARE(session_->answers.messages.size(), 1);
         const QString expected =
-            ru("40107").arg(3).arg(2).arg(2) + QLatin1Char('\n') +
-            ru("40004").arg(QStringLiteral("Чужой"), QStringLiteral("2"), QStringLiteral("9999")) +
-            QLatin1Char('\n') + ru("40005").arg(QStringLiteral("Делитель"), QStringLiteral("0"));
+            ownRu("ComplexList",
+                  "The list holds %1 complexes; %2 problems were found in %3 of them.")
+                .arg(3)
+                .arg(2)
+                .arg(2) +
+            QLatin1Char('\n') +
+            ownRu("ComplexTiming", "Complex \"%1\", row %2: program %3 is not in the catalogue; it "
+                                   "counts 0 seconds and will not be written to the device.")
+                .arg(QStringLiteral("Чужой"), QStringLiteral("2"), QStringLiteral("9999")) +
+            QLatin1Char('\n') +
+            ownRu("ComplexTiming",
+                  "Complex \"%1\": the time divisor \"%2\" is not a positive whole number; it "
+                  "counts as 1 and the complex will not be written to the device.")
+                .arg(QStringLiteral("Делитель"), QStringLiteral("0"));
         QCOMPARE(session_->answers.messages.first(), expected);
         QCOMPARE(session_->answers.details.first(), QString()); // nothing was left out
         // Kept, but only the first goes to the device: the others are named and left out.
@@ -269,7 +280,9 @@ private Q_SLOTS:
         click(w_->writeDeviceButton);
         QCOMPARE(written, QStringList{QStringLiteral("Свой")});
         QCOMPARE(session_->answers.messages,
-                 QStringList{ru("40006").arg(QStringLiteral("2 \"Чужой\", 3 \"Делитель\""))});
+                 QStringList{ownRu("zorvane::DeviceListTransfer",
+                                   "These complexes are not written to the device: %1")
+                                 .arg(QStringLiteral("2 \"Чужой\", 3 \"Делитель\""))});
     }
 
     void manyProblemsMakeOneMessageOfBoundedSize() {
@@ -281,13 +294,20 @@ private Q_SLOTS:
         QCOMPARE(w_->complexListView->model()->rowCount(), 200);
         QCOMPARE(session_->answers.messages.size(), 1);
         const auto problem = [](int i) {
-            return ru("40004").arg(QStringLiteral("Чужой %1").arg(i), QString::number(i),
-                                   QStringLiteral("9999"));
+            return ownRu("ComplexTiming",
+                         "Complex \"%1\", row %2: program %3 is not in the catalogue; it counts 0 "
+                         "seconds and will not be written to the device.")
+                .arg(QStringLiteral("Чужой %1").arg(i), QString::number(i), QStringLiteral("9999"));
         };
-        QStringList shown{ru("40107").arg(200).arg(200).arg(200)};
+        QStringList shown{
+            ownRu("ComplexList",
+                  "The list holds %1 complexes; %2 problems were found in %3 of them.")
+                .arg(200)
+                .arg(200)
+                .arg(200)};
         for (int i = 1; i <= 10; ++i)
             shown << problem(i);
-        shown << ru("40104").arg(190);
+        shown << ownRu("BoundedMessage", "… and %1 more; the details list them all.").arg(190);
         QCOMPARE(session_->answers.messages.first().split(QLatin1Char('\n')), shown);
         const QStringList all = session_->answers.details.first().split(QLatin1Char('\n'));
         QCOMPARE(all.size(), 200);
@@ -453,7 +473,9 @@ private Q_SLOTS:
         QVERIFY(session_->answers.dialogs.isEmpty());
         QCOMPARE(readFile(path), QByteArray("kept"));
         QCOMPARE(session_->answers.messages,
-                 QStringList{ru("40007").arg(QStringLiteral("Имя \"в кавычках\""))});
+                 QStringList{ownRu("ComplexFile", "The complex \"%1\" cannot be saved: its name is "
+                                                  "empty or contains a double quote.")
+                                 .arg(QStringLiteral("Имя \"в кавычках\""))});
     }
 
     void cancelledDialogsChangeNothing() {

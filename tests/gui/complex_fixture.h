@@ -12,6 +12,7 @@
 #include "app/gui/widgets/messages.h"
 #include "link/presence.h"
 #include "link/workspace.h"
+#include "support/own_texts.h"
 #include "support/shipped_texts.h"
 #include "support/stray_gateways.h"
 #include "support/window_part.h"
@@ -297,6 +298,8 @@ inline bool menuOnRow(MainWindow& w, int row, QAction* item) {
     return QTest::qWaitFor([&] { return !w.complexMenu->isVisible(); }, 3000);
 }
 
+using test_support::ownRu;
+using test_support::ownText;
 using test_support::part;
 using test_support::ru;
 using test_support::shippedText;

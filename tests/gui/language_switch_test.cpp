@@ -99,9 +99,14 @@ private Q_SLOTS:
         for (const ui::ImageButton* button : buttons)
             QVERIFY2(!button->clickable() || !button->toolTip().isEmpty(),
                      qPrintable(button->objectName()));
-        QCOMPARE(w->openListButton->toolTip(), ru("40206"));
-        QCOMPARE(w->writeDeviceButton->toolTip(), ru("40200"));
-        QCOMPARE(w->readDeviceButton->toolTip(), ru("40203") + QLatin1Char('\n') + ru("40205"));
+        QCOMPARE(w->openListButton->toolTip(), ownRu("zorvane::MainWindow", "Open a list"));
+        QCOMPARE(w->writeDeviceButton->toolTip(),
+                 ownRu("zorvane::DeviceListTransfer", "Write the list to the device"));
+        QCOMPARE(
+            w->readDeviceButton->toolTip(),
+            ownRu("zorvane::DeviceListTransfer", "Read the list from the device") +
+                QLatin1Char('\n') +
+                ownRu("zorvane::DeviceListTransfer", "The complexes in the device fill the list."));
         QCOMPARE(qtCancel(), QStringLiteral("Отмена"));
 
         // With complexes in the list the device buttons say what they would do with them.
@@ -109,10 +114,11 @@ private Q_SLOTS:
         QVERIFY(addComplex(*w, QStringLiteral("Два"), {{0, kAquaName}}));
         const QStringList writeTip = w->writeDeviceButton->toolTip().split(QLatin1Char('\n'));
         QCOMPARE(writeTip.size(), 2);
-        QCOMPARE(writeTip.at(0), ru("40200"));
+        QCOMPARE(writeTip.at(0),
+                 ownRu("zorvane::DeviceListTransfer", "Write the list to the device"));
         // The kilobytes the two need, as a decimal with one place.
         const QStringList around =
-            ru("40201")
+            ownRu("zorvane::DeviceListTransfer", "Complexes to write: %1 (%2 KB of %3 KB)")
                 .arg(QStringLiteral("2"), QStringLiteral("\x1F"), QStringLiteral("64"))
                 .split(QChar(0x1F));
         QCOMPARE(around.size(), 2);
@@ -124,12 +130,20 @@ private Q_SLOTS:
             QRegularExpression(QStringLiteral("^[0-9]+[.,][0-9]$")).match(kilobytes).hasMatch(),
             qPrintable(tip));
         QCOMPARE(w->readDeviceButton->toolTip(),
-                 ru("40203") + QLatin1Char('\n') + ru("40204").arg(2));
+                 ownRu("zorvane::DeviceListTransfer", "Read the list from the device") +
+                     QLatin1Char('\n') +
+                     ownRu("zorvane::DeviceListTransfer",
+                           "The complexes in the device replace those in the list (%1).")
+                         .arg(2));
 
         w->languageBox->setCurrentIndex(2);
-        QCOMPARE(w->openListButton->toolTip(), shippedText("3", "40206"));
+        QCOMPARE(w->openListButton->toolTip(), ownText("3", "zorvane::MainWindow", "Open a list"));
         QCOMPARE(w->readDeviceButton->toolTip(),
-                 shippedText("3", "40203") + QLatin1Char('\n') + shippedText("3", "40204").arg(2));
+                 ownText("3", "zorvane::DeviceListTransfer", "Read the list from the device") +
+                     QLatin1Char('\n') +
+                     ownText("3", "zorvane::DeviceListTransfer",
+                             "The complexes in the device replace those in the list (%1).")
+                         .arg(2));
         QCOMPARE(qtCancel(), QStringLiteral("Abbrechen"));
         // The file dialog's filter of every file, worded by Qt.
         click(w->openListButton);
@@ -153,7 +167,9 @@ private Q_SLOTS:
         w->languageBox->setCurrentIndex(2);
 
         QCOMPARE(answers.messages.size(), 1);
-        const QString expected = ru("40008").section(QStringLiteral("%1"), 0, 0);
+        const QString expected =
+            ownRu("zorvane::MainWindow", "The language choice could not be saved: %1")
+                .section(QStringLiteral("%1"), 0, 0);
         QVERIFY2(answers.messages.first().startsWith(expected),
                  qPrintable(answers.messages.first()));
         QCOMPARE(w->compositionView->model()->headerData(1, Qt::Horizontal).toString(), ru("330"));

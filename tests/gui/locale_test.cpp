@@ -56,12 +56,11 @@ class LocaleTest : public QObject {
 
     // Opens a window in `language` (a catalogue language id), fills its list and looks at the
     // gauge, a saved session sheet and the size of a file in the program's file dialog.
-    Shown showIn(const QString& language, const QLocale& locale) {
+    Shown showIn(const QString& language) {
         Shown shown;
         Workspace workspace(language);
         addDecimalProgram(workspace);
         Answers answers;
-        QLocale::setDefault(locale);
         const std::unique_ptr<MainWindow> w = openWindow(workspace);
         if (!w) {
             QTest::qFail("the window did not open", __FILE__, __LINE__);
@@ -131,19 +130,21 @@ class LocaleTest : public QObject {
     }
 
 private Q_SLOTS:
+    // The window leaves its language's locale as the default; the next test starts without.
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 
     void germanAndEnglishWindowsWriteTheirOwnNumbers() {
         const QLocale german(QLocale::German, QLocale::Germany);
         const QLocale english(QLocale::English, QLocale::UnitedStates);
-        const Shown de = showIn(QStringLiteral("3"), german);
-        const Shown en = showIn(QStringLiteral("2"), english);
+        const Shown de = showIn(QStringLiteral("3"));
+        const Shown en = showIn(QStringLiteral("2"));
 
         QVERIFY2(de.gauge.startsWith(QStringLiteral("0,8/64 ")), qPrintable(de.gauge));
         QVERIFY2(en.gauge.startsWith(QStringLiteral("0.8/64 ")), qPrintable(en.gauge));
 
-        const QString deHertz = QStringLiteral("727,5 ") + shippedText("3", "40156");
-        const QString enHertz = QStringLiteral("727.5 ") + shippedText("2", "40156");
+        const QString deHertz =
+            QStringLiteral("727,5 ") + ownText(QStringLiteral("3"), "SessionTimeline", "Hz");
+        const QString enHertz = QStringLiteral("727.5 Hz");
         QVERIFY2(de.pdf.contains(deHertz), qPrintable(de.pdf));
         QVERIFY2(!de.pdf.contains(QStringLiteral("727.5")), qPrintable(de.pdf));
         QVERIFY2(en.pdf.contains(enHertz), qPrintable(en.pdf));

@@ -132,7 +132,9 @@ private Q_SLOTS:
         const QRect button = w_->sessionButton->geometry();
         QVERIFY(w_->sessionButton->isVisible());
         QVERIFY(!w_->sessionButton->picture().isNull());
-        QCOMPARE(w_->sessionButton->toolTip(), ru("40151"));
+        QCOMPARE(w_->sessionButton->toolTip(),
+                 ownRu("SessionTimeline", "Session: the timeline of the selected complex or of the "
+                                          "whole list, to print or to save as PDF"));
         for (QWidget* other : w_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (other != w_->sessionButton && other->isVisible())
                 QVERIFY2(!other->geometry().intersects(button), qPrintable(other->objectName()));
@@ -165,16 +167,18 @@ private Q_SLOTS:
             listSummary = view.summaryLabel->text();
             listSeconds = view.chart->timeline().seconds;
         }));
-        QCOMPARE(scopes,
-                 (QStringList{QStringLiteral("1. Утро"), QStringLiteral("2. Вечер"), ru("40152")}));
+        QCOMPARE(scopes, (QStringList{QStringLiteral("1. Утро"), QStringLiteral("2. Вечер"),
+                                      ownRu("SessionTimeline", "Whole list")}));
         QCOMPARE(chosen, 1);
         QCOMPARE(programs, (QStringList{kShort1Name, kShort2Name}));
         // The view's totals are the list's times, to the second.
         QCOMPARE(oneSeconds, 121);
-        QCOMPARE(oneSummary, ru("40157").arg(cell(list, 1, 3)) + "     " +
-                                 ru("40161").arg(QStringLiteral("3")));
+        QCOMPARE(oneSummary,
+                 ownRu("SessionTimeline", "Total: %1").arg(cell(list, 1, 3)) + "     " +
+                     ownRu("SessionTimeline", "Time divisor: %1").arg(QStringLiteral("3")));
         QCOMPARE(listSeconds, 491);
-        QCOMPARE(listSummary, ru("40157").arg(w_->totalTimeLabel->text()));
+        QCOMPARE(listSummary,
+                 ownRu("SessionTimeline", "Total: %1").arg(w_->totalTimeLabel->text()));
         QVERIFY(session_->answers.messages.isEmpty());
     }
 
@@ -197,7 +201,8 @@ private Q_SLOTS:
             QTRY_VERIFY(QToolTip::isVisible());
             onMine = QToolTip::text();
             hover(programs.at(0).steps.at(0));
-            QTRY_COMPARE(QToolTip::text().section(QLatin1Char('\n'), 0, 0), "42 " + ru("40156"));
+            QTRY_COMPARE(QToolTip::text().section(QLatin1Char('\n'), 0, 0),
+                         "42 " + ownRu("SessionTimeline", "Hz"));
             onAqua = QToolTip::text();
             // Seconds 150 to 209 are the pause after Аква.
             hover({QString(), 42, 170, 20});
@@ -206,12 +211,17 @@ private Q_SLOTS:
             hoveredInPause = chart->hoveredStep();
         }));
         // Мой тест: 200 s halved, after Аква's 150 s and a minute of pause.
-        QCOMPARE(onMine, "10 " + ru("40156") + "\n" +
-                             ru("40158").arg("1 " + min() + ". 40 " + sec() + ".") + "\n" +
-                             ru("40159").arg("3 " + min() + ". 30 " + sec() + "."));
-        QCOMPARE(onAqua, "42 " + ru("40156") + "\n" +
-                             ru("40158").arg("2 " + min() + ". 30 " + sec() + ".") + "\n" +
-                             ru("40159").arg("0 " + min() + ". "));
+        QCOMPARE(
+            onMine,
+            "10 " + ownRu("SessionTimeline", "Hz") + "\n" +
+                ownRu("SessionTimeline", "Duration: %1").arg("1 " + min() + ". 40 " + sec() + ".") +
+                "\n" +
+                ownRu("SessionTimeline", "Start: %1").arg("3 " + min() + ". 30 " + sec() + "."));
+        QCOMPARE(
+            onAqua,
+            "42 " + ownRu("SessionTimeline", "Hz") + "\n" +
+                ownRu("SessionTimeline", "Duration: %1").arg("2 " + min() + ". 30 " + sec() + ".") +
+                "\n" + ownRu("SessionTimeline", "Start: %1").arg("0 " + min() + ". "));
         QVERIFY(!tipInPause);
         QVERIFY(!hoveredInPause);
     }
@@ -233,7 +243,8 @@ private Q_SLOTS:
         QVERIFY(session_->answers.messages.isEmpty());
         QCOMPARE(session_->answers.dialogs.size(), 2);
         QCOMPARE(session_->answers.dialogs[0].suggestedName, QStringLiteral("Утро 2024-05-17.pdf"));
-        QCOMPARE(session_->answers.dialogs[1].suggestedName, ru("40150") + " 2024-05-17.pdf");
+        QCOMPARE(session_->answers.dialogs[1].suggestedName,
+                 ownRu("SessionTimeline", "Session") + " 2024-05-17.pdf");
         QCOMPARE(session_->answers.dialogs[1].defaultSuffix, QStringLiteral("pdf"));
 
         QDir(out.path()).mkdir(QStringLiteral("one"));
@@ -250,19 +261,22 @@ private Q_SLOTS:
         const QStringList text = pdfPages(whole);
         QCOMPARE(text.size(), 2);
         const QString date = QLocale().toString(QDate(2024, 5, 17), QLocale::ShortFormat);
-        const QStringList first{QStringLiteral("Утро"),
-                                ru("40160").arg(date),
-                                ru("40161").arg(QStringLiteral("2")),
-                                ru("40157").arg("6 " + min() + ". 10 " + sec() + "."),
-                                kAquaName,
-                                kMineName,
-                                "42 " + ru("40156"),
-                                "2 " + min() + ". 30 " + sec() + "."};
+        const QStringList first{
+            QStringLiteral("Утро"),
+            ownRu("SessionTimeline", "Date: %1").arg(date),
+            ownRu("SessionTimeline", "Time divisor: %1").arg(QStringLiteral("2")),
+            ownRu("SessionTimeline", "Total: %1").arg("6 " + min() + ". 10 " + sec() + "."),
+            kAquaName,
+            kMineName,
+            "42 " + ownRu("SessionTimeline", "Hz"),
+            "2 " + min() + ". 30 " + sec() + "."};
         for (const QString& expected : first)
             QVERIFY2(text[0].contains(expected), qPrintable(expected + " not in\n" + text[0]));
-        const QStringList second{QStringLiteral("Вечер"), ru("40161").arg(QStringLiteral("3")),
-                                 ru("40157").arg("2 " + min() + ". 1 " + sec() + "."), kShort1Name,
-                                 kShort2Name};
+        const QStringList second{
+            QStringLiteral("Вечер"),
+            ownRu("SessionTimeline", "Time divisor: %1").arg(QStringLiteral("3")),
+            ownRu("SessionTimeline", "Total: %1").arg("2 " + min() + ". 1 " + sec() + "."),
+            kShort1Name, kShort2Name};
         for (const QString& expected : second)
             QVERIFY2(text[1].contains(expected), qPrintable(expected + " not in\n" + text[1]));
         QVERIFY(!text[1].contains(kAquaName));
@@ -316,7 +330,9 @@ private Q_SLOTS:
             session_->answers.fileToChoose.clear();
             view.saveAsPdfAction->trigger();
         }));
-        QCOMPARE(session_->answers.messages, QStringList{ru("40163").arg(nowhere)});
+        QCOMPARE(session_->answers.messages,
+                 QStringList{
+                     ownRu("SessionTimeline", "The file %1 could not be written.").arg(nowhere)});
     }
 
     void speaksEveryShippedLanguage_data() {
@@ -334,6 +350,9 @@ private Q_SLOTS:
         QVERIFY(window);
         w_ = window.get();
         const auto t = [&](const char* id) { return shippedText(language, QLatin1String(id)); };
+        const auto own = [&](const char* source) {
+            return ownText(language, "SessionTimeline", source);
+        };
         // The test's own program, named in each language by the fixture.
         const QString aqua = language == QStringLiteral("1") ? kAquaName : QStringLiteral("Aqua");
 
@@ -342,12 +361,14 @@ private Q_SLOTS:
         QTest::keyClicks(w_->searchEdit, QStringLiteral("42 "));
         QTreeWidgetItem* found = treeItem(*w_, aqua);
         QVERIFY(found);
-        QCOMPARE(found->text(1), "42 " + t("40156"));
+        QCOMPARE(found->text(1), "42 " + own("Hz"));
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(w_->searchEdit, Qt::Key_Backspace);
 
         QVERIFY(addComplex(*w_, QStringLiteral("Name"), {{0, aqua}}));
-        QCOMPARE(w_->sessionButton->toolTip(), t("40151"));
+        QCOMPARE(w_->sessionButton->toolTip(),
+                 own("Session: the timeline of the selected complex or of the whole list, to print "
+                     "or to save as PDF"));
         QStringList seen;
         QVERIFY(openSession([&](SessionDialog& view) {
             seen << view.windowTitle() << view.printButton->text() << view.saveAsPdfAction->text()
@@ -355,9 +376,10 @@ private Q_SLOTS:
                  << view.scopeBox->itemText(1) << view.summaryLabel->text();
         }));
         QCOMPARE(seen,
-                 (QStringList{t("40150"), t("40153"), t("40154"), t("40155"), t("8897"), t("40152"),
-                              t("40157").arg(cell(w_->complexListView, 0, 3)) + "     " +
-                                  t("40161").arg(QStringLiteral("1"))}));
+                 (QStringList{own("Session"), own("Print / PDF"), own("Save as PDF…"),
+                              own("Print…"), t("8897"), own("Whole list"),
+                              own("Total: %1").arg(cell(w_->complexListView, 0, 3)) + "     " +
+                                  own("Time divisor: %1").arg(QStringLiteral("1"))}));
         QVERIFY(answers.messages.isEmpty());
         w_ = nullptr;
     }

@@ -6,11 +6,14 @@
 #include "app/gui/device/device_read_dialog.h"
 #include "app/gui/device/device_write_dialog.h"
 #include "app/gui/main_window.h"
+#include "app/gui/session/session_dialog.h"
 #include "app/gui/sync/new_version_dialog.h"
+#include "app/gui/widgets/file_dialogs.h"
 #include "app/gui/widgets/image_button.h"
 #include "app/gui/widgets/messages.h"
 #include "link/presence.h"
 #include "link/workspace.h"
+#include "support/own_texts.h"
 #include "support/shipped_texts.h"
 #include "support/stray_gateways.h"
 #include "support/window_part.h"
@@ -655,6 +658,85 @@ private Q_SLOTS:
         QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
     }
 
+    // The service owns the catalogue's text table and replaces it at every refresh. The
+    // program's own texts come from its translations, so a served catalogue that has none of
+    // them still shows them in the chosen language; what the catalogue words stays its own.
+    void ownTextsOutliveTheServedTextTable() {
+        // The catalogue's source holds no text of the program's own: served as it is.
+        const QString servedTexts =
+            shippedCatalogueFile("libraries.json").value("1").toObject().keys().join(u' ');
+        QVERIFY(!servedTexts.isEmpty());
+        QVERIFY2(!servedTexts.contains(QRegularExpression(QStringLiteral("\\b4\\d{4}\\b"))),
+                 qPrintable(servedTexts));
+        CatalogueService service;
+        QVERIFY(!service.url().isEmpty());
+        qputenv("ZORVANE_SERVICE_URL", service.url().toUtf8());
+        const QString list = temp_.path() + QStringLiteral("/list.csv");
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\xEF\xBB\xBF\"One\";\"1\";\"x\";\"1\";\"105;0\"\r\n"
+                   "\"Two\";\"1\";\"x\";\"1\";\"9999;0\"\r\n");
+        file.close();
+        ui::setFileDialogHook([&](const ui::FileDialogRequest&) { return list; });
+        QStringList sessionTexts;
+        ui::setModalHook([&](QDialog* dialog) {
+            if (auto* session = qobject_cast<SessionDialog*>(dialog))
+                sessionTexts = QStringList{session->windowTitle(), session->printButton->text()};
+            return 0;
+        });
+        ProgramFolder program;
+        MainWindow window(optionsFor(program));
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(window.refreshDone(), 15000);
+        QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
+        QTest::mouseClick(window.openListButton, Qt::LeftButton);
+        QCOMPARE(window.complexListView->model()->rowCount(), 2);
+
+        const std::pair<int, QString> languages[] = {{2, QStringLiteral("3")},
+                                                     {0, QStringLiteral("1")}};
+        for (const auto& [index, language] : languages) {
+            window.languageBox->setCurrentIndex(index);
+            const auto own = [&](const char* context, const char* source) {
+                return ownText(language, context, source);
+            };
+            const std::pair<ui::ImageButton*, QString> tips[] = {
+                {window.openListButton, own("zorvane::MainWindow", "Open a list")},
+                {window.addProgramButton,
+                 own("zorvane::MainWindow", "Add the selected program to the complex")},
+                {window.removeStepButton, own("zorvane::MainWindow", "Delete the frequency")},
+                {window.sessionButton,
+                 own("SessionTimeline", "Session: the timeline of the selected complex or of "
+                                        "the whole list, to print or to save as PDF")},
+            };
+            for (const auto& [button, tip] : tips)
+                QCOMPARE(button->toolTip(), tip);
+            QCOMPARE(window.writeDeviceButton->toolTip().section(QLatin1Char('\n'), 0, 0),
+                     own("zorvane::DeviceListTransfer", "Write the list to the device"));
+            // The pause header is the catalogue's.
+            QCOMPARE(window.compositionView->model()->headerData(3, Qt::Horizontal).toString(),
+                     shippedText(language, QStringLiteral("332")));
+
+            // A message of the program's own: the list with an unknown program, opened again.
+            messages_.clear();
+            QTest::mouseClick(window.openListButton, Qt::LeftButton);
+            QCOMPARE(messages_.size(), 1);
+            QVERIFY2(messages_.first().startsWith(
+                         own("ComplexList",
+                             "The list holds %1 complexes; %2 problems were found in %3 of them.")
+                             .arg(2)
+                             .arg(1)
+                             .arg(1)),
+                     qPrintable(messages_.first()));
+
+            // The session view.
+            sessionTexts.clear();
+            QTest::mouseClick(window.sessionButton, Qt::LeftButton);
+            QCOMPARE(sessionTexts, (QStringList{own("SessionTimeline", "Session"),
+                                                own("SessionTimeline", "Print / PDF")}));
+        }
+        ui::setFileDialogHook({});
+    }
+
     void downloadOpensThePageAndCloses() {
         CatalogueService service({QStringLiteral("--app-version"), QStringLiteral("5.8")});
         qputenv("ZORVANE_SERVICE_URL", service.url().toUtf8());
@@ -737,7 +819,8 @@ private Q_SLOTS:
         // Meanwhile a small notice says where the catalogue is being updated from.
         QTRY_VERIFY_WITH_TIMEOUT(window.catalogueUpdateLabel->isVisible(), 3000);
         QCOMPARE(window.catalogueUpdateLabel->text(),
-                 shippedText(QStringLiteral("2"), QStringLiteral("40100")).arg(service.url()));
+                 ownText("2", "zorvane::MainWindow", "Updating the catalogue from %1 …")
+                     .arg(service.url()));
         QVERIFY(window.catalogueUpdateProgress->isVisible());
 
         QTRY_VERIFY_WITH_TIMEOUT(window.refreshDone(), 15000);
@@ -906,8 +989,10 @@ private Q_SLOTS:
                               QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         QCOMPARE(fileBytes(aside), damaged);
         QCOMPARE(messages_.size(), 1);
-        QString pattern =
-            QRegularExpression::escape(shippedText(QStringLiteral("1"), QStringLiteral("40106")));
+        QString pattern = QRegularExpression::escape(ownText(
+            "1", "zorvane::MainWindow",
+            "The catalogue database was damaged (%1). It was set aside as \"%2\" and replaced by "
+            "the catalogue that came with the program; %3 of your own programs were copied over."));
         pattern.replace(QRegularExpression::escape(QStringLiteral("%1")), QStringLiteral("(.+)"));
         pattern.replace(QRegularExpression::escape(QStringLiteral("%2")),
                         QRegularExpression::escape(aside));

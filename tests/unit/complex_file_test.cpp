@@ -283,7 +283,7 @@ TEST(ComplexFile, WhatWouldNotReadBackIsRefused) {
         {row("N", "105", "1,2"), valueMessage.arg("N")},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(unsavableReason(cat, c.row), c.message) << c.row.name.toStdString();
+        EXPECT_EQ(unsavableReason(c.row), c.message) << c.row.name.toStdString();
         if (!c.message.isEmpty())
             continue;
         ComplexList list(cat);

@@ -19,7 +19,6 @@ Catalogue catalogue() {
     en.append(QStringLiteral("8924"), QStringLiteral("h"));
     en.append(QStringLiteral("8895"), QStringLiteral("min"));
     en.append(QStringLiteral("8894"), QStringLiteral("sec"));
-    en.append(QStringLiteral("40005"), QStringLiteral("Divisor %2 of %1"));
     const auto program = [&](const char* id, std::initializer_list<qint32> durations) {
         std::vector<NewStep> steps;
         for (const qint32 d : durations)
@@ -136,7 +135,7 @@ TEST(ComplexTiming, ProblemsNameTheComplex) {
     const ComplexRow bad{
         QStringLiteral("B %2"), {}, {}, QStringLiteral("0"), QStringLiteral("181;9997;9998"),
         QStringLiteral("0;0;0")};
-    // Without the texts in the catalogue the English wording stands in.
+    // A "%2" in the name stays as it is.
     EXPECT_EQ(
         complexProblems(cat, bad, 4),
         (QStringList{"Complex \"B %2\": the time divisor \"0\" is not a positive whole number; it "
@@ -145,8 +144,6 @@ TEST(ComplexTiming, ProblemsNameTheComplex) {
                      "seconds and will not be written to the device.",
                      "Complex \"B %2\", row 4: program 9998 is not in the catalogue; it counts 0 "
                      "seconds and will not be written to the device."}));
-    cat.languageId = QStringLiteral("2");
-    EXPECT_EQ(complexProblems(cat, bad, 4).first(), QStringLiteral("Divisor 0 of B %2"));
 }
 
 TEST(ComplexTiming, WholeNumbers) {

@@ -112,47 +112,6 @@ TEST_F(ShippedCatalogue, WordsEveryTextTheProgramsUse) {
     }
 }
 
-TEST_F(ShippedCatalogue, MessagesKeepTheirPlaceholders) {
-    const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
-        {"40004", {"%1", "%2", "%3"}},
-        {"40005", {"%1", "%2"}},
-        {"40006", {"%1"}},
-        {"40007", {"%1"}},
-        {"40008", {"%1"}},
-        {"40011", {"%1"}},
-        {"40012", {"%1", "%2"}},
-        {"40013", {"%1", "%2"}},
-        {"40014", {"%1", "%2", "%3", "%4"}},
-        {"40015", {"%1", "%2", "%3", "%4"}},
-        {"40100", {"%1"}},
-        {"40101", {"%1", "%2"}},
-        {"40102", {"%1", "%2"}},
-        {"40103", {"%1", "%2"}},
-        {"40104", {"%1"}},
-        {"40105", {"%1"}},
-        {"40106", {"%1", "%2", "%3"}},
-        {"40107", {"%1", "%2", "%3"}},
-        {"40157", {"%1"}},
-        {"40158", {"%1"}},
-        {"40159", {"%1"}},
-        {"40160", {"%1"}},
-        {"40161", {"%1"}},
-        {"40163", {"%1"}},
-        {"40201", {"%1", "%2", "%3"}},
-        {"40204", {"%1"}},
-    };
-    for (const auto& [id, placeholders] : cases) {
-        for (const auto& language : kShownLanguages) {
-            const JsonNode* text = texts->find(language)->find(id);
-            ASSERT_NE(text, nullptr) << id << " in " << language;
-            for (const auto& placeholder : placeholders) {
-                EXPECT_NE(text->text.find(placeholder), std::string::npos)
-                    << id << " in language " << language << " lacks " << placeholder;
-            }
-        }
-    }
-}
-
 TEST_F(ShippedCatalogue, LibrariesEndWithTheUserLibrary) {
     EXPECT_EQ(libraries->keys(), (std::vector<std::string>{"1", "2", "3", "4"}));
     for (const auto& [id, library] : libraries->members) {

@@ -106,18 +106,18 @@ TEST(boundedMessage, ShowsTenProblemsAndKeepsEveryOneInTheDetails) {
         return out;
     };
 
-    const UserMessage few = boundedMessage(cat, QStringLiteral("Summary."), problems(10));
+    const UserMessage few = boundedMessage(QStringLiteral("Summary."), problems(10));
     EXPECT_EQ(few.text, QStringLiteral("Summary.\n") + problems(10).join('\n'));
     EXPECT_EQ(few.details, QString()) << "nothing left out";
 
-    const UserMessage many = boundedMessage(cat, QStringLiteral("Summary."), problems(11));
+    const UserMessage many = boundedMessage(QStringLiteral("Summary."), problems(11));
     EXPECT_EQ(many.text, QStringLiteral("Summary.\n") + problems(10).join('\n') +
                              QStringLiteral("\n… and 1 more; the details list them all."));
     EXPECT_EQ(many.details, problems(11).join('\n'));
 
     // A name from a file can be any length; the line shown is cut, the details keep it.
     const QString longLine = QString(1000, QLatin1Char('x'));
-    const UserMessage wide = boundedMessage(cat, QStringLiteral("Summary."), {longLine});
+    const UserMessage wide = boundedMessage(QStringLiteral("Summary."), {longLine});
     EXPECT_EQ(wide.text, QStringLiteral("Summary.\n") + QString(300, QLatin1Char('x')) + u'…');
     EXPECT_EQ(wide.details, longLine);
 }

@@ -74,11 +74,11 @@ QString suggestedFileName(const Catalogue& cat, const QDateTime& now) {
            now.toString(QStringLiteral("hh.mm")) + QStringLiteral(".csv");
 }
 
-QString unsavableReason(const Catalogue& cat, const ComplexRow& row) {
+QString unsavableReason(const ComplexRow& row) {
     if (row.name.isEmpty() || row.name.contains(kQuote))
-        return catalogueText(cat, texts::NameNotSavable,
-                             QStringLiteral("The complex \"%1\" cannot be saved: its name is "
-                                            "empty or contains a double quote."))
+        return QCoreApplication::translate("ComplexFile",
+                                           "The complex \"%1\" cannot be saved: its name is "
+                                           "empty or contains a double quote.")
             .arg(row.name);
     const QStringList ids = row.idList();
     const QStringList pauses = row.pauseList();
@@ -89,9 +89,9 @@ QString unsavableReason(const Catalogue& cat, const ComplexRow& row) {
         ok = writableItem(ids[i]) && writableItem(pauses[i]);
     if (ok)
         return {};
-    return catalogueText(cat, texts::ValueNotSavable,
-                         QStringLiteral("The complex \"%1\" cannot be saved: one of its values "
-                                        "is empty or would not read back from the file."))
+    return QCoreApplication::translate("ComplexFile",
+                                       "The complex \"%1\" cannot be saved: one of its values "
+                                       "is empty or would not read back from the file.")
         .arg(row.name);
 }
 

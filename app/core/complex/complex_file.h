@@ -17,7 +17,7 @@ QString suggestedFileName(const Catalogue& cat, const QDateTime& now);
 // A complex whose fields would not read back (the format has no escapes: a double quote or an
 // empty field ends a row early, ";" turns into ",", a line break ends the line) is refused
 // before the file is touched. The message names the complex; empty when it can be saved.
-QString unsavableReason(const Catalogue& cat, const ComplexRow& row);
+QString unsavableReason(const ComplexRow& row);
 
 // The whole file: UTF-8 byte-order mark, then one line per complex, each repeating all rows
 // before it, every line ended by CR LF. Throws ComplexError for a row with fewer pauses than

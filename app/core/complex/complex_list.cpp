@@ -3,6 +3,7 @@
 #include "app/core/texts/text_catalogue.h"
 #include "link/text_ids.h"
 
+#include <QCoreApplication>
 #include <utility>
 
 namespace zorvane {
@@ -54,12 +55,10 @@ std::optional<UserMessage> listProblemsMessage(const ComplexList& list) {
     }
     if (problems.isEmpty())
         return std::nullopt;
-    const Catalogue& cat = list.catalogue();
     return boundedMessage(
-        cat,
-        catalogueText(cat, texts::ListProblems,
-                      QStringLiteral("The list holds %1 complexes; %2 problems were found in %3 "
-                                     "of them."))
+        QCoreApplication::translate("ComplexList",
+                                    "The list holds %1 complexes; %2 problems were found in %3 "
+                                    "of them.")
             .arg(list.rowCount())
             .arg(problems.size())
             .arg(complexes),

@@ -3,6 +3,7 @@
 #include "app/core/texts/text_catalogue.h"
 #include "link/text_ids.h"
 
+#include <QCoreApplication>
 #include <limits>
 #include <utility>
 
@@ -163,18 +164,18 @@ std::optional<qint64> readableComplexSeconds(const Catalogue& cat, const Complex
 QStringList complexProblems(const Catalogue& cat, const ComplexRow& row, int position) {
     QStringList problems;
     if (!divisorValid(row.divisor))
-        problems << catalogueText(cat, texts::DivisorNotWhole,
-                                  QStringLiteral("Complex \"%1\": the time divisor \"%2\" is not "
-                                                 "a positive whole number; it counts as 1 and "
-                                                 "the complex will not be written to the "
-                                                 "device."))
+        problems << QCoreApplication::translate("ComplexTiming",
+                                                "Complex \"%1\": the time divisor \"%2\" is not "
+                                                "a positive whole number; it counts as 1 and "
+                                                "the complex will not be written to the "
+                                                "device.")
                         .arg(row.name, row.divisor);
     for (const QString& id : row.idList())
         if (!programKnown(cat, id))
-            problems << catalogueText(cat, texts::UnknownProgramInRow,
-                                      QStringLiteral("Complex \"%1\", row %2: program %3 is not "
-                                                     "in the catalogue; it counts 0 seconds and "
-                                                     "will not be written to the device."))
+            problems << QCoreApplication::translate("ComplexTiming",
+                                                    "Complex \"%1\", row %2: program %3 is not "
+                                                    "in the catalogue; it counts 0 seconds and "
+                                                    "will not be written to the device.")
                             .arg(row.name, QString::number(position), id);
     return problems;
 }

@@ -6,6 +6,7 @@
 #include "app/core/texts/text_catalogue.h"
 #include "link/text_ids.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -102,43 +103,38 @@ const SessionTimeline::Step* SessionTimeline::stepAt(qint64 second) const {
     return &complexes[size_t(p.complex)].programs[size_t(p.program)].steps[size_t(p.step)];
 }
 
-QString sessionText(const Catalogue& cat, SessionText text) {
-    struct Wording {
-        const char* id;
-        const char* english;
-    };
+QString sessionText(SessionText text) {
     // In the order of SessionText.
-    static constexpr Wording wordings[] = {
-        {texts::Session, "Session"},
-        {texts::SessionTooltip,
-         "Session: the timeline of the selected complex or of the whole list, to print "
-         "or to save as PDF"},
-        {texts::WholeList, "Whole list"},
-        {texts::PrintOrPdf, "Print / PDF"},
-        {texts::SaveAsPdf, "Save as PDF\u2026"},
-        {texts::Print, "Print\u2026"},
-        {texts::Hertz, "Hz"},
-        {texts::TotalTime, "Total: %1"},
-        {texts::DurationOf, "Duration: %1"},
-        {texts::StartAt, "Start: %1"},
-        {texts::DateOf, "Date: %1"},
-        {texts::TimeDivisorOf, "Time divisor: %1"},
-        {texts::Start, "Start"},
-        {texts::FileNotWritten, "The file %1 could not be written."},
-        {texts::NotInCatalogue, "not in the catalogue"},
-        {texts::PrintingFailed, "Printing failed."},
+    static constexpr const char* wordings[] = {
+        QT_TRANSLATE_NOOP("SessionTimeline", "Session"),
+        QT_TRANSLATE_NOOP(
+            "SessionTimeline",
+            "Session: the timeline of the selected complex or of the whole list, to print "
+            "or to save as PDF"),
+        QT_TRANSLATE_NOOP("SessionTimeline", "Whole list"),
+        QT_TRANSLATE_NOOP("SessionTimeline", "Print / PDF"),
+        QT_TRANSLATE_NOOP("SessionTimeline", "Save as PDF…"),
+        QT_TRANSLATE_NOOP("SessionTimeline", "Print…"),
+        QT_TRANSLATE_NOOP("SessionTimeline", "Hz"),
+        QT_TRANSLATE_NOOP("SessionTimeline", "Total: %1"),
+        QT_TRANSLATE_NOOP("SessionTimeline", "Duration: %1"),
+        QT_TRANSLATE_NOOP("SessionTimeline", "Start: %1"),
+        QT_TRANSLATE_NOOP("SessionTimeline", "Date: %1"),
+        QT_TRANSLATE_NOOP("SessionTimeline", "Time divisor: %1"),
+        QT_TRANSLATE_NOOP("SessionTimeline", "Start"),
+        QT_TRANSLATE_NOOP("SessionTimeline", "The file %1 could not be written."),
+        QT_TRANSLATE_NOOP("SessionTimeline", "not in the catalogue"),
+        QT_TRANSLATE_NOOP("SessionTimeline", "Printing failed."),
     };
     static_assert(std::size(wordings) == size_t(SessionText::PrintFailed) + 1);
-    const Wording& w = wordings[size_t(text)];
-    return catalogueText(cat, QLatin1String(w.id), QString::fromUtf8(w.english));
+    return QCoreApplication::translate("SessionTimeline", wordings[size_t(text)]);
 }
 
 QString stepDescription(const Catalogue& cat, const SessionTimeline::Step& step) {
-    return localeDecimalText(step.value) + QLatin1Char(' ') + sessionText(cat, SessionText::Hertz) +
+    return localeDecimalText(step.value) + QLatin1Char(' ') + sessionText(SessionText::Hertz) +
            QLatin1Char('\n') +
-           sessionText(cat, SessionText::Duration).arg(durationText(cat, step.seconds)) +
-           QLatin1Char('\n') +
-           sessionText(cat, SessionText::Start).arg(durationText(cat, step.start));
+           sessionText(SessionText::Duration).arg(durationText(cat, step.seconds)) +
+           QLatin1Char('\n') + sessionText(SessionText::Start).arg(durationText(cat, step.start));
 }
 
 } // namespace zorvane

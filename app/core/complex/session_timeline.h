@@ -74,7 +74,7 @@ enum class SessionText {
     NotInCatalogue, // beside a program the catalogue does not have
     PrintFailed,    //
 };
-QString sessionText(const Catalogue& cat, SessionText text);
+QString sessionText(SessionText text);
 
 // What hovering a step tells: its frequency, its running time and when it starts.
 QString stepDescription(const Catalogue& cat, const SessionTimeline::Step& step);

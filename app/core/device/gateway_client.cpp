@@ -147,6 +147,10 @@ QString ownReplyText(const QString& reply) {
                              "have been written by another program, or be damaged. Your list "
                              "was kept as it is; writing a list to the device makes it readable "
                              "again.");
+    if (reply == QLatin1String(link::kReplyNotPermitted))
+        return QCoreApplication::translate("GatewayClient",
+                                           "The device was found but this user may not use it: "
+                                           "install the device rule (see README)");
     if (reply == QLatin1String(link::kReplyTooSlow))
         return QCoreApplication::translate("GatewayClient",
                                            "The device answers too slowly, so the transfer was "

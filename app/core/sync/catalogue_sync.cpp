@@ -5,6 +5,7 @@
 #include "app/core/texts/text_catalogue.h"
 #include "link/text_ids.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 
 #ifdef __GLIBC__
@@ -160,10 +161,10 @@ void CatalogueSync::refreshBrokenOff(const QString& name, const DatabaseError& e
         unwritableTold_ = true;
         tell([this, reason] {
             return UserMessage{
-                catalogueText(cat_, texts::CatalogueUnwritable,
-                              QStringLiteral("The catalogue cannot be updated: the workspace "
-                                             "\"%1\" cannot be written (%2). The program goes on "
-                                             "with the catalogue it has."))
+                QCoreApplication::translate("CatalogueSync",
+                                            "The catalogue cannot be updated: the workspace "
+                                            "\"%1\" cannot be written (%2). The program goes on "
+                                            "with the catalogue it has.")
                     .arg(workspace_, reason)};
         });
         return;
@@ -172,10 +173,10 @@ void CatalogueSync::refreshBrokenOff(const QString& name, const DatabaseError& e
     if (!isRowError(error))
         state_ = State::WritesFailed;
     tell([this, name, reason] {
-        return UserMessage{catalogueText(cat_, texts::RefreshBrokenOff,
-                                         QStringLiteral("The update of \"%1\" was broken off "
-                                                        "(%2). The local catalogue keeps its "
-                                                        "previous content."))
+        return UserMessage{QCoreApplication::translate("CatalogueSync",
+                                                       "The update of \"%1\" was broken off "
+                                                       "(%2). The local catalogue keeps its "
+                                                       "previous content.")
                                .arg(name, reason)};
     });
 }

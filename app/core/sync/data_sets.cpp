@@ -70,10 +70,9 @@ void reportRowErrors(LoadContext& load, const QString& dataSet, const QStringLis
     const Catalogue& cat = load.cat;
     load.tell([&cat, dataSet, errors] {
         return boundedMessage(
-            cat,
-            catalogueText(cat, texts::RowsNotStored,
-                          QStringLiteral("%1 entries of \"%2\" could not be stored in the local "
-                                         "catalogue; the other entries were stored."))
+            QCoreApplication::translate("CatalogueSync",
+                                        "%1 entries of \"%2\" could not be stored in the local "
+                                        "catalogue; the other entries were stored.")
                 .arg(errors.size())
                 .arg(dataSet),
             errors);
@@ -496,9 +495,9 @@ bool refreshPrograms(LoadContext& load, const QByteArray& body) {
     if (ignored > 0)
         load.tell([&cat, ignored] {
             return UserMessage{
-                catalogueText(cat, texts::UserLibraryEntriesIgnored,
-                              QStringLiteral("The catalogue service sent %1 programs for the "
-                                             "library of your own programs; they were ignored."))
+                QCoreApplication::translate("CatalogueSync",
+                                            "The catalogue service sent %1 programs for the "
+                                            "library of your own programs; they were ignored.")
                     .arg(ignored)};
         });
     if (data)

@@ -1,7 +1,6 @@
 #include "app/core/texts/bounded_message.h"
 
-#include "app/core/texts/text_catalogue.h"
-#include "link/text_ids.h"
+#include <QCoreApplication>
 
 namespace zorvane {
 
@@ -19,8 +18,7 @@ QString shortened(const QString& line) {
 
 } // namespace
 
-UserMessage boundedMessage(const Catalogue& cat, const QString& summary,
-                           const QStringList& problems) {
+UserMessage boundedMessage(const QString& summary, const QStringList& problems) {
     UserMessage out;
     QStringList lines{summary};
     bool cut = problems.size() > kShownProblems;
@@ -29,8 +27,8 @@ UserMessage boundedMessage(const Catalogue& cat, const QString& summary,
         cut = cut || lines.last() != problems[i];
     }
     if (problems.size() > kShownProblems)
-        lines << catalogueText(cat, texts::MoreProblems,
-                               QStringLiteral("… and %1 more; the details list them all."))
+        lines << QCoreApplication::translate("BoundedMessage",
+                                             "… and %1 more; the details list them all.")
                      .arg(problems.size() - kShownProblems);
     if (cut)
         out.details = problems.join(QLatin1Char('\n'));

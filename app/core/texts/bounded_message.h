@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/core/catalogue/catalogue.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +16,6 @@ struct UserMessage {
 // One message of bounded size for any number of problems: the summary line, the first ten
 // problems (each cut short when very long), and when there are more, a line that counts the
 // rest. Whenever something was left out, the full list goes into the details.
-UserMessage boundedMessage(const Catalogue& cat, const QString& summary,
-                           const QStringList& problems);
+UserMessage boundedMessage(const QString& summary, const QStringList& problems);
 
 } // namespace zorvane

@@ -13,9 +13,4 @@ QString uiText(const Catalogue& catalogue, const QString& langId, const QString&
     return index;
 }
 
-QString catalogueText(const Catalogue& catalogue, const QString& id, const QString& english) {
-    const QString text = uiText(catalogue, id);
-    return text == id ? english : text;
-}
-
 } // namespace zorvane

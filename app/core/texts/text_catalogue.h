@@ -10,8 +10,4 @@ namespace zorvane {
 QString uiText(const Catalogue& catalogue, const QString& index);
 QString uiText(const Catalogue& catalogue, const QString& langId, const QString& index);
 
-// The text of an identifier in the current language, or the English wording when the current
-// catalogue has none (texts added after older catalogues were published).
-QString catalogueText(const Catalogue& catalogue, const QString& id, const QString& english);
-
 } // namespace zorvane

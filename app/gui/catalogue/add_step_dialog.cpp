@@ -44,27 +44,21 @@ void AddStepDialog::relabel() {
     closeButton->setText(uiText(cat_, texts::Close));
 }
 
-QString AddStepDialog::text(const char* id, const char* english) const {
-    return catalogueText(cat_, QLatin1String(id), QString::fromUtf8(english));
-}
-
 void AddStepDialog::addStep() {
     if (frequencyEdit->text().isEmpty() || durationEdit->text().isEmpty())
         return;
     // A refused field keeps what was typed, so the user can mend it.
     const std::optional<QString> frequency = typedPositiveDecimal(frequencyEdit->text());
     if (!frequency) {
-        ui::showMessage(this, text(texts::FrequencyRefused,
-                                   "The frequency must be a positive decimal number, "
-                                   "for example 727.5."));
+        ui::showMessage(this, tr("The frequency must be a positive decimal number, "
+                                 "for example 727.5."));
         frequencyEdit->setFocus();
         return;
     }
     const std::optional<QString> seconds =
         durationSeconds(durationEdit->text(), unitBox->currentIndex() == 1);
     if (!seconds) {
-        ui::showMessage(
-            this, text(texts::DurationRefused, "The duration must be a whole positive number."));
+        ui::showMessage(this, tr("The duration must be a whole positive number."));
         durationEdit->setFocus();
         return;
     }

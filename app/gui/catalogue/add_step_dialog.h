@@ -36,8 +36,6 @@ Q_SIGNALS:
     void frequencyAdded(const QString& value, const QString& durationSeconds);
 
 private:
-    QString text(const char* id, const char* english) const;
-
     const Catalogue& cat_;
 };
 

@@ -1,6 +1,7 @@
 #include "app/gui/catalogue/catalogue_controller.h"
 
 #include "app/core/catalogue/user_program.h"
+#include "app/core/complex/session_timeline.h"
 #include "app/core/texts/locale_numbers.h"
 #include "app/core/texts/text_catalogue.h"
 #include "app/gui/catalogue/add_step_dialog.h"
@@ -286,7 +287,7 @@ void CatalogueController::filterCatalogue() {
     libraryShown_ = -1;
     TreeBuilder builder(treeNodes_);
     if (hertz) {
-        const QString unit = catalogueText(cat_, texts::Hertz, QStringLiteral("Hz"));
+        const QString unit = sessionText(SessionText::Hertz);
         const std::vector<ProgramIndex::StepMatch> byStep = frequencyIndex().find(*hertz);
         for (const ProgramIndex::Match& match : index().search(text, byStep)) {
             builder.category(match.category->caption);

@@ -143,11 +143,9 @@ void ComplexListEditor::editComplex(int row) {
     const QStringList ids = complex.idList();
     const QStringList pauses = complex.pauseList();
     if (ids.size() > Composition::kRows) {
-        ui::showMessage(window_,
-                        catalogueText(cat_, texts::ComplexTooLongToEdit,
-                                      QStringLiteral("The complex \"%1\" has more than 201 "
-                                                     "programs and cannot be edited."))
-                            .arg(complex.name));
+        ui::showMessage(window_, tr("The complex \"%1\" has more than 201 programs and cannot be "
+                                    "edited.")
+                                     .arg(complex.name));
         return;
     }
     std::vector<Composition::Item> items;

@@ -118,9 +118,7 @@ void CompositionEditor::addSelectedProgram() {
     qint64 total = 0;
     if (!model_->append(catalogueController_.selectedCaption(), record->programId, &total)) {
         ui::showMessage(window_,
-                        catalogueText(cat_, texts::CompositionFull,
-                                      QStringLiteral("The composition holds at most 201 "
-                                                     "programs; this one was not added.")));
+                        tr("The composition holds at most 201 programs; this one was not added."));
         return;
     }
     changed();
@@ -187,8 +185,7 @@ void CompositionEditor::restore(std::vector<Composition::Item> items) {
 void CompositionEditor::relabelHeaders() {
     const auto t = [this](const char* id) { return uiText(cat_, QLatin1String(id)); };
     model_->relabel({QStringLiteral("№"), t(texts::ProgramColumn), t(texts::TimeColumn),
-                     catalogueText(cat_, texts::PauseMinutesColumn, QStringLiteral("Pause, min")),
-                     QString()});
+                     t(texts::PauseColumn), QString()});
     ui::widenToCaptions(w_.compositionView);
 }
 

@@ -14,13 +14,16 @@ namespace zorvane {
 
 namespace {
 
-const QString kListFilter = QStringLiteral("complexes (*.csv)");
-
 QString fileError(const char* what, const QString& path, const QFileDevice& file) {
     return QStringLiteral("%1 \"%2\". %3").arg(QLatin1String(what), path, file.errorString());
 }
 
 } // namespace
+
+// The file dialogs' filter for lists; the pattern in brackets stays as it is in every language.
+QString ListFiles::listFilter() {
+    return tr("complexes (*.csv)");
+}
 
 ListFiles::ListFiles(QWidget* window, const ListFileButtons& buttons, const Catalogue& catalogue,
                      ComplexListEditor& listEditor)
@@ -37,7 +40,7 @@ void ListFiles::saveList() {
     if (list.rowCount() == 0)
         return;
     for (int i = 0; i < list.rowCount(); ++i) {
-        const QString reason = unsavableReason(cat_, list.row(i));
+        const QString reason = unsavableReason(list.row(i));
         if (!reason.isEmpty()) {
             ui::showMessage(window_, reason);
             return;
@@ -46,7 +49,7 @@ void ListFiles::saveList() {
     ui::FileDialogRequest request;
     request.kind = ui::FileDialogRequest::Save;
     request.suggestedName = suggestedFileName(cat_, clock_());
-    request.filter = kListFilter;
+    request.filter = listFilter();
     request.defaultSuffix = QStringLiteral("csv");
     request.folder = ui::startFolder(file_);
     const QString path = ui::askFileName(window_, request);
@@ -66,7 +69,7 @@ void ListFiles::saveList() {
 
 void ListFiles::openList() {
     ui::FileDialogRequest request;
-    request.filter = kListFilter + QStringLiteral(";;") + ui::allFilesFilter();
+    request.filter = listFilter() + QStringLiteral(";;") + ui::allFilesFilter();
     request.folder = ui::startFolder(file_);
     const QString path = ui::askFileName(window_, request);
     if (path.isEmpty())

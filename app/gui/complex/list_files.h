@@ -51,6 +51,7 @@ Q_SIGNALS:
     void edited();
 
 private:
+    static QString listFilter();
     QWidget* window_;
     const Catalogue& cat_;
     ComplexListEditor& listEditor_;

@@ -121,38 +121,30 @@ void DeviceListTransfer::refreshGauge() {
     // Where counting stopped, the list needs at least what was counted.
     const QString atLeast = usage.counted ? QString() : QStringLiteral("≥");
     const auto kilobytes = [](qsizetype bytes) { return localeDecimal(double(bytes) / 1024.0, 1); };
-    buttons_.deviceGauge->setUsage(
-        usage,
-        catalogueText(cat_, texts::DeviceMemoryGauge, QStringLiteral("%1/%2 KB · %3/%4"))
-            .arg(atLeast + kilobytes(usage.bytes), kilobytes(DeviceUsage::capacityBytes()),
-                 atLeast + QString::number(usage.complexes),
-                 QString::number(DeviceUsage::capacityComplexes())),
-        catalogueText(cat_, texts::DeviceMemoryTooltip,
-                      QStringLiteral("Device memory: %1 of %2 bytes, %3 of %4 complexes"))
-            .arg(atLeast + locale.toString(usage.bytes),
-                 locale.toString(DeviceUsage::capacityBytes()),
-                 atLeast + QString::number(usage.complexes),
-                 QString::number(DeviceUsage::capacityComplexes())));
+    buttons_.deviceGauge->setUsage(usage,
+                                   tr("%1/%2 KB · %3/%4")
+                                       .arg(atLeast + kilobytes(usage.bytes),
+                                            kilobytes(DeviceUsage::capacityBytes()),
+                                            atLeast + QString::number(usage.complexes),
+                                            QString::number(DeviceUsage::capacityComplexes())),
+                                   tr("Device memory: %1 of %2 bytes, %3 of %4 complexes")
+                                       .arg(atLeast + locale.toString(usage.bytes),
+                                            locale.toString(DeviceUsage::capacityBytes()),
+                                            atLeast + QString::number(usage.complexes),
+                                            QString::number(DeviceUsage::capacityComplexes())));
 
-    const auto text = [this](const char* id, const char* english) {
-        return catalogueText(cat_, QLatin1String(id), QLatin1String(english));
-    };
     const QString writes =
         usage.complexes == 0 ? QString()
-        : usage.fits() ? text(texts::ComplexesToWrite, "Complexes to write: %1 (%2 KB of %3 KB)")
+        : usage.fits()       ? tr("Complexes to write: %1 (%2 KB of %3 KB)")
                              .arg(QString::number(usage.complexes), kilobytes(usage.bytes),
                                   kilobytes(DeviceUsage::capacityBytes()))
-                       : text(texts::ListDoesNotFit,
-                              "The list does not fit into the device: remove some complexes.");
-    buttons_.writeDeviceButton->setToolTip(
-        joinLines(text(texts::WriteListTooltip, "Write the list to the device"), writes));
+                       : tr("The list does not fit into the device: remove some complexes.");
+    buttons_.writeDeviceButton->setToolTip(joinLines(tr("Write the list to the device"), writes));
     const int rows = listEditor_.list().rowCount();
     buttons_.readDeviceButton->setToolTip(joinLines(
-        text(texts::ReadListTooltip, "Read the list from the device"),
-        rows > 0 ? text(texts::DeviceReplacesList,
-                        "The complexes in the device replace those in the list (%1).")
-                       .arg(rows)
-                 : text(texts::DeviceFillsList, "The complexes in the device fill the list.")));
+        tr("Read the list from the device"),
+        rows > 0 ? tr("The complexes in the device replace those in the list (%1).").arg(rows)
+                 : tr("The complexes in the device fill the list.")));
 }
 
 void DeviceListTransfer::writeListToDevice() {
@@ -162,33 +154,27 @@ void DeviceListTransfer::writeListToDevice() {
         // Everything is built before the dialog's lists are touched, so a failure leaves them.
         Load load = buildLoad();
         if (!load.refused.isEmpty())
-            ui::showMessage(window_,
-                            catalogueText(cat_, texts::RowsNotWritten,
-                                          QStringLiteral("These complexes are not written to the "
-                                                         "device: %1"))
-                                .arg(load.refused.join(QStringLiteral(", "))));
+            ui::showMessage(window_, tr("These complexes are not written to the "
+                                        "device: %1")
+                                         .arg(load.refused.join(QStringLiteral(", "))));
         if (load.names.isEmpty())
             return;
         // What the device cannot hold is refused before anything of it is touched.
         const DeviceUsage usage = deviceUsage(load.complexTexts());
         if (usage.complexes > DeviceUsage::capacityComplexes()) {
-            ui::showMessage(window_,
-                            catalogueText(cat_, texts::TooManyComplexes,
-                                          QStringLiteral("The device holds at most %1 complexes; "
-                                                         "the list has %2. Remove some and "
-                                                         "write again."))
-                                .arg(DeviceUsage::capacityComplexes())
-                                .arg(usage.complexes));
+            ui::showMessage(window_, tr("The device holds at most %1 complexes; "
+                                        "the list has %2. Remove some and "
+                                        "write again.")
+                                         .arg(DeviceUsage::capacityComplexes())
+                                         .arg(usage.complexes));
             return;
         }
         if (usage.bytes > DeviceUsage::capacityBytes()) {
-            ui::showMessage(window_,
-                            catalogueText(cat_, texts::ListTooLarge,
-                                          QStringLiteral("The list needs %1 bytes; the device "
-                                                         "holds %2. Remove some complexes and "
-                                                         "write again."))
-                                .arg(usage.bytes)
-                                .arg(DeviceUsage::capacityBytes()));
+            ui::showMessage(window_, tr("The list needs %1 bytes; the device "
+                                        "holds %2. Remove some complexes and "
+                                        "write again.")
+                                         .arg(usage.bytes)
+                                         .arg(DeviceUsage::capacityBytes()));
             return;
         }
         writeDialog_.deviceTexts = std::move(load.deviceTexts);

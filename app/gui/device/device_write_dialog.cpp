@@ -90,9 +90,8 @@ void DeviceWriteDialog::runSequence() {
                              link::loadLeftUnfinished(gateway_.workspace());
         QString more;
         if (partial)
-            more = catalogueText(cat_, texts::DevicePartlyWritten,
-                                 QStringLiteral("The device may now hold only part of the list: "
-                                                "write the list again."));
+            more = tr("The device may now hold only part of the list: "
+                      "write the list again.");
         else if (heldAfterStop())
             more = heldText(*heldAfterStop()); // a device too slow: what it was left holding
         endWithReply(reply, more);

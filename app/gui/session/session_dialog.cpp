@@ -68,10 +68,10 @@ SessionDialog::SessionDialog(const Catalogue& catalogue, QWidget* parent)
 }
 
 void SessionDialog::relabel() {
-    setWindowTitle(sessionText(cat_, SessionText::Title));
-    printButton->setText(sessionText(cat_, SessionText::PrintOrPdf));
-    saveAsPdfAction->setText(sessionText(cat_, SessionText::SaveAsPdf));
-    printAction->setText(sessionText(cat_, SessionText::Print));
+    setWindowTitle(sessionText(SessionText::Title));
+    printButton->setText(sessionText(SessionText::PrintOrPdf));
+    saveAsPdfAction->setText(sessionText(SessionText::SaveAsPdf));
+    printAction->setText(sessionText(SessionText::Print));
     closeButton->setText(uiText(cat_, texts::Close));
 }
 
@@ -83,7 +83,7 @@ void SessionDialog::showSession(std::vector<ComplexRow> rows, int selected) {
         scopeBox->clear();
         for (size_t i = 0; i < rows_.size(); ++i)
             scopeBox->addItem(QString::number(i + 1) + QStringLiteral(". ") + rows_[i].name);
-        scopeBox->addItem(sessionText(cat_, SessionText::WholeList));
+        scopeBox->addItem(sessionText(SessionText::WholeList));
         scopeBox->setCurrentIndex(selected);
     }
     // A complex that cannot be timed throws here, before the dialog shows.
@@ -104,18 +104,17 @@ void SessionDialog::showChosen() {
     summaryLabel->clear();
     const std::vector<ComplexRow> rows = chosenRows();
     SessionTimeline timeline = SessionTimeline::of(cat_, rows);
-    QString summary =
-        sessionText(cat_, SessionText::Total).arg(durationText(cat_, timeline.seconds));
+    QString summary = sessionText(SessionText::Total).arg(durationText(cat_, timeline.seconds));
     if (rows.size() == 1 && !timeline.complexes.empty())
         summary += QStringLiteral("     ") +
-                   sessionText(cat_, SessionText::Divisor).arg(timeline.complexes[0].divisor);
+                   sessionText(SessionText::Divisor).arg(timeline.complexes[0].divisor);
     summaryLabel->setText(summary);
     chart->setTimeline(std::move(timeline));
 }
 
 QString SessionDialog::suggestedFileName() const {
     const std::vector<ComplexRow> rows = chosenRows();
-    const QString name = rows.size() == 1 ? rows[0].name : sessionText(cat_, SessionText::Title);
+    const QString name = rows.size() == 1 ? rows[0].name : sessionText(SessionText::Title);
     return name + QLatin1Char(' ') + clock_().toString(Qt::ISODate) + QStringLiteral(".pdf");
 }
 
@@ -130,10 +129,10 @@ void SessionDialog::saveAsPdf() {
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-    writer.setTitle(rows.size() == 1 ? rows[0].name : sessionText(cat_, SessionText::Title));
+    writer.setTitle(rows.size() == 1 ? rows[0].name : sessionText(SessionText::Title));
     writer.setCreator(QStringLiteral("Zorvane"));
     if (!writeSessionSheet(writer, cat_, rows, clock_()))
-        ui::showMessage(this, sessionText(cat_, SessionText::FileNotWritten).arg(path));
+        ui::showMessage(this, sessionText(SessionText::FileNotWritten).arg(path));
 }
 
 void SessionDialog::print() {
@@ -145,7 +144,7 @@ void SessionDialog::print() {
     if (ui::runModal(&dialog) != QDialog::Accepted)
         return;
     if (!writeSessionSheet(printer, cat_, chosenRows(), clock_()))
-        ui::showMessage(this, sessionText(cat_, SessionText::PrintFailed));
+        ui::showMessage(this, sessionText(SessionText::PrintFailed));
 }
 
 } // namespace zorvane

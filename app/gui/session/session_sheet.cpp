@@ -83,7 +83,7 @@ void writeComplex(QPainter& painter, PageWriter& page, const QRectF& area, const
                   const SessionTimeline& timeline, const QDate& date) {
     const SessionTimeline::Complex& complex = timeline.complexes.front();
     const QFont base = painter.font();
-    const auto t = [&](SessionText text) { return sessionText(cat, text); };
+    const auto t = [&](SessionText text) { return sessionText(text); };
 
     page.paragraph(sized(base, kTitleSize, true), complex.name);
     page.skip(kGap / 2);

@@ -77,7 +77,7 @@ qint64 TimelineLayout::secondAt(qreal at) const {
 }
 
 TimelineLabels timelineLabels(const Catalogue& cat) {
-    return {uiText(cat, texts::Minutes), sessionText(cat, SessionText::Hertz)};
+    return {uiText(cat, texts::Minutes), sessionText(SessionText::Hertz)};
 }
 
 void paintTimeline(QPainter& painter, const QRectF& bounds, qreal fontSize,

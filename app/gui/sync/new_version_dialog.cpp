@@ -12,16 +12,16 @@ namespace zorvane {
 NewVersionDialog::NewVersionDialog(const Catalogue& catalogue, QWidget* anchor, QWidget* parent)
     : QDialog(parent), cat_(catalogue), anchor_(anchor) {
     setObjectName(QStringLiteral("newVersionDialog"));
-    setWindowTitle(QStringLiteral("UpdateForm"));
     setFixedSize(288, 94);
-    messageLabel = new QLabel(QStringLiteral("We have new application version"), this);
+    // The texts come from the catalogue, in the window's language, when the dialog shows.
+    messageLabel = new QLabel(this);
     messageLabel->setObjectName(QStringLiteral("messageLabel"));
     messageLabel->move(8, 24);
     messageLabel->adjustSize();
-    downloadButton = new QPushButton(QStringLiteral("Download"), this);
+    downloadButton = new QPushButton(this);
     downloadButton->setObjectName(QStringLiteral("downloadButton"));
     downloadButton->setGeometry(8, 64, 80, 22);
-    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton = new QPushButton(this);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
     cancelButton->setGeometry(200, 64, 80, 22);
     connect(downloadButton, &QPushButton::clicked, this, &NewVersionDialog::download);

@@ -1,0 +1,486 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en_US">
+<context>
+    <name>AutosaveStore</name>
+    <message>
+        <source>The work of the last session held %1 complexes; a list takes at most %2, so only the first %2 came back and the other %3 were left out. The whole of it was set aside as %4.</source>
+        <translation>Die Arbeit der letzten Sitzung umfasste %1 Komplexe; eine Liste fasst höchstens %2, daher kamen nur die ersten %2 zurück, die übrigen %3 fehlen. Das Ganze wurde als %4 beiseitegelegt.</translation>
+    </message>
+    <message>
+        <source>The work of the last session held %1 complexes; a list takes at most %2, so only the first %2 came back and the other %3 were left out. %4 could not be set aside and will be replaced.</source>
+        <translation>Die Arbeit der letzten Sitzung umfasste %1 Komplexe; eine Liste fasst höchstens %2, daher kamen nur die ersten %2 zurück, die übrigen %3 fehlen. %4 konnte nicht beiseitegelegt werden und wird ersetzt.</translation>
+    </message>
+</context>
+<context>
+    <name>BoundedMessage</name>
+    <message>
+        <source>… and %1 more; the details list them all.</source>
+        <translation>… und %1 weitere; die Details führen alle auf.</translation>
+    </message>
+</context>
+<context>
+    <name>CatalogueLoad</name>
+    <message>
+        <source>The catalogue %1 holds no language: its table &quot;languages&quot; is empty.</source>
+        <translation>Der Katalog %1 enthält keine Sprache: seine Tabelle „languages“ ist leer.</translation>
+    </message>
+    <message>
+        <source>The chosen language is not in the catalogue %1.</source>
+        <translation>Die gewählte Sprache ist nicht im Katalog %1.</translation>
+    </message>
+</context>
+<context>
+    <name>CatalogueSync</name>
+    <message>
+        <source>The catalogue cannot be updated: the workspace &quot;%1&quot; cannot be written (%2). The program goes on with the catalogue it has.</source>
+        <translation>Der Katalog kann nicht aktualisiert werden: In den Arbeitsordner „%1“ kann nicht geschrieben werden (%2). Das Programm arbeitet mit dem vorhandenen Katalog weiter.</translation>
+    </message>
+    <message>
+        <source>The update of &quot;%1&quot; was broken off (%2). The local catalogue keeps its previous content.</source>
+        <translation>Die Aktualisierung von „%1“ wurde abgebrochen (%2). Der lokale Katalog behält seinen bisherigen Inhalt.</translation>
+    </message>
+    <message>
+        <source>%1 entries of &quot;%2&quot; could not be stored in the local catalogue; the other entries were stored.</source>
+        <translation>%1 Einträge von „%2“ konnten nicht im lokalen Katalog gespeichert werden; die übrigen wurden gespeichert.</translation>
+    </message>
+    <message>
+        <source>The catalogue service sent %1 programs for the library of your own programs; they were ignored.</source>
+        <translation>Der Katalogdienst hat %1 Programme für die Bibliothek Ihrer eigenen Programme gesendet; sie wurden übergangen.</translation>
+    </message>
+</context>
+<context>
+    <name>ComplexFile</name>
+    <message>
+        <source>The complex &quot;%1&quot; cannot be saved: its name is empty or contains a double quote.</source>
+        <translation>Der Komplex „%1“ kann nicht gespeichert werden: Sein Name ist leer oder enthält ein doppeltes Anführungszeichen.</translation>
+    </message>
+    <message>
+        <source>The complex &quot;%1&quot; cannot be saved: one of its values is empty or would not read back from the file.</source>
+        <translation>Der Komplex „%1“ kann nicht gespeichert werden: Einer seiner Werte ist leer oder ließe sich aus der Datei nicht zurücklesen.</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>Die Datei ist leer.</translation>
+    </message>
+    <message>
+        <source>It holds more than %1 complexes; a list takes at most %1 (a device holds %2).</source>
+        <translation>Sie enthält mehr als %1 Komplexe; eine Liste fasst höchstens %1 (ein Gerät %2).</translation>
+    </message>
+    <message>
+        <source>Complex %1 holds control characters: the file is not text.</source>
+        <translation>Komplex %1 enthält Steuerzeichen: Die Datei ist kein Text.</translation>
+    </message>
+    <message>
+        <source>Complex %1 has %2 fields; a complex has at least five: name, count, time, divisor and its programs.</source>
+        <translation>Komplex %1 hat %2 Felder; ein Komplex hat mindestens fünf: Name, Anzahl, Zeit, Teiler und seine Programme.</translation>
+    </message>
+    <message>
+        <source>Program %2 of complex %1 is not a program number and a pause.</source>
+        <translation>Programm %2 von Komplex %1 ist keine Programmnummer mit Pause.</translation>
+    </message>
+    <message>
+        <source>The pause &quot;%3&quot; of program %2 in complex %1 is not a whole number.</source>
+        <translation>Die Pause „%3“ von Programm %2 in Komplex %1 ist keine ganze Zahl.</translation>
+    </message>
+    <message>
+        <source>It holds no complex.</source>
+        <translation>Sie enthält keinen Komplex.</translation>
+    </message>
+    <message>
+        <source>It is not a file.</source>
+        <translation>Das ist keine Datei.</translation>
+    </message>
+</context>
+<context>
+    <name>ComplexList</name>
+    <message>
+        <source>The list holds %1 complexes; %2 problems were found in %3 of them.</source>
+        <translation>Die Liste enthält %1 Komplexe; in %3 davon wurden %2 Probleme gefunden.</translation>
+    </message>
+</context>
+<context>
+    <name>ComplexTiming</name>
+    <message>
+        <source>Complex &quot;%1&quot;: the time divisor &quot;%2&quot; is not a positive whole number; it counts as 1 and the complex will not be written to the device.</source>
+        <translation>Komplex „%1“: Der Zeitteiler „%2“ ist keine positive ganze Zahl; er zählt als 1, und der Komplex wird nicht auf das Gerät geschrieben.</translation>
+    </message>
+    <message>
+        <source>Complex &quot;%1&quot;, row %2: program %3 is not in the catalogue; it counts 0 seconds and will not be written to the device.</source>
+        <translation>Komplex „%1“, Zeile %2: Das Programm %3 ist nicht im Katalog; es zählt 0 Sekunden und wird nicht auf das Gerät geschrieben.</translation>
+    </message>
+</context>
+<context>
+    <name>DatabaseRecovery</name>
+    <message>
+        <source>the damaged database could not be moved aside as %1: %2</source>
+        <translation>die beschädigte Datenbank konnte nicht als %1 beiseitegelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>the shipped database %1 could not be copied: %2</source>
+        <translation>die mitgelieferte Datenbank %1 konnte nicht kopiert werden: %2</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>die Datei ist leer</translation>
+    </message>
+    <message>
+        <source>the file holds no table</source>
+        <translation>die Datei enthält keine Tabelle</translation>
+    </message>
+</context>
+<context>
+    <name>GatewayClient</name>
+    <message>
+        <source>The device holds no complexes. Your list was kept as it is.</source>
+        <translation>Das Gerät enthält keine Komplexe. Ihre Liste bleibt, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>The device&apos;s memory does not read as a list of complexes: it may have been written by another program, or be damaged. Your list was kept as it is; writing a list to the device makes it readable again.</source>
+        <translation>Der Speicher des Geräts lässt sich nicht als Liste von Komplexen lesen: Vielleicht hat ihn ein anderes Programm beschrieben, oder er ist beschädigt. Ihre Liste bleibt, wie sie ist; wenn Sie eine Liste auf das Gerät schreiben, wird er wieder lesbar.</translation>
+    </message>
+    <message>
+        <source>The device answers too slowly, so the transfer was stopped. Check the device and its cable, then try again.</source>
+        <translation>Das Gerät antwortet zu langsam, daher wurde die Übertragung abgebrochen. Prüfen Sie Gerät und Kabel und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>The device was found but this user may not use it: install the device rule (see README)</source>
+        <translation>Das Gerät wurde gefunden, aber dieser Benutzer darf es nicht verwenden: Installieren Sie die Geräteregel (siehe README)</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>All Files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+</context>
+<context>
+    <name>QProgressDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>SessionTimeline</name>
+    <message>
+        <source>Session</source>
+        <translation>Sitzung</translation>
+    </message>
+    <message>
+        <source>Session: the timeline of the selected complex or of the whole list, to print or to save as PDF</source>
+        <translation>Sitzung: Zeitleiste des gewählten Komplexes oder der ganzen Liste, zum Drucken oder Speichern als PDF</translation>
+    </message>
+    <message>
+        <source>Whole list</source>
+        <translation>Gesamte Liste</translation>
+    </message>
+    <message>
+        <source>Print / PDF</source>
+        <translation>Drucken / PDF</translation>
+    </message>
+    <message>
+        <source>Save as PDF…</source>
+        <translation>Als PDF speichern…</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Drucken…</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
+    <message>
+        <source>Total: %1</source>
+        <translation>Gesamt: %1</translation>
+    </message>
+    <message>
+        <source>Duration: %1</source>
+        <translation>Dauer: %1</translation>
+    </message>
+    <message>
+        <source>Start: %1</source>
+        <translation>Beginn: %1</translation>
+    </message>
+    <message>
+        <source>Date: %1</source>
+        <translation>Datum: %1</translation>
+    </message>
+    <message>
+        <source>Time divisor: %1</source>
+        <translation>Zeitteiler: %1</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Beginn</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written.</source>
+        <translation>Die Datei %1 konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>not in the catalogue</source>
+        <translation>nicht im Katalog</translation>
+    </message>
+    <message>
+        <source>Printing failed.</source>
+        <translation>Drucken fehlgeschlagen.</translation>
+    </message>
+</context>
+<context>
+    <name>Workspace</name>
+    <message>
+        <source>%1 is not a folder (%2)</source>
+        <translation>%1 ist kein Ordner (%2)</translation>
+    </message>
+    <message>
+        <source>the folder %1 does not exist (%2)</source>
+        <translation>der Ordner %1 existiert nicht (%2)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written (%2)</source>
+        <translation>%1 kann nicht beschrieben werden (%2)</translation>
+    </message>
+    <message>
+        <source>the system gave no reason</source>
+        <translation>das System nannte keinen Grund</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::AddStepDialog</name>
+    <message>
+        <source>The frequency must be a positive decimal number, for example 727.5.</source>
+        <translation>Die Frequenz muss eine positive Dezimalzahl sein, zum Beispiel 727.5.</translation>
+    </message>
+    <message>
+        <source>The duration must be a whole positive number.</source>
+        <translation>Die Dauer muss eine positive ganze Zahl sein.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::ComplexListEditor</name>
+    <message>
+        <source>The complex &quot;%1&quot; has more than 201 programs and cannot be edited.</source>
+        <translation>Der Komplex „%1“ hat mehr als 201 Programme und kann nicht bearbeitet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::CompositionEditor</name>
+    <message>
+        <source>The composition holds at most 201 programs; this one was not added.</source>
+        <translation>Ein Komplex fasst höchstens 201 Programme; dieses wurde nicht hinzugefügt.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::DeviceDialog</name>
+    <message>
+        <source>Nothing was changed on the device.</source>
+        <translation>Auf dem Gerät wurde nichts geändert.</translation>
+    </message>
+    <message>
+        <source>The device was cleared and now holds no complex.</source>
+        <translation>Das Gerät wurde geleert und enthält jetzt keinen Komplex.</translation>
+    </message>
+    <message>
+        <source>The device holds all %1 complexes; not all of them were checked.</source>
+        <translation>Das Gerät enthält alle %1 Komplexe; nicht alle wurden geprüft.</translation>
+    </message>
+    <message>
+        <source>The device was cleared and holds the first %1 of the %2 complexes.</source>
+        <translation>Das Gerät wurde geleert und enthält die ersten %1 der %2 Komplexe.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::DeviceListTransfer</name>
+    <message>
+        <source>%1/%2 KB · %3/%4</source>
+        <translation>%1/%2 KB · %3/%4</translation>
+    </message>
+    <message>
+        <source>Device memory: %1 of %2 bytes, %3 of %4 complexes</source>
+        <translation>Gerätespeicher: %1 von %2 Byte, %3 von %4 Komplexen</translation>
+    </message>
+    <message>
+        <source>Complexes to write: %1 (%2 KB of %3 KB)</source>
+        <translation>Zu schreibende Komplexe: %1 (%2 KB von %3 KB)</translation>
+    </message>
+    <message>
+        <source>The list does not fit into the device: remove some complexes.</source>
+        <translation>Die Liste passt nicht auf das Gerät: Entfernen Sie einige Komplexe.</translation>
+    </message>
+    <message>
+        <source>Write the list to the device</source>
+        <translation>Liste auf das Gerät schreiben</translation>
+    </message>
+    <message>
+        <source>Read the list from the device</source>
+        <translation>Liste vom Gerät lesen</translation>
+    </message>
+    <message>
+        <source>The complexes in the device replace those in the list (%1).</source>
+        <translation>Die Komplexe des Geräts ersetzen die der Liste (%1).</translation>
+    </message>
+    <message>
+        <source>The complexes in the device fill the list.</source>
+        <translation>Die Komplexe des Geräts füllen die Liste.</translation>
+    </message>
+    <message>
+        <source>These complexes are not written to the device: %1</source>
+        <translation>Diese Komplexe werden nicht auf das Gerät geschrieben: %1</translation>
+    </message>
+    <message>
+        <source>The device holds at most %1 complexes; the list has %2. Remove some and write again.</source>
+        <translation>Das Gerät fasst höchstens %1 Komplexe; die Liste hat %2. Entfernen Sie einige und schreiben Sie erneut.</translation>
+    </message>
+    <message>
+        <source>The list needs %1 bytes; the device holds %2. Remove some complexes and write again.</source>
+        <translation>Die Liste braucht %1 Byte; das Gerät fasst %2. Entfernen Sie einige Komplexe und schreiben Sie erneut.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::DeviceReadDialog</name>
+    <message>
+        <source>The list was not changed.</source>
+        <translation>Die Liste wurde nicht geändert.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::DeviceWriteDialog</name>
+    <message>
+        <source>The device holds the whole list (%1 complexes), written and checked.</source>
+        <translation>Das Gerät enthält die ganze Liste (%1 Komplexe), geschrieben und geprüft.</translation>
+    </message>
+    <message>
+        <source>The device may now hold only part of the list: write the list again.</source>
+        <translation>Das Gerät enthält jetzt möglicherweise nur einen Teil der Liste: Schreiben Sie die Liste erneut.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::ListFiles</name>
+    <message>
+        <source>complexes (*.csv)</source>
+        <translation>Komplexe (*.csv)</translation>
+    </message>
+    <message>
+        <source>Reading %1 …</source>
+        <translation>%1 wird gelesen …</translation>
+    </message>
+    <message>
+        <source>%1 is not a list of complexes. %2
+The list stays as it was.</source>
+        <translation>%1 ist keine Liste von Komplexen. %2
+Die Liste bleibt, wie sie war.</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: %2
+The list stays as it was.</source>
+        <translation>%1 konnte nicht gelesen werden: %2
+Die Liste bleibt, wie sie war.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::MainWindow</name>
+    <message>
+        <source>Could not create the folder %1: %2.</source>
+        <translation>Der Ordner %1 konnte nicht angelegt werden: %2.</translation>
+    </message>
+    <message>
+        <source>The folder %1 belongs to another user. Zorvane keeps its data only in a folder of its own user.</source>
+        <translation>Der Ordner %1 gehört einem anderen Benutzer. Zorvane legt seine Daten nur in einem Ordner des eigenen Benutzers ab.</translation>
+    </message>
+    <message>
+        <source>Could not copy the catalogue database %1 to %2: %3</source>
+        <translation>Die Katalogdatenbank %1 konnte nicht nach %2 kopiert werden: %3</translation>
+    </message>
+    <message>
+        <source>The catalogue database %1 cannot be opened: %2</source>
+        <translation>Die Katalogdatenbank %1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>Updating the catalogue from %1 …</source>
+        <translation>Der Katalog wird von %1 aktualisiert …</translation>
+    </message>
+    <message>
+        <source>The catalogue database was damaged (%1). It was set aside as &quot;%2&quot; and replaced by the catalogue that came with the program; %3 of your own programs were copied over.</source>
+        <translation>Die Katalogdatenbank war beschädigt (%1). Sie wurde als „%2“ beiseitegelegt und durch den mitgelieferten Katalog ersetzt; %3 Ihrer eigenen Programme wurden übernommen.</translation>
+    </message>
+    <message>
+        <source>The work of the last session could not be restored; its file was set aside: %1</source>
+        <translation>Die Arbeit der letzten Sitzung konnte nicht wiederhergestellt werden; ihre Datei wurde beiseitegelegt: %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Your work in progress could not be kept in the workspace: %1</source>
+        <translation>Die laufende Arbeit konnte nicht im Arbeitsordner gesichert werden: %1</translation>
+    </message>
+    <message>
+        <source>The language choice could not be saved: %1</source>
+        <translation>Die Sprachauswahl konnte nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source> — demo device</source>
+        <translation> — Demogerät</translation>
+    </message>
+    <message>
+        <source>Open a list</source>
+        <translation>Liste öffnen</translation>
+    </message>
+    <message>
+        <source>Save the list</source>
+        <translation>Liste speichern</translation>
+    </message>
+    <message>
+        <source>Add the selected program to the complex</source>
+        <translation>Gewähltes Programm zum Komplex hinzufügen</translation>
+    </message>
+    <message>
+        <source>Move the program up</source>
+        <translation>Programm nach oben verschieben</translation>
+    </message>
+    <message>
+        <source>Move the program down</source>
+        <translation>Programm nach unten verschieben</translation>
+    </message>
+    <message>
+        <source>Remove the program from the complex</source>
+        <translation>Programm aus dem Komplex entfernen</translation>
+    </message>
+    <message>
+        <source>Add the complex to the list</source>
+        <translation>Komplex zur Liste hinzufügen</translation>
+    </message>
+    <message>
+        <source>Edit the selected complex</source>
+        <translation>Gewählten Komplex bearbeiten</translation>
+    </message>
+    <message>
+        <source>Delete the selected complex</source>
+        <translation>Gewählten Komplex löschen</translation>
+    </message>
+    <message>
+        <source>Save as your own program</source>
+        <translation>Als eigenes Programm speichern</translation>
+    </message>
+    <message>
+        <source>Move the frequency up</source>
+        <translation>Frequenz nach oben verschieben</translation>
+    </message>
+    <message>
+        <source>Move the frequency down</source>
+        <translation>Frequenz nach unten verschieben</translation>
+    </message>
+    <message>
+        <source>Add a frequency</source>
+        <translation>Frequenz hinzufügen</translation>
+    </message>
+    <message>
+        <source>Delete the frequency</source>
+        <translation>Frequenz löschen</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,486 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr" sourcelanguage="en_US">
+<context>
+    <name>AutosaveStore</name>
+    <message>
+        <source>The work of the last session held %1 complexes; a list takes at most %2, so only the first %2 came back and the other %3 were left out. The whole of it was set aside as %4.</source>
+        <translation>Le travail de la dernière session comptait %1 complexes ; une liste en contient au plus %2 : seuls les %2 premiers ont été repris, les %3 autres ont été laissés de côté. L&apos;ensemble a été mis de côté sous %4.</translation>
+    </message>
+    <message>
+        <source>The work of the last session held %1 complexes; a list takes at most %2, so only the first %2 came back and the other %3 were left out. %4 could not be set aside and will be replaced.</source>
+        <translation>Le travail de la dernière session comptait %1 complexes ; une liste en contient au plus %2 : seuls les %2 premiers ont été repris, les %3 autres ont été laissés de côté. %4 n&apos;a pas pu être mis de côté et sera remplacé.</translation>
+    </message>
+</context>
+<context>
+    <name>BoundedMessage</name>
+    <message>
+        <source>… and %1 more; the details list them all.</source>
+        <translation>… et %1 de plus ; le détail les donne tous.</translation>
+    </message>
+</context>
+<context>
+    <name>CatalogueLoad</name>
+    <message>
+        <source>The catalogue %1 holds no language: its table &quot;languages&quot; is empty.</source>
+        <translation>Le catalogue %1 ne contient aucune langue : sa table « languages » est vide.</translation>
+    </message>
+    <message>
+        <source>The chosen language is not in the catalogue %1.</source>
+        <translation>La langue choisie ne figure pas dans le catalogue %1.</translation>
+    </message>
+</context>
+<context>
+    <name>CatalogueSync</name>
+    <message>
+        <source>The catalogue cannot be updated: the workspace &quot;%1&quot; cannot be written (%2). The program goes on with the catalogue it has.</source>
+        <translation>Le catalogue ne peut pas être mis à jour : impossible d&apos;écrire dans le dossier de travail « %1 » (%2). Le programme continue avec le catalogue dont il dispose.</translation>
+    </message>
+    <message>
+        <source>The update of &quot;%1&quot; was broken off (%2). The local catalogue keeps its previous content.</source>
+        <translation>La mise à jour de « %1 » a été interrompue (%2). Le catalogue local garde son contenu précédent.</translation>
+    </message>
+    <message>
+        <source>%1 entries of &quot;%2&quot; could not be stored in the local catalogue; the other entries were stored.</source>
+        <translation>%1 entrées de « %2 » n&apos;ont pas pu être enregistrées dans le catalogue local ; les autres l&apos;ont été.</translation>
+    </message>
+    <message>
+        <source>The catalogue service sent %1 programs for the library of your own programs; they were ignored.</source>
+        <translation>Le service du catalogue a envoyé %1 programmes pour la bibliothèque de vos propres programmes ; ils ont été ignorés.</translation>
+    </message>
+</context>
+<context>
+    <name>ComplexFile</name>
+    <message>
+        <source>The complex &quot;%1&quot; cannot be saved: its name is empty or contains a double quote.</source>
+        <translation>Le complexe « %1 » ne peut pas être enregistré : son nom est vide ou contient un guillemet double.</translation>
+    </message>
+    <message>
+        <source>The complex &quot;%1&quot; cannot be saved: one of its values is empty or would not read back from the file.</source>
+        <translation>Le complexe « %1 » ne peut pas être enregistré : l&apos;une de ses valeurs est vide ou ne se relirait pas depuis le fichier.</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>Le fichier est vide.</translation>
+    </message>
+    <message>
+        <source>It holds more than %1 complexes; a list takes at most %1 (a device holds %2).</source>
+        <translation>Il contient plus de %1 complexes ; une liste en contient au plus %1 (un appareil %2).</translation>
+    </message>
+    <message>
+        <source>Complex %1 holds control characters: the file is not text.</source>
+        <translation>Le complexe %1 contient des caractères de contrôle : le fichier n&apos;est pas du texte.</translation>
+    </message>
+    <message>
+        <source>Complex %1 has %2 fields; a complex has at least five: name, count, time, divisor and its programs.</source>
+        <translation>Le complexe %1 a %2 champs ; un complexe en a au moins cinq : nom, nombre, durée, diviseur et ses programmes.</translation>
+    </message>
+    <message>
+        <source>Program %2 of complex %1 is not a program number and a pause.</source>
+        <translation>Le programme %2 du complexe %1 n&apos;est pas un numéro de programme suivi d&apos;une pause.</translation>
+    </message>
+    <message>
+        <source>The pause &quot;%3&quot; of program %2 in complex %1 is not a whole number.</source>
+        <translation>La pause « %3 » du programme %2 du complexe %1 n&apos;est pas un nombre entier.</translation>
+    </message>
+    <message>
+        <source>It holds no complex.</source>
+        <translation>Il ne contient aucun complexe.</translation>
+    </message>
+    <message>
+        <source>It is not a file.</source>
+        <translation>Ce n&apos;est pas un fichier.</translation>
+    </message>
+</context>
+<context>
+    <name>ComplexList</name>
+    <message>
+        <source>The list holds %1 complexes; %2 problems were found in %3 of them.</source>
+        <translation>La liste compte %1 complexes ; %2 problèmes ont été trouvés dans %3 d&apos;entre eux.</translation>
+    </message>
+</context>
+<context>
+    <name>ComplexTiming</name>
+    <message>
+        <source>Complex &quot;%1&quot;: the time divisor &quot;%2&quot; is not a positive whole number; it counts as 1 and the complex will not be written to the device.</source>
+        <translation>Complexe « %1 » : le diviseur de temps « %2 » n&apos;est pas un entier positif ; il compte pour 1 et le complexe ne sera pas écrit dans l&apos;appareil.</translation>
+    </message>
+    <message>
+        <source>Complex &quot;%1&quot;, row %2: program %3 is not in the catalogue; it counts 0 seconds and will not be written to the device.</source>
+        <translation>Complexe « %1 », ligne %2 : le programme %3 ne figure pas dans le catalogue ; il compte 0 seconde et ne sera pas écrit dans l&apos;appareil.</translation>
+    </message>
+</context>
+<context>
+    <name>DatabaseRecovery</name>
+    <message>
+        <source>the damaged database could not be moved aside as %1: %2</source>
+        <translation>la base de données endommagée n&apos;a pas pu être mise de côté sous %1 : %2</translation>
+    </message>
+    <message>
+        <source>the shipped database %1 could not be copied: %2</source>
+        <translation>la base de données livrée %1 n&apos;a pas pu être copiée : %2</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>le fichier est vide</translation>
+    </message>
+    <message>
+        <source>the file holds no table</source>
+        <translation>le fichier ne contient aucune table</translation>
+    </message>
+</context>
+<context>
+    <name>GatewayClient</name>
+    <message>
+        <source>The device holds no complexes. Your list was kept as it is.</source>
+        <translation>L&apos;appareil ne contient aucun complexe. Votre liste a été conservée telle quelle.</translation>
+    </message>
+    <message>
+        <source>The device&apos;s memory does not read as a list of complexes: it may have been written by another program, or be damaged. Your list was kept as it is; writing a list to the device makes it readable again.</source>
+        <translation>La mémoire de l&apos;appareil ne se lit pas comme une liste de complexes : elle a peut-être été écrite par un autre programme, ou elle est endommagée. Votre liste a été conservée telle quelle ; écrire une liste dans l&apos;appareil la rend de nouveau lisible.</translation>
+    </message>
+    <message>
+        <source>The device answers too slowly, so the transfer was stopped. Check the device and its cable, then try again.</source>
+        <translation>L&apos;appareil répond trop lentement : le transfert a été arrêté. Vérifiez l&apos;appareil et son câble, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>The device was found but this user may not use it: install the device rule (see README)</source>
+        <translation>L&apos;appareil a été trouvé, mais cet utilisateur n&apos;a pas le droit de l&apos;utiliser : installez la règle de l&apos;appareil (voir README)</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>All Files (*)</source>
+        <translation>Tous les fichiers (*)</translation>
+    </message>
+</context>
+<context>
+    <name>QProgressDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>SessionTimeline</name>
+    <message>
+        <source>Session</source>
+        <translation>Séance</translation>
+    </message>
+    <message>
+        <source>Session: the timeline of the selected complex or of the whole list, to print or to save as PDF</source>
+        <translation>Séance : le déroulement du complexe choisi ou de toute la liste, à imprimer ou à enregistrer en PDF</translation>
+    </message>
+    <message>
+        <source>Whole list</source>
+        <translation>Toute la liste</translation>
+    </message>
+    <message>
+        <source>Print / PDF</source>
+        <translation>Imprimer / PDF</translation>
+    </message>
+    <message>
+        <source>Save as PDF…</source>
+        <translation>Enregistrer en PDF…</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Imprimer…</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
+    <message>
+        <source>Total: %1</source>
+        <translation>Total : %1</translation>
+    </message>
+    <message>
+        <source>Duration: %1</source>
+        <translation>Durée : %1</translation>
+    </message>
+    <message>
+        <source>Start: %1</source>
+        <translation>Début : %1</translation>
+    </message>
+    <message>
+        <source>Date: %1</source>
+        <translation>Date : %1</translation>
+    </message>
+    <message>
+        <source>Time divisor: %1</source>
+        <translation>Diviseur de temps : %1</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Début</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written.</source>
+        <translation>Le fichier %1 n&apos;a pas pu être écrit.</translation>
+    </message>
+    <message>
+        <source>not in the catalogue</source>
+        <translation>absent du catalogue</translation>
+    </message>
+    <message>
+        <source>Printing failed.</source>
+        <translation>L&apos;impression a échoué.</translation>
+    </message>
+</context>
+<context>
+    <name>Workspace</name>
+    <message>
+        <source>%1 is not a folder (%2)</source>
+        <translation>%1 n&apos;est pas un dossier (%2)</translation>
+    </message>
+    <message>
+        <source>the folder %1 does not exist (%2)</source>
+        <translation>le dossier %1 n&apos;existe pas (%2)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written (%2)</source>
+        <translation>impossible d&apos;écrire dans %1 (%2)</translation>
+    </message>
+    <message>
+        <source>the system gave no reason</source>
+        <translation>le système n&apos;a donné aucune raison</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::AddStepDialog</name>
+    <message>
+        <source>The frequency must be a positive decimal number, for example 727.5.</source>
+        <translation>La fréquence doit être un nombre décimal positif, par exemple 727,5.</translation>
+    </message>
+    <message>
+        <source>The duration must be a whole positive number.</source>
+        <translation>La durée doit être un nombre entier positif.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::ComplexListEditor</name>
+    <message>
+        <source>The complex &quot;%1&quot; has more than 201 programs and cannot be edited.</source>
+        <translation>Le complexe « %1 » compte plus de 201 programmes et ne peut pas être modifié.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::CompositionEditor</name>
+    <message>
+        <source>The composition holds at most 201 programs; this one was not added.</source>
+        <translation>La composition compte au plus 201 programmes ; celui-ci n&apos;a pas été ajouté.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::DeviceDialog</name>
+    <message>
+        <source>Nothing was changed on the device.</source>
+        <translation>Rien n&apos;a été modifié dans l&apos;appareil.</translation>
+    </message>
+    <message>
+        <source>The device was cleared and now holds no complex.</source>
+        <translation>L&apos;appareil a été vidé et ne contient plus aucun complexe.</translation>
+    </message>
+    <message>
+        <source>The device holds all %1 complexes; not all of them were checked.</source>
+        <translation>L&apos;appareil contient les %1 complexes ; ils n&apos;ont pas tous été vérifiés.</translation>
+    </message>
+    <message>
+        <source>The device was cleared and holds the first %1 of the %2 complexes.</source>
+        <translation>L&apos;appareil a été vidé et contient les %1 premiers des %2 complexes.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::DeviceListTransfer</name>
+    <message>
+        <source>%1/%2 KB · %3/%4</source>
+        <translation>%1/%2 Ko · %3/%4</translation>
+    </message>
+    <message>
+        <source>Device memory: %1 of %2 bytes, %3 of %4 complexes</source>
+        <translation>Mémoire de l&apos;appareil : %1 octets sur %2, %3 complexes sur %4</translation>
+    </message>
+    <message>
+        <source>Complexes to write: %1 (%2 KB of %3 KB)</source>
+        <translation>Complexes à écrire : %1 (%2 Ko sur %3 Ko)</translation>
+    </message>
+    <message>
+        <source>The list does not fit into the device: remove some complexes.</source>
+        <translation>La liste ne tient pas dans l&apos;appareil : retirez quelques complexes.</translation>
+    </message>
+    <message>
+        <source>Write the list to the device</source>
+        <translation>Écrire la liste dans l&apos;appareil</translation>
+    </message>
+    <message>
+        <source>Read the list from the device</source>
+        <translation>Lire la liste depuis l&apos;appareil</translation>
+    </message>
+    <message>
+        <source>The complexes in the device replace those in the list (%1).</source>
+        <translation>Les complexes de l&apos;appareil remplacent ceux de la liste (%1).</translation>
+    </message>
+    <message>
+        <source>The complexes in the device fill the list.</source>
+        <translation>Les complexes de l&apos;appareil remplissent la liste.</translation>
+    </message>
+    <message>
+        <source>These complexes are not written to the device: %1</source>
+        <translation>Ces complexes ne sont pas écrits dans l&apos;appareil : %1</translation>
+    </message>
+    <message>
+        <source>The device holds at most %1 complexes; the list has %2. Remove some and write again.</source>
+        <translation>L&apos;appareil contient au plus %1 complexes ; la liste en a %2. Retirez-en quelques-uns et écrivez de nouveau.</translation>
+    </message>
+    <message>
+        <source>The list needs %1 bytes; the device holds %2. Remove some complexes and write again.</source>
+        <translation>La liste occupe %1 octets ; l&apos;appareil en contient %2. Retirez quelques complexes et écrivez de nouveau.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::DeviceReadDialog</name>
+    <message>
+        <source>The list was not changed.</source>
+        <translation>La liste n&apos;a pas été modifiée.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::DeviceWriteDialog</name>
+    <message>
+        <source>The device holds the whole list (%1 complexes), written and checked.</source>
+        <translation>L&apos;appareil contient toute la liste (%1 complexes), écrite et vérifiée.</translation>
+    </message>
+    <message>
+        <source>The device may now hold only part of the list: write the list again.</source>
+        <translation>L&apos;appareil ne contient peut-être plus qu&apos;une partie de la liste : écrivez la liste de nouveau.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::ListFiles</name>
+    <message>
+        <source>complexes (*.csv)</source>
+        <translation>complexes (*.csv)</translation>
+    </message>
+    <message>
+        <source>Reading %1 …</source>
+        <translation>Lecture de %1 …</translation>
+    </message>
+    <message>
+        <source>%1 is not a list of complexes. %2
+The list stays as it was.</source>
+        <translation>%1 n&apos;est pas une liste de complexes. %2
+La liste reste telle qu&apos;elle était.</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: %2
+The list stays as it was.</source>
+        <translation>%1 n&apos;a pas pu être lu : %2
+La liste reste telle qu&apos;elle était.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::MainWindow</name>
+    <message>
+        <source>Could not create the folder %1: %2.</source>
+        <translation>Impossible de créer le dossier %1 : %2.</translation>
+    </message>
+    <message>
+        <source>The folder %1 belongs to another user. Zorvane keeps its data only in a folder of its own user.</source>
+        <translation>Le dossier %1 appartient à un autre utilisateur. Zorvane ne garde ses données que dans un dossier de son propre utilisateur.</translation>
+    </message>
+    <message>
+        <source>Could not copy the catalogue database %1 to %2: %3</source>
+        <translation>Impossible de copier la base de données du catalogue %1 vers %2 : %3</translation>
+    </message>
+    <message>
+        <source>The catalogue database %1 cannot be opened: %2</source>
+        <translation>Impossible d&apos;ouvrir la base de données du catalogue %1 : %2</translation>
+    </message>
+    <message>
+        <source>Updating the catalogue from %1 …</source>
+        <translation>Mise à jour du catalogue depuis %1 …</translation>
+    </message>
+    <message>
+        <source>The catalogue database was damaged (%1). It was set aside as &quot;%2&quot; and replaced by the catalogue that came with the program; %3 of your own programs were copied over.</source>
+        <translation>La base de données du catalogue était endommagée (%1). Elle a été mise de côté sous « %2 » et remplacée par le catalogue livré avec le programme ; %3 de vos propres programmes y ont été recopiés.</translation>
+    </message>
+    <message>
+        <source>The work of the last session could not be restored; its file was set aside: %1</source>
+        <translation>Le travail de la dernière session n&apos;a pas pu être restauré ; son fichier a été mis de côté : %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Your work in progress could not be kept in the workspace: %1</source>
+        <translation>Votre travail en cours n&apos;a pas pu être conservé dans le dossier de travail : %1</translation>
+    </message>
+    <message>
+        <source>The language choice could not be saved: %1</source>
+        <translation>Le choix de la langue n&apos;a pas pu être enregistré : %1</translation>
+    </message>
+    <message>
+        <source> — demo device</source>
+        <translation> — appareil de démonstration</translation>
+    </message>
+    <message>
+        <source>Open a list</source>
+        <translation>Ouvrir une liste</translation>
+    </message>
+    <message>
+        <source>Save the list</source>
+        <translation>Enregistrer la liste</translation>
+    </message>
+    <message>
+        <source>Add the selected program to the complex</source>
+        <translation>Ajouter le programme choisi au complexe</translation>
+    </message>
+    <message>
+        <source>Move the program up</source>
+        <translation>Monter le programme</translation>
+    </message>
+    <message>
+        <source>Move the program down</source>
+        <translation>Descendre le programme</translation>
+    </message>
+    <message>
+        <source>Remove the program from the complex</source>
+        <translation>Retirer le programme du complexe</translation>
+    </message>
+    <message>
+        <source>Add the complex to the list</source>
+        <translation>Ajouter le complexe à la liste</translation>
+    </message>
+    <message>
+        <source>Edit the selected complex</source>
+        <translation>Modifier le complexe choisi</translation>
+    </message>
+    <message>
+        <source>Delete the selected complex</source>
+        <translation>Supprimer le complexe choisi</translation>
+    </message>
+    <message>
+        <source>Save as your own program</source>
+        <translation>Enregistrer comme programme personnel</translation>
+    </message>
+    <message>
+        <source>Move the frequency up</source>
+        <translation>Monter la fréquence</translation>
+    </message>
+    <message>
+        <source>Move the frequency down</source>
+        <translation>Descendre la fréquence</translation>
+    </message>
+    <message>
+        <source>Add a frequency</source>
+        <translation>Ajouter une fréquence</translation>
+    </message>
+    <message>
+        <source>Delete the frequency</source>
+        <translation>Supprimer la fréquence</translation>
+    </message>
+</context>
+</TS>

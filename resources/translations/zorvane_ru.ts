@@ -1,0 +1,486 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru" sourcelanguage="en_US">
+<context>
+    <name>AutosaveStore</name>
+    <message>
+        <source>The work of the last session held %1 complexes; a list takes at most %2, so only the first %2 came back and the other %3 were left out. The whole of it was set aside as %4.</source>
+        <translation>Работа прошлого сеанса содержала комплексов: %1; список вмещает не более %2, поэтому вернулись только первые %2, а остальные %3 не вошли. Всё целиком отложено как %4.</translation>
+    </message>
+    <message>
+        <source>The work of the last session held %1 complexes; a list takes at most %2, so only the first %2 came back and the other %3 were left out. %4 could not be set aside and will be replaced.</source>
+        <translation>Работа прошлого сеанса содержала комплексов: %1; список вмещает не более %2, поэтому вернулись только первые %2, а остальные %3 не вошли. Файл %4 не удалось отложить, он будет заменён.</translation>
+    </message>
+</context>
+<context>
+    <name>BoundedMessage</name>
+    <message>
+        <source>… and %1 more; the details list them all.</source>
+        <translation>… и ещё %1; полный список — в подробностях.</translation>
+    </message>
+</context>
+<context>
+    <name>CatalogueLoad</name>
+    <message>
+        <source>The catalogue %1 holds no language: its table &quot;languages&quot; is empty.</source>
+        <translation>Каталог %1 не содержит ни одного языка: его таблица «languages» пуста.</translation>
+    </message>
+    <message>
+        <source>The chosen language is not in the catalogue %1.</source>
+        <translation>Выбранного языка нет в каталоге %1.</translation>
+    </message>
+</context>
+<context>
+    <name>CatalogueSync</name>
+    <message>
+        <source>The catalogue cannot be updated: the workspace &quot;%1&quot; cannot be written (%2). The program goes on with the catalogue it has.</source>
+        <translation>Каталог не может быть обновлён: в рабочую папку «%1» нельзя записать (%2). Программа продолжает работу с имеющимся каталогом.</translation>
+    </message>
+    <message>
+        <source>The update of &quot;%1&quot; was broken off (%2). The local catalogue keeps its previous content.</source>
+        <translation>Обновление «%1» прервано (%2). Локальный каталог сохраняет прежнее содержимое.</translation>
+    </message>
+    <message>
+        <source>%1 entries of &quot;%2&quot; could not be stored in the local catalogue; the other entries were stored.</source>
+        <translation>%1 записей «%2» не удалось сохранить в локальном каталоге; остальные записи сохранены.</translation>
+    </message>
+    <message>
+        <source>The catalogue service sent %1 programs for the library of your own programs; they were ignored.</source>
+        <translation>Сервис каталога прислал %1 программ для библиотеки ваших собственных программ; они пропущены.</translation>
+    </message>
+</context>
+<context>
+    <name>ComplexFile</name>
+    <message>
+        <source>The complex &quot;%1&quot; cannot be saved: its name is empty or contains a double quote.</source>
+        <translation>Комплекс «%1» нельзя сохранить: его название пустое или содержит двойную кавычку.</translation>
+    </message>
+    <message>
+        <source>The complex &quot;%1&quot; cannot be saved: one of its values is empty or would not read back from the file.</source>
+        <translation>Комплекс «%1» нельзя сохранить: одно из его значений пустое или не прочитается из файла.</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>Файл пуст.</translation>
+    </message>
+    <message>
+        <source>It holds more than %1 complexes; a list takes at most %1 (a device holds %2).</source>
+        <translation>В нём больше %1 комплексов; список вмещает не более %1 (устройство — %2).</translation>
+    </message>
+    <message>
+        <source>Complex %1 holds control characters: the file is not text.</source>
+        <translation>Комплекс %1 содержит управляющие символы: файл не текстовый.</translation>
+    </message>
+    <message>
+        <source>Complex %1 has %2 fields; a complex has at least five: name, count, time, divisor and its programs.</source>
+        <translation>У комплекса %1 полей: %2; у комплекса их не меньше пяти: название, количество, время, делитель и его программы.</translation>
+    </message>
+    <message>
+        <source>Program %2 of complex %1 is not a program number and a pause.</source>
+        <translation>Программа %2 комплекса %1 — это не номер программы и пауза.</translation>
+    </message>
+    <message>
+        <source>The pause &quot;%3&quot; of program %2 in complex %1 is not a whole number.</source>
+        <translation>Пауза «%3» программы %2 в комплексе %1 — не целое число.</translation>
+    </message>
+    <message>
+        <source>It holds no complex.</source>
+        <translation>В нём нет ни одного комплекса.</translation>
+    </message>
+    <message>
+        <source>It is not a file.</source>
+        <translation>Это не файл.</translation>
+    </message>
+</context>
+<context>
+    <name>ComplexList</name>
+    <message>
+        <source>The list holds %1 complexes; %2 problems were found in %3 of them.</source>
+        <translation>В списке %1 комплексов; в %3 из них найдено проблем: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>ComplexTiming</name>
+    <message>
+        <source>Complex &quot;%1&quot;: the time divisor &quot;%2&quot; is not a positive whole number; it counts as 1 and the complex will not be written to the device.</source>
+        <translation>Комплекс «%1»: делитель времени «%2» не является целым положительным числом; он считается равным 1, и комплекс не будет записан в устройство.</translation>
+    </message>
+    <message>
+        <source>Complex &quot;%1&quot;, row %2: program %3 is not in the catalogue; it counts 0 seconds and will not be written to the device.</source>
+        <translation>Комплекс «%1», строка %2: программы %3 нет в каталоге; её время считается равным 0 секунд, и она не будет записана в устройство.</translation>
+    </message>
+</context>
+<context>
+    <name>DatabaseRecovery</name>
+    <message>
+        <source>the damaged database could not be moved aside as %1: %2</source>
+        <translation>повреждённую базу данных не удалось отложить как %1: %2</translation>
+    </message>
+    <message>
+        <source>the shipped database %1 could not be copied: %2</source>
+        <translation>не удалось скопировать поставляемую базу данных %1: %2</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>файл пуст</translation>
+    </message>
+    <message>
+        <source>the file holds no table</source>
+        <translation>в файле нет ни одной таблицы</translation>
+    </message>
+</context>
+<context>
+    <name>GatewayClient</name>
+    <message>
+        <source>The device holds no complexes. Your list was kept as it is.</source>
+        <translation>В устройстве нет комплексов. Ваш список остался прежним.</translation>
+    </message>
+    <message>
+        <source>The device&apos;s memory does not read as a list of complexes: it may have been written by another program, or be damaged. Your list was kept as it is; writing a list to the device makes it readable again.</source>
+        <translation>Память устройства не читается как список комплексов: возможно, её записала другая программа или она повреждена. Ваш список остался прежним; запись списка в устройство снова сделает память читаемой.</translation>
+    </message>
+    <message>
+        <source>The device answers too slowly, so the transfer was stopped. Check the device and its cable, then try again.</source>
+        <translation>Устройство отвечает слишком медленно, поэтому передача остановлена. Проверьте устройство и кабель и попробуйте снова.</translation>
+    </message>
+    <message>
+        <source>The device was found but this user may not use it: install the device rule (see README)</source>
+        <translation>Устройство найдено, но этому пользователю оно недоступно: установите правило устройства (см. README)</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>All Files (*)</source>
+        <translation>Все файлы (*)</translation>
+    </message>
+</context>
+<context>
+    <name>QProgressDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>SessionTimeline</name>
+    <message>
+        <source>Session</source>
+        <translation>Сеанс</translation>
+    </message>
+    <message>
+        <source>Session: the timeline of the selected complex or of the whole list, to print or to save as PDF</source>
+        <translation>Сеанс: шкала времени выбранного комплекса или всего списка, для печати или сохранения в PDF</translation>
+    </message>
+    <message>
+        <source>Whole list</source>
+        <translation>Весь список</translation>
+    </message>
+    <message>
+        <source>Print / PDF</source>
+        <translation>Печать / PDF</translation>
+    </message>
+    <message>
+        <source>Save as PDF…</source>
+        <translation>Сохранить в PDF…</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Печать…</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Гц</translation>
+    </message>
+    <message>
+        <source>Total: %1</source>
+        <translation>Итого: %1</translation>
+    </message>
+    <message>
+        <source>Duration: %1</source>
+        <translation>Длительность: %1</translation>
+    </message>
+    <message>
+        <source>Start: %1</source>
+        <translation>Начало: %1</translation>
+    </message>
+    <message>
+        <source>Date: %1</source>
+        <translation>Дата: %1</translation>
+    </message>
+    <message>
+        <source>Time divisor: %1</source>
+        <translation>Делитель времени: %1</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Начало</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written.</source>
+        <translation>Не удалось записать файл %1.</translation>
+    </message>
+    <message>
+        <source>not in the catalogue</source>
+        <translation>нет в каталоге</translation>
+    </message>
+    <message>
+        <source>Printing failed.</source>
+        <translation>Печать не удалась.</translation>
+    </message>
+</context>
+<context>
+    <name>Workspace</name>
+    <message>
+        <source>%1 is not a folder (%2)</source>
+        <translation>%1 — не папка (%2)</translation>
+    </message>
+    <message>
+        <source>the folder %1 does not exist (%2)</source>
+        <translation>папки %1 не существует (%2)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written (%2)</source>
+        <translation>в %1 нельзя записывать (%2)</translation>
+    </message>
+    <message>
+        <source>the system gave no reason</source>
+        <translation>система не сообщила причину</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::AddStepDialog</name>
+    <message>
+        <source>The frequency must be a positive decimal number, for example 727.5.</source>
+        <translation>Частота должна быть положительным десятичным числом, например 727.5.</translation>
+    </message>
+    <message>
+        <source>The duration must be a whole positive number.</source>
+        <translation>Длительность должна быть целым положительным числом.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::ComplexListEditor</name>
+    <message>
+        <source>The complex &quot;%1&quot; has more than 201 programs and cannot be edited.</source>
+        <translation>Комплекс «%1» содержит больше 201 программы, и его нельзя изменить.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::CompositionEditor</name>
+    <message>
+        <source>The composition holds at most 201 programs; this one was not added.</source>
+        <translation>В комплексе может быть не более 201 программы; эта программа не добавлена.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::DeviceDialog</name>
+    <message>
+        <source>Nothing was changed on the device.</source>
+        <translation>В устройстве ничего не изменилось.</translation>
+    </message>
+    <message>
+        <source>The device was cleared and now holds no complex.</source>
+        <translation>Устройство очищено и теперь не содержит комплексов.</translation>
+    </message>
+    <message>
+        <source>The device holds all %1 complexes; not all of them were checked.</source>
+        <translation>В устройстве все комплексы (%1), но проверены не все.</translation>
+    </message>
+    <message>
+        <source>The device was cleared and holds the first %1 of the %2 complexes.</source>
+        <translation>Устройство очищено и содержит первые %1 из %2 комплексов.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::DeviceListTransfer</name>
+    <message>
+        <source>%1/%2 KB · %3/%4</source>
+        <translation>%1/%2 КБ · %3/%4</translation>
+    </message>
+    <message>
+        <source>Device memory: %1 of %2 bytes, %3 of %4 complexes</source>
+        <translation>Память устройства: %1 из %2 байт, %3 из %4 комплексов</translation>
+    </message>
+    <message>
+        <source>Complexes to write: %1 (%2 KB of %3 KB)</source>
+        <translation>Будет записано комплексов: %1 (%2 КБ из %3 КБ)</translation>
+    </message>
+    <message>
+        <source>The list does not fit into the device: remove some complexes.</source>
+        <translation>Список не помещается в устройство: удалите часть комплексов.</translation>
+    </message>
+    <message>
+        <source>Write the list to the device</source>
+        <translation>Записать список в устройство</translation>
+    </message>
+    <message>
+        <source>Read the list from the device</source>
+        <translation>Прочитать список из устройства</translation>
+    </message>
+    <message>
+        <source>The complexes in the device replace those in the list (%1).</source>
+        <translation>Комплексы из устройства заменят комплексы списка (%1).</translation>
+    </message>
+    <message>
+        <source>The complexes in the device fill the list.</source>
+        <translation>Комплексы из устройства заполнят список.</translation>
+    </message>
+    <message>
+        <source>These complexes are not written to the device: %1</source>
+        <translation>Эти комплексы не записываются в устройство: %1</translation>
+    </message>
+    <message>
+        <source>The device holds at most %1 complexes; the list has %2. Remove some and write again.</source>
+        <translation>В устройство помещается не больше %1 комплексов, а в списке их %2. Уберите лишние и запишите снова.</translation>
+    </message>
+    <message>
+        <source>The list needs %1 bytes; the device holds %2. Remove some complexes and write again.</source>
+        <translation>Список занимает %1 байт, а в устройстве помещается %2. Уберите часть комплексов и запишите снова.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::DeviceReadDialog</name>
+    <message>
+        <source>The list was not changed.</source>
+        <translation>Список не изменился.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::DeviceWriteDialog</name>
+    <message>
+        <source>The device holds the whole list (%1 complexes), written and checked.</source>
+        <translation>Устройство содержит весь список (комплексов: %1), записанный и проверенный.</translation>
+    </message>
+    <message>
+        <source>The device may now hold only part of the list: write the list again.</source>
+        <translation>Устройство могло сохранить только часть списка: запишите список ещё раз.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::ListFiles</name>
+    <message>
+        <source>complexes (*.csv)</source>
+        <translation>комплексы (*.csv)</translation>
+    </message>
+    <message>
+        <source>Reading %1 …</source>
+        <translation>Чтение %1 …</translation>
+    </message>
+    <message>
+        <source>%1 is not a list of complexes. %2
+The list stays as it was.</source>
+        <translation>%1 — не список комплексов. %2
+Список остался прежним.</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: %2
+The list stays as it was.</source>
+        <translation>Не удалось прочитать %1: %2
+Список остался прежним.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::MainWindow</name>
+    <message>
+        <source>Could not create the folder %1: %2.</source>
+        <translation>Не удалось создать папку %1: %2.</translation>
+    </message>
+    <message>
+        <source>The folder %1 belongs to another user. Zorvane keeps its data only in a folder of its own user.</source>
+        <translation>Папка %1 принадлежит другому пользователю. Zorvane хранит свои данные только в папке своего пользователя.</translation>
+    </message>
+    <message>
+        <source>Could not copy the catalogue database %1 to %2: %3</source>
+        <translation>Не удалось скопировать базу данных каталога %1 в %2: %3</translation>
+    </message>
+    <message>
+        <source>The catalogue database %1 cannot be opened: %2</source>
+        <translation>Не удаётся открыть базу данных каталога %1: %2</translation>
+    </message>
+    <message>
+        <source>Updating the catalogue from %1 …</source>
+        <translation>Обновление каталога с %1 …</translation>
+    </message>
+    <message>
+        <source>The catalogue database was damaged (%1). It was set aside as &quot;%2&quot; and replaced by the catalogue that came with the program; %3 of your own programs were copied over.</source>
+        <translation>База каталога была повреждена (%1). Она сохранена как «%2» и заменена каталогом, поставляемым с программой; перенесено ваших программ: %3.</translation>
+    </message>
+    <message>
+        <source>The work of the last session could not be restored; its file was set aside: %1</source>
+        <translation>Работу прошлого сеанса не удалось восстановить; её файл отложен в сторону: %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Your work in progress could not be kept in the workspace: %1</source>
+        <translation>Текущую работу не удалось сохранить в рабочей папке: %1</translation>
+    </message>
+    <message>
+        <source>The language choice could not be saved: %1</source>
+        <translation>Не удалось сохранить выбор языка: %1</translation>
+    </message>
+    <message>
+        <source> — demo device</source>
+        <translation> — демонстрационное устройство</translation>
+    </message>
+    <message>
+        <source>Open a list</source>
+        <translation>Открыть список</translation>
+    </message>
+    <message>
+        <source>Save the list</source>
+        <translation>Сохранить список</translation>
+    </message>
+    <message>
+        <source>Add the selected program to the complex</source>
+        <translation>Добавить выбранную программу в комплекс</translation>
+    </message>
+    <message>
+        <source>Move the program up</source>
+        <translation>Переместить программу вверх</translation>
+    </message>
+    <message>
+        <source>Move the program down</source>
+        <translation>Переместить программу вниз</translation>
+    </message>
+    <message>
+        <source>Remove the program from the complex</source>
+        <translation>Убрать программу из комплекса</translation>
+    </message>
+    <message>
+        <source>Add the complex to the list</source>
+        <translation>Добавить комплекс в список</translation>
+    </message>
+    <message>
+        <source>Edit the selected complex</source>
+        <translation>Изменить выбранный комплекс</translation>
+    </message>
+    <message>
+        <source>Delete the selected complex</source>
+        <translation>Удалить выбранный комплекс</translation>
+    </message>
+    <message>
+        <source>Save as your own program</source>
+        <translation>Сохранить как свою программу</translation>
+    </message>
+    <message>
+        <source>Move the frequency up</source>
+        <translation>Переместить частоту вверх</translation>
+    </message>
+    <message>
+        <source>Move the frequency down</source>
+        <translation>Переместить частоту вниз</translation>
+    </message>
+    <message>
+        <source>Add a frequency</source>
+        <translation>Добавить частоту</translation>
+    </message>
+    <message>
+        <source>Delete the frequency</source>
+        <translation>Удалить частоту</translation>
+    </message>
+</context>
+</TS>
