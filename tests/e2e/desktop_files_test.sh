@@ -24,7 +24,8 @@ fail() {
     failed=1
 }
 
-# The one metainfo file and the component it describes.
+# The one metainfo file and the component it describes (its own id comes first, before the
+# ids it replaces).
 set -- "$share"/metainfo/*.metainfo.xml
 [ $# -eq 1 ] && [ -f "$1" ] || {
     echo "expected one metainfo file, found: $*"
