@@ -6,10 +6,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLocale>
 
 int main(int argc, char* argv[]) {
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvane"));
     QGuiApplication::setDesktopFileName(QStringLiteral(ZORVANE_APP_ID));
