@@ -2,15 +2,15 @@
 #include "app/gui/main_window.h"
 #include "link/termination_signals.h"
 #include "link/workspace.h"
+#include "zorvane_version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLocale>
 
 int main(int argc, char* argv[]) {
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZORVANE_APP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zorvane")));
 
     // From here on SIGTERM and SIGINT wait for the event loop, which closes the main window as

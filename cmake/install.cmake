@@ -17,13 +17,15 @@ exec \"$(dirname \"$(readlink -f \"$0\")\")/${ZORVANE_LAUNCHER_TO_PROGRAM}/Zorva
 ")
 install(PROGRAMS ${CMAKE_BINARY_DIR}/zorvane-launcher DESTINATION ${CMAKE_INSTALL_BINDIR}
         RENAME zorvane)
+# The desktop entry and the metainfo are named after the application's id, which the metainfo
+# names as its component and launchable.
 install(FILES ${CMAKE_SOURCE_DIR}/resources/zorvane.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications RENAME ${ZORVANE_APP_ID}.desktop)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/zorvane.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
-configure_file(${CMAKE_SOURCE_DIR}/resources/app.zorvane.Zorvane.metainfo.xml.in
-               ${CMAKE_BINARY_DIR}/app.zorvane.Zorvane.metainfo.xml @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/app.zorvane.Zorvane.metainfo.xml
+configure_file(${CMAKE_SOURCE_DIR}/resources/zorvane.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/${ZORVANE_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/${ZORVANE_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The device rule: always beside the program's data; in a package, where udev reads it; in a

@@ -27,7 +27,15 @@ add_dependencies(locale_test shipped_database)
 # The install a user makes into a prefix of their own, and a first start from it.
 add_test(NAME install_test COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/install_test.sh
          ${CMAKE_BINARY_DIR})
-set_tests_properties(install_test PROPERTIES LABELS e2e TIMEOUT 120)
+set_tests_properties(install_test PROPERTIES LABELS e2e TIMEOUT 120 RESOURCE_LOCK build_install)
+
+# The desktop entry and the AppStream metainfo as installed: named after the application's id,
+# and clean for desktop-file-validate and appstreamcli.
+add_test(NAME desktop_files_test COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/desktop_files_test.sh
+         ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${ZORVANE_SCREENSHOTS_URL})
+# Both tests install the build, which writes the build's install_manifest.txt.
+set_tests_properties(desktop_files_test PROPERTIES LABELS e2e TIMEOUT 120
+                     RESOURCE_LOCK build_install)
 
 # The main window as it grows, and what it keeps of its size and columns.
 zorvane_add_test(main_window_layout_test LABEL gui TIMEOUT 120

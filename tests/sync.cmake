@@ -14,6 +14,10 @@ zorvane_add_test(texts_catalogue_test LABEL unit GTEST TIMEOUT 30
     SOURCES unit/texts_catalogue_test.cpp
     LIBS zorvane_logic PkgConfig::HTTPLIB Threads::Threads)
 
+zorvane_add_test(ui_language_test LABEL unit TIMEOUT 30
+    SOURCES unit/ui_language_test.cpp
+    LIBS zorvane_logic)
+
 zorvane_add_test(database_setup_test LABEL unit GTEST TIMEOUT 30
     SOURCES unit/database_setup_test.cpp
     LIBS zorvane_logic PkgConfig::HTTPLIB Threads::Threads)

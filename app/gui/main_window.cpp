@@ -132,7 +132,14 @@ MainWindow::MainWindow(Options options, QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::showTitle() {
+    // So that nobody takes the demo for a device.
+    setWindowTitle(QStringLiteral("ZORVANE v.") + kApplicationVersion +
+                   (options_.demoDevice ? tr(" — demo device") : QString()));
+}
+
 bool MainWindow::setUp() {
+    showTitle();
     const QString& workspace = options_.workspace;
     const auto fail = [this](const QString& message) {
         ui::showMessage(this, message);
@@ -593,9 +600,7 @@ void MainWindow::relabel() {
     // The program's own texts (and Qt's, and the numbers' convention) follow the catalogue's
     // language too.
     uiLanguage_->use(catalogue_.languageId);
-    // So that nobody takes the demo for a device.
-    setWindowTitle(QStringLiteral("ZORVANE v.") + kApplicationVersion +
-                   (options_.demoDevice ? tr(" — demo device") : QString()));
+    showTitle();
     const auto t = [this](const char* id) { return uiText(catalogue_, QLatin1String(id)); };
     // The window's layout sizes the captions to their texts.
     const auto setLabel = [](QLabel* label, const QString& text) { label->setText(text); };

@@ -80,6 +80,8 @@ protected:
 
 private:
     bool setUp();
+    // The program and its version, and whether the device is the demo.
+    void showTitle();
     bool openDatabase();
     void takeIntegrityCheck();
     void loadOnFirstShow();

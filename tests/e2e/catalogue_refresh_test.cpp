@@ -504,7 +504,9 @@ TEST_F(CatalogueLoad, ARefreshTheDatabaseBreaksOffLeavesEveryTableWhole) {
         steps += (i > 1 ? "," : "") + ("\"" + std::to_string(i) + "\"") +
                  R"(: {"value": 100.5, "duration": 180, "order_id": )" + std::to_string(i) + "}";
     steps += "}}";
-    const std::string brokenOff = catalogueFile("libraries.json").find("1")->find("40102")->text;
+    // No window installed a translation: the program's own texts are in English.
+    const std::string brokenOff =
+        "The update of \"%1\" was broken off (%2). The local catalogue keeps its previous content.";
 
     struct Case {
         const char* what;
@@ -572,7 +574,8 @@ TEST_F(CatalogueLoad, AReadAheadThatCannotOpenTheFileFallsBackToTheMainConnectio
 TEST_F(CatalogueLoad, ServiceProgramsUnderTheUserLibraryAreIgnored) {
     copyShippedDatabase();
     addUserPrograms();
-    const std::string ignored = catalogueFile("libraries.json").find("1")->find("40105")->text;
+    const std::string ignored = "The catalogue service sent %1 programs for the library of your "
+                                "own programs; they were ignored.";
     ServedCatalogue served(kCatalogue);
     std::string groups = readFile(served.folder() / "groups.json");
     groups.insert(groups.rfind('}'), R"(, "4": {"8889": {
@@ -626,17 +629,19 @@ TEST_F(CatalogueLoad, RowsThatFailArriveAsOneBoundedMessage) {
     steps += "}}";
     ServedCatalogue served(kCatalogue);
     writeFile(served.folder() / "frequences.json", steps);
-    const JsonNode allTexts = catalogueFile("libraries.json");
-    const JsonNode& texts = *allTexts.find("1");
     {
         Program program(workspace, served.url());
         program.load();
         ASSERT_EQ(program.messages.size(), 1);
         const QString row = QStringLiteral("Add new frequences item to local db error(too long)");
-        QStringList shown{qstr(texts.find("40103")->text).arg(300).arg("frequences")};
+        QStringList shown{
+            QStringLiteral("%1 entries of \"%2\" could not be stored in the local catalogue; the "
+                           "other entries were stored.")
+                .arg(300)
+                .arg("frequences")};
         for (int i = 0; i < 10; ++i)
             shown << row;
-        shown << qstr(texts.find("40104")->text).arg(290);
+        shown << QStringLiteral("… and %1 more; the details list them all.").arg(290);
         EXPECT_EQ(program.messages.first().split('\n'), shown);
         EXPECT_EQ(program.details.first().split('\n'), QStringList(300, row));
     }
@@ -647,7 +652,9 @@ TEST_F(CatalogueLoad, RowsThatFailArriveAsOneBoundedMessage) {
 TEST_F(CatalogueLoad, AWorkspaceThatCannotBeWrittenIsToldOncePerRun) {
     copyShippedDatabase();
     const auto before = dumpTables(database);
-    const std::string unwritable = catalogueFile("libraries.json").find("1")->find("40101")->text;
+    const std::string unwritable = "The catalogue cannot be updated: the workspace \"%1\" cannot "
+                                   "be written (%2). The program goes on with the catalogue it "
+                                   "has.";
     // A folder the user may not write; root writes through permission bits, so the journal
     // SQLite needs for any write also leads nowhere, as it does in such a folder.
     fs::create_symlink("/nonexistent/zorvane/system.dll-journal",

@@ -28,10 +28,13 @@ namespace {
 constexpr quint32 kSpeedUp = 100;
 
 // The window's own texts for a device that is too slow and for what a stopped operation left.
-const QString kTooSlow = QStringLiteral("The device answers too slowly, so the transfer was "
-                                        "stopped. Check the device and its cable, then try again.");
-const QString kNothingChanged = QStringLiteral("Nothing was changed on the device.");
-const QString kListKept = QStringLiteral("The list was not changed.");
+const QString kTooSlow =
+    ownRu("GatewayClient", "The device answers too slowly, so the transfer was "
+                           "stopped. Check the device and its cable, then try "
+                           "again.");
+const QString kNothingChanged =
+    ownRu("zorvane::DeviceDialog", "Nothing was changed on the device.");
+const QString kListKept = ownRu("zorvane::DeviceReadDialog", "The list was not changed.");
 
 // With ZORVANE_SHOTS set to a folder, the dialogs are saved there as pictures to look at.
 void shoot(QWidget* w, const char* name) {
@@ -487,8 +490,10 @@ void DeviceDialogTest::progressReachesTheDialogAndCancelStopsTheWrite() {
         [&](DeviceWriteDialog* d) {
             QCOMPARE(d->progressLabel->text(), t("8920"));
             QCOMPARE(d->outcomeLabel->text(),
-                     QStringLiteral("The device was cleared and holds the first 3 of the 20 "
-                                    "complexes."));
+                     ownRu("zorvane::DeviceDialog",
+                           "The device was cleared and holds the first %1 of the %2 complexes.")
+                         .arg(3)
+                         .arg(20));
             QCOMPARE(d->closeButton->text(), t("8919"));
             QVERIFY(d->writtenList->isHidden());
         });
@@ -728,7 +733,11 @@ void DeviceDialogTest::gatewayKilledWhileWritingIsStartedAgain() {
     });
     run<DeviceWriteDialog>(
         window_->writeDeviceButton, writeDialog(), {}, [&](DeviceWriteDialog* d) {
-            QCOMPARE(d->outcomeLabel->text(), t("35887") + QLatin1Char('\n') + t("40017"));
+            QCOMPARE(d->outcomeLabel->text(),
+                     t("35887") + QLatin1Char('\n') +
+                         ownRu("zorvane::DeviceWriteDialog",
+                               "The device may now hold only part of the list: write the list "
+                               "again."));
         });
     killer.join();
     QVERIFY2(killed, "the gateway never cleared the device");
@@ -790,7 +799,8 @@ void DeviceDialogTest::theDemoDeviceKeepsWhatWasWrittenBetweenRuns() {
         QTRY_VERIFY_WITH_TIMEOUT(link::gatewayPresent(workspace()), 10000);
     };
     open();
-    QCOMPARE(window_->windowTitle(), QStringLiteral("ZORVANE v.5.7 — demo device"));
+    QCOMPARE(window_->windowTitle(),
+             "ZORVANE v.5.7" + ownRu("zorvane::MainWindow", " — demo device"));
     addComplex(QStringLiteral("Утро"), "1220;10001", "5;0", "1");
     addComplex(QStringLiteral("Evening"), "10002", "0", "3");
     const QList<ComplexRow> written = listRows(*window_);

@@ -202,11 +202,15 @@ private Q_SLOTS:
         const QString aside = store.path() + QStringLiteral(".set-aside-") +
                               QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         QCOMPARE(answers.messages.size(), 1);
-        const QString told = answers.messages.first();
-        for (const QString& part :
-             {QString::number(complexes), QString::number(ComplexList::kMaxRows),
-              QStringLiteral("other 200"), aside})
-            QVERIFY2(told.contains(part), qPrintable(told));
+        QCOMPARE(answers.messages.first(),
+                 ownRu("AutosaveStore",
+                       "The work of the last session held %1 complexes; a list takes at most %2, "
+                       "so only the first %2 came back and the other %3 were left out. The whole "
+                       "of it was set aside as %4.")
+                     .arg(complexes)
+                     .arg(ComplexList::kMaxRows)
+                     .arg(complexes - ComplexList::kMaxRows)
+                     .arg(aside));
         QFile whole(aside);
         QVERIFY(whole.open(QIODevice::ReadOnly));
         QCOMPARE(whole.readAll(), state);

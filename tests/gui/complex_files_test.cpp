@@ -130,7 +130,7 @@ private Q_SLOTS:
         const ui::FileDialogRequest& request = session_->answers.dialogs.first();
         QCOMPARE(request.kind, ui::FileDialogRequest::Save);
         QCOMPARE(request.suggestedName, ru("8916") + QStringLiteral(" 05.03.2026  09.07.csv"));
-        QCOMPARE(request.filter, QStringLiteral("complexes (*.csv)"));
+        QCOMPARE(request.filter, ownRu("zorvane::ListFiles", "complexes (*.csv)"));
         // The first dialog starts in the documents folder, the next ones where the last went.
         const QString documents =
             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -141,8 +141,9 @@ private Q_SLOTS:
         // Opening offers lists first, then every file.
         const ui::FileDialogRequest& opening = session_->answers.dialogs.last();
         QCOMPARE(opening.kind, ui::FileDialogRequest::Open);
-        QCOMPARE(opening.filter.split(QStringLiteral(";;")),
-                 (QStringList{QStringLiteral("complexes (*.csv)"), ui::allFilesFilter()}));
+        QCOMPARE(
+            opening.filter.split(QStringLiteral(";;")),
+            (QStringList{ownRu("zorvane::ListFiles", "complexes (*.csv)"), ui::allFilesFilter()}));
         // 240 + 120 + 200 s
         QCOMPARE(lines, QList<QByteArray>{("\"Утро\";\"2\";\"9 " + min() + ". 20 " + sec() +
                                            ".\";\"1\";\"105;2\";\"10001;0\"")
@@ -320,6 +321,7 @@ private Q_SLOTS:
     void aFileThatIsNoListLeavesTheListAsItWas_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
+        const auto reason = [](const char* english) { return ownRu("ComplexFile", english); };
         const QByteArray row = "\"Два\";\"1\";\"x\";\"1\";\"105;1\"\r\n";
         QByteArray noise(64 * 1024, Qt::Uninitialized);
         QRandomGenerator random(20);
@@ -332,25 +334,42 @@ private Q_SLOTS:
                 tooManyGrowing += row.chopped(2);
         }
         tooManyGrowing = row + tooManyGrowing + "\r\n"; // the first row, then all of them
-        QTest::newRow("empty") << QByteArray() << "The file is empty.";
+        QTest::newRow("empty") << QByteArray() << reason("The file is empty.");
         QTest::newRow("a byte-order mark only")
-            << QByteArray("\xEF\xBB\xBF") << "It holds no complex.";
+            << QByteArray("\xEF\xBB\xBF") << reason("It holds no complex.");
         QTest::newRow("five lines of text")
             << QByteArray("Dear all\r\nthe meeting is on Monday.\r\nPlease bring\r\nyour notes."
                           "\r\nThanks\r\n")
-            << "Complex 1 has 2 fields";
-        QTest::newRow("random bytes") << noise << "control characters";
+            << reason("Complex %1 has %2 fields; a complex has at least five: name, count, "
+                      "time, divisor and its programs.")
+                   .arg(1)
+                   .arg(2);
+        QTest::newRow("random bytes") << noise
+                                      << reason("Complex %1 holds control characters: the file "
+                                                "is not text.")
+                                             .arg(1);
         QTest::newRow("a complex without programs") << row + "\"Три\";\"1\";\"x\";\"1\"\r\n"
-                                                    << "Complex 2 has 4 fields";
+                                                    << reason("Complex %1 has %2 fields; a "
+                                                              "complex has at least five: name, "
+                                                              "count, time, divisor and its "
+                                                              "programs.")
+                                                           .arg(2)
+                                                           .arg(4);
         QTest::newRow("a program without its pause")
             << row + "\"Три\";\"2\";\"x\";\"1\";\"105;0\";\"105\"\r\n"
-            << "Program 2 of complex 2 is not a program number and a pause.";
+            << reason("Program %2 of complex %1 is not a program number and a pause.")
+                   .arg(2)
+                   .arg(2);
         QTest::newRow("a pause that is no number")
             << row + "\"Сломан\";\"1\";\"x\";\"1\";\"105;x\"\r\n"
-            << "The pause \"x\" of program 1 in complex 2 is not a whole number.";
-        const QString bound = QStringLiteral("more than %1 complexes; a list takes at most %1 (a "
-                                             "device holds 255)")
-                                  .arg(ComplexList::kMaxRows);
+            << reason("The pause \"%3\" of program %2 in complex %1 is not a whole number.")
+                   .arg(2)
+                   .arg(1)
+                   .arg(QStringLiteral("x"));
+        const QString bound = reason("It holds more than %1 complexes; a list takes at most %1 "
+                                     "(a device holds %2).")
+                                  .arg(ComplexList::kMaxRows)
+                                  .arg(255);
         QTest::newRow("too many lines") << tooMany << bound;
         QTest::newRow("too many in growing lines") << tooManyGrowing << bound;
         // The reason in the words the system gives it while the window is open.
