@@ -11,9 +11,8 @@ namespace zorvane {
 
 class Database;
 
-// What the add-frequency dialog accepts: a positive decimal frequency (typedPositiveDecimal,
-// kept as typed but for its separator, which is stored as a point) and a whole positive
-// duration that still fits the timing's 32 bits in seconds, kept as typed.
+// The add-frequency dialog takes a positive decimal frequency (typedPositiveDecimal) and a
+// whole positive duration that still fits the timing's 32 bits in seconds.
 // The duration in seconds as it goes into the frequency grid: as typed for seconds, the
 // product with 60 for minutes; nothing when the duration is not acceptable.
 std::optional<QString> durationSeconds(const QString& typed, bool minutes);
