@@ -252,7 +252,7 @@
     <name>zorvane::AddStepDialog</name>
     <message>
         <source>The frequency must be a positive decimal number, for example 727.5.</source>
-        <translation>Die Frequenz muss eine positive Dezimalzahl sein, zum Beispiel 727.5.</translation>
+        <translation>Die Frequenz muss eine positive Dezimalzahl sein, zum Beispiel 727,5.</translation>
     </message>
     <message>
         <source>The duration must be a whole positive number.</source>
@@ -264,6 +264,10 @@
     <message>
         <source>The complex &quot;%1&quot; has more than 201 programs and cannot be edited.</source>
         <translation>Der Komplex „%1“ hat mehr als 201 Programme und kann nicht bearbeitet werden.</translation>
+    </message>
+    <message>
+        <source>Adapted for the device: letters it cannot show were replaced.</source>
+        <translation>Für das Gerät angepasst: Buchstaben, die es nicht anzeigen kann, wurden ersetzt.</translation>
     </message>
 </context>
 <context>

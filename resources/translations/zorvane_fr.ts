@@ -265,6 +265,10 @@
         <source>The complex &quot;%1&quot; has more than 201 programs and cannot be edited.</source>
         <translation>Le complexe « %1 » compte plus de 201 programmes et ne peut pas être modifié.</translation>
     </message>
+    <message>
+        <source>Adapted for the device: letters it cannot show were replaced.</source>
+        <translation>Adapté à l'appareil : les lettres qu'il ne peut pas afficher ont été remplacées.</translation>
+    </message>
 </context>
 <context>
     <name>zorvane::CompositionEditor</name>

@@ -252,7 +252,7 @@
     <name>zorvane::AddStepDialog</name>
     <message>
         <source>The frequency must be a positive decimal number, for example 727.5.</source>
-        <translation>Частота должна быть положительным десятичным числом, например 727.5.</translation>
+        <translation>Частота должна быть положительным десятичным числом, например 727,5.</translation>
     </message>
     <message>
         <source>The duration must be a whole positive number.</source>
@@ -264,6 +264,10 @@
     <message>
         <source>The complex &quot;%1&quot; has more than 201 programs and cannot be edited.</source>
         <translation>Комплекс «%1» содержит больше 201 программы, и его нельзя изменить.</translation>
+    </message>
+    <message>
+        <source>Adapted for the device: letters it cannot show were replaced.</source>
+        <translation>Название изменено для устройства: буквы, которые оно не может показать, заменены.</translation>
     </message>
 </context>
 <context>
