@@ -5,9 +5,12 @@
 #include "app/gui/session/timeline_painter.h"
 #include "link/text_ids.h"
 
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace zorvane {
 
@@ -99,14 +102,19 @@ void writeComplex(QPainter& painter, PageWriter& page, const QRectF& area, const
                   timeline, timelineLabels(cat));
     page.skip(kTimelineHeight + kGap * 1.5);
 
-    // Columns: number, program, start, time after the divisor, pause.
-    const std::vector<qreal> at{0, 24, area.width() - 250, area.width() - 160, area.width() - 70};
+    // Columns: number (as wide as its heading needs), program, start, time after the divisor,
+    // pause.
     const QFont text = sized(base, kTextSize);
     const QFont heading = sized(base, kTextSize, true);
+    const QString numberHeading = uiText(cat, texts::NumberColumn);
+    const qreal numberWidth = std::max<qreal>(
+        24, QFontMetricsF(heading, painter.device()).horizontalAdvance(numberHeading) + 10);
+    const std::vector<qreal> at{0, numberWidth, area.width() - 250, area.width() - 160,
+                                area.width() - 70};
     const QFont small = sized(base, kSmallSize);
     const qreal line = kTextSize * 1.6;
     page.row(heading,
-             {{at[0], uiText(cat, texts::NumberColumn)},
+             {{at[0], numberHeading},
               {at[1], uiText(cat, texts::ProgramColumn)},
               {at[2], t(SessionText::StartColumn)},
               {at[3], uiText(cat, texts::TimeColumn)},
