@@ -21,10 +21,6 @@ const QString kCommandName = QStringLiteral("zorvane");
 // What a user or a shell gets for a command line that is not understood.
 constexpr int kUsageExitCode = 2;
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("CommandLine", text);
-}
-
 struct CommandLine {
     enum class Request { Run, Help, Version, Error };
     Request request = Request::Run;
@@ -64,14 +60,15 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         line.request = CommandLine::Request::Version;
     } else if (!parser.unknownOptionNames().isEmpty()) {
         line.request = CommandLine::Request::Error;
-        line.error = tr("unknown option '%1'")
+        line.error = QCoreApplication::translate("CommandLine", "unknown option '%1'")
                          .arg(writtenOption(arguments, parser.unknownOptionNames().constFirst()));
     } else if (!understood) {
         line.request = CommandLine::Request::Error;
         line.error = parser.errorText();
     } else if (!parser.positionalArguments().isEmpty()) {
         line.request = CommandLine::Request::Error;
-        line.error = tr("unexpected argument '%1'").arg(parser.positionalArguments().constFirst());
+        line.error = QCoreApplication::translate("CommandLine", "unexpected argument '%1'")
+                         .arg(parser.positionalArguments().constFirst());
     }
     line.demoDevice = parser.isSet(demo);
     return line;
@@ -81,26 +78,55 @@ QString versionText() {
     return QStringLiteral("Zorvane %1\n").arg(QStringLiteral(ZORVANE_VERSION));
 }
 
+// `text` broken into lines of at most `width` columns at spaces; each line after the first
+// starts with `indent` spaces.
+QString wrapped(const QString& text, int indent, int width) {
+    QString result;
+    int column = indent;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (column > indent && column + 1 + word.size() > width) {
+            result += QLatin1Char('\n') + QString(indent, QLatin1Char(' '));
+            column = indent;
+        } else if (column > indent) {
+            result += QLatin1Char(' ');
+            ++column;
+        }
+        result += word;
+        column += word.size();
+    }
+    return result;
+}
+
 QString helpText() {
     struct Option {
         const char* names;
         QString description;
     };
     const Option options[] = {
-        {"    --demo-device", tr("Use a built-in demo device instead of a real one; it keeps "
-                                 "what is written to it between runs.")},
-        {"-h, --help", tr("Show this help and exit.")},
-        {"-v, --version", tr("Show the version and exit.")},
+        {"    --demo-device",
+         QCoreApplication::translate("CommandLine",
+                                     "Use a built-in demo device instead of a real one; it keeps "
+                                     "what is written to it between runs.")},
+        {"-h, --help", QCoreApplication::translate("CommandLine", "Show this help and exit.")},
+        {"-v, --version", QCoreApplication::translate("CommandLine", "Show the version and exit.")},
     };
-    QString text = tr("Usage: %1 [options]").arg(kCommandName) + QLatin1Char('\n') +
-                   tr("Zorvane %1: compose frequency programs from a multilingual catalogue into "
-                      "complexes and load them into the therapy device.")
-                       .arg(QStringLiteral(ZORVANE_VERSION)) +
-                   QStringLiteral("\n\n") + tr("Options:") + QLatin1Char('\n');
+    constexpr int kWidth = 79;
+    constexpr int kNamesWidth = 17;
+    QString text =
+        QCoreApplication::translate("CommandLine", "Usage: %1 [options]").arg(kCommandName) +
+        QLatin1Char('\n') +
+        wrapped(QCoreApplication::translate(
+                    "CommandLine",
+                    "Zorvane %1: compose frequency programs from a multilingual "
+                    "catalogue into complexes and load them into the therapy device.")
+                    .arg(QStringLiteral(ZORVANE_VERSION)),
+                0, kWidth) +
+        QStringLiteral("\n\n") + QCoreApplication::translate("CommandLine", "Options:") +
+        QLatin1Char('\n');
     for (const Option& option : options)
         text += QStringLiteral("  %1  %2\n")
-                    .arg(QLatin1String(option.names), -17)
-                    .arg(option.description);
+                    .arg(QLatin1String(option.names), -kNamesWidth)
+                    .arg(wrapped(option.description, 2 + kNamesWidth + 2, kWidth));
     return text;
 }
 
@@ -114,12 +140,14 @@ int answer(const CommandLine& line) {
         std::fputs(versionText().toLocal8Bit().constData(), stdout);
         return 0;
     case CommandLine::Request::Error:
-        std::fputs(QStringLiteral("%1: %2\n%3\n")
-                       .arg(kCommandName, line.error,
-                            tr("Try '%1 --help' for the options.").arg(kCommandName))
-                       .toLocal8Bit()
-                       .constData(),
-                   stderr);
+        std::fputs(
+            QStringLiteral("%1: %2\n%3\n")
+                .arg(kCommandName, line.error,
+                     QCoreApplication::translate("CommandLine", "Try '%1 --help' for the options.")
+                         .arg(kCommandName))
+                .toLocal8Bit()
+                .constData(),
+            stderr);
         return kUsageExitCode;
     case CommandLine::Request::Run:
         break;

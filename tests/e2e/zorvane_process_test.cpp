@@ -366,7 +366,7 @@ void ZorvaneProcessTest::commandLineIsAnsweredWhileAnotherRuns() {
         bool display;
         int exitCode;
         QStringList output; // each is in what it prints on its standard output
-        QString errors;     // what it prints on its standard error
+        QString errors;     // how what it prints on its standard error ends
     } cases[] = {
         {{QStringLiteral("--version")}, false, 0, {version}, {}},
         {{QStringLiteral("-v")}, false, 0, {version}, {}},
@@ -420,7 +420,11 @@ void ZorvaneProcessTest::commandLineIsAnsweredWhileAnotherRuns() {
             QCOMPARE(output, version);
         for (const QString& part : c.output)
             QVERIFY2(output.contains(part), qPrintable(what + QStringLiteral(": ") + output));
-        QCOMPARE(errors, c.errors);
+        // Qt may say a word of its own on the error path (no runtime folder, say).
+        if (c.errors.isEmpty())
+            QVERIFY2(errors.isEmpty(), qPrintable(what + QStringLiteral(": ") + errors));
+        else
+            QVERIFY2(errors.endsWith(c.errors), qPrintable(what + QStringLiteral(": ") + errors));
         for (const QString& text : {output, errors}) {
             QVERIFY2(!text.contains(QStringLiteral(ZORVANE_BINARY_DIR)), qPrintable(text));
             QVERIFY2(!text.contains(QStringLiteral(ZORVANE_SOURCE_DIR)), qPrintable(text));
