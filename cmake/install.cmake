@@ -97,6 +97,9 @@ if(ZORVANE_PACKAGING)
                     COMMAND_ERROR_IS_FATAL ANY)
     install(FILES ${CMAKE_BINARY_DIR}/debian/changelog.Debian.gz
             DESTINATION ${ZORVANE_PACKAGE_DOC})
+    # What lintian asks of a package in Debian's archive and does not apply to this one.
+    install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME zorvane)
 endif()
 
 set(CPACK_PACKAGE_NAME zorvane)
