@@ -1,7 +1,8 @@
 #!/bin/sh
 # Draws Zorvane's button icons and application icon with ImageMagick and writes
-# <name>.png next to this script (the application icon also as zorvane-<size>.png), and for each button icon also <name>@2x.png at twice the
-# size, which screens scaled beyond 100 % draw from. The build does not run it: the PNGs are
+# <name>.png next to this script, and for each button icon also <name>@2x.png at twice the
+# size, which screens scaled beyond 100 % draw from; the application icon also as
+# zorvane-<size>.png in the desktop's smaller sizes. The build does not run it: the PNGs are
 # committed.
 #
 #   make-icons.sh                 redraw every icon

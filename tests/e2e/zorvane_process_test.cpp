@@ -334,8 +334,8 @@ void ZorvaneProcessTest::secondStartBringsTheFirstToTheFront() {
 
 // Help and version are answered by the copy that is asked, also while another Zorvane serves
 // the same workspace, and without a display; they name the launcher and the version, never the
-// place the binary was built in. A line that is not understood ends with 2 and says why, before
-// the running copy is disturbed.
+// place the binary was built in. A line that is not understood ends with 2 and says why, and
+// the running copy goes on.
 void ZorvaneProcessTest::commandLineIsAnsweredWhileAnotherRuns() {
     QTemporaryDir temp;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
