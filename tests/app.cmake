@@ -37,6 +37,11 @@ add_test(NAME desktop_files_test COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/desktop
 set_tests_properties(desktop_files_test PROPERTIES LABELS e2e TIMEOUT 120
                      RESOURCE_LOCK build_install)
 
+# The manual page renders without a warning and describes the program's version and options.
+add_test(NAME man_page_test COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/man_page_test.sh
+         ${CMAKE_BINARY_DIR})
+set_tests_properties(man_page_test PROPERTIES LABELS e2e TIMEOUT 60)
+
 # The main window as it grows, and what it keeps of its size and columns.
 zorvane_add_test(main_window_layout_test LABEL gui TIMEOUT 120
     SOURCES gui/main_window_layout_test.cpp gui/complex_fixture.h

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Draws Zorvane's button icons and application icon with ImageMagick and writes
 # <name>.png next to this script, and for each button icon also <name>@2x.png at twice the
-# size, which screens scaled beyond 100 % draw from. The build does not run it: the PNGs are
+# size, which screens scaled beyond 100 % draw from; the application icon also as
+# zorvane-<size>.png in the desktop's smaller sizes. The build does not run it: the PNGs are
 # committed.
 #
 #   make-icons.sh                 redraw every icon
@@ -153,8 +154,10 @@ button session "
       path 'M 57,68 L 68,68 L 68,28 L 77,28'
     pop graphic-context"
 
-# Application icon: a tile with a wave, for the window and the desktop entry.
-draw zorvane 256 "
+# Application icon: a tile with a wave, for the window and the desktop entry. Each size of the
+# desktop's icon theme is drawn from the shapes rather than scaled down from 256 px, so that
+# the outlines stay sharp; zorvane.svg is the same drawing for sizes in between.
+APP_ICON="
     fill '$BLUE' roundrectangle 6,6 90,90 18,18
     push graphic-context fill none stroke '$INK' stroke-width 16
       path 'M 18,48 C 26,14 40,14 48,48 C 56,82 70,82 78,48'
@@ -162,6 +165,10 @@ draw zorvane 256 "
     push graphic-context fill none stroke '$PAPER' stroke-width 9
       path 'M 18,48 C 26,14 40,14 48,48 C 56,82 70,82 78,48'
     pop graphic-context"
+draw zorvane 256 "$APP_ICON"
+for size in 48 64 128; do
+    draw "zorvane-$size" "$size" "$APP_ICON"
+done
 
 if [ -n "$sheet" ]; then
     names="up down new1 new2 delete edit arrowRight arrowTop add save run download session"

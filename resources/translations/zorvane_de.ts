@@ -50,6 +50,45 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>unbekannte Option „%1“</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;</source>
+        <translation>unerwartetes Argument „%1“</translation>
+    </message>
+    <message>
+        <source>Use a built-in demo device instead of a real one; it keeps what is written to it between runs.</source>
+        <translation>Ein eingebautes Demogerät statt eines echten verwenden; es behält, was darauf geschrieben wurde, zwischen den Starts.</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Diese Hilfe anzeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>Show the version and exit.</source>
+        <translation>Version anzeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>Usage: %1 [options]</source>
+        <translation>Aufruf: %1 [Optionen]</translation>
+    </message>
+    <message>
+        <source>Zorvane %1: compose frequency programs from a multilingual catalogue into complexes and load them into the therapy device.</source>
+        <translation>Zorvane %1: Frequenzprogramme aus einem mehrsprachigen Katalog zu Komplexen zusammenstellen und in das Therapiegerät laden.</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Optionen:</translation>
+    </message>
+    <message>
+        <source>Try &apos;%1 --help&apos; for the options.</source>
+        <translation>„%1 --help“ zeigt die Optionen.</translation>
+    </message>
+</context>
+<context>
     <name>ComplexFile</name>
     <message>
         <source>The complex &quot;%1&quot; cannot be saved: its name is empty or contains a double quote.</source>

@@ -50,6 +50,45 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>option inconnue « %1 »</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;</source>
+        <translation>argument inattendu « %1 »</translation>
+    </message>
+    <message>
+        <source>Use a built-in demo device instead of a real one; it keeps what is written to it between runs.</source>
+        <translation>Utiliser un appareil de démonstration intégré au lieu d&apos;un vrai ; il garde ce qui y est écrit d&apos;un lancement à l&apos;autre.</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Afficher cette aide et quitter.</translation>
+    </message>
+    <message>
+        <source>Show the version and exit.</source>
+        <translation>Afficher la version et quitter.</translation>
+    </message>
+    <message>
+        <source>Usage: %1 [options]</source>
+        <translation>Utilisation : %1 [options]</translation>
+    </message>
+    <message>
+        <source>Zorvane %1: compose frequency programs from a multilingual catalogue into complexes and load them into the therapy device.</source>
+        <translation>Zorvane %1 : composer des complexes de programmes de fréquences issus d&apos;un catalogue multilingue et les charger dans l&apos;appareil de thérapie.</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Options :</translation>
+    </message>
+    <message>
+        <source>Try &apos;%1 --help&apos; for the options.</source>
+        <translation>Voir « %1 --help » pour les options.</translation>
+    </message>
+</context>
+<context>
     <name>ComplexFile</name>
     <message>
         <source>The complex &quot;%1&quot; cannot be saved: its name is empty or contains a double quote.</source>
@@ -267,7 +306,7 @@
     </message>
     <message>
         <source>Adapted for the device: letters it cannot show were replaced.</source>
-        <translation>Adapté à l'appareil : les lettres qu'il ne peut pas afficher ont été remplacées.</translation>
+        <translation>Adapté à l&apos;appareil : les lettres qu&apos;il ne peut pas afficher ont été remplacées.</translation>
     </message>
 </context>
 <context>

@@ -50,6 +50,45 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>неизвестный параметр «%1»</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;</source>
+        <translation>лишний аргумент «%1»</translation>
+    </message>
+    <message>
+        <source>Use a built-in demo device instead of a real one; it keeps what is written to it between runs.</source>
+        <translation>Использовать встроенное демонстрационное устройство вместо настоящего; записанное в него сохраняется между запусками.</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Показать эту справку и выйти.</translation>
+    </message>
+    <message>
+        <source>Show the version and exit.</source>
+        <translation>Показать версию и выйти.</translation>
+    </message>
+    <message>
+        <source>Usage: %1 [options]</source>
+        <translation>Использование: %1 [параметры]</translation>
+    </message>
+    <message>
+        <source>Zorvane %1: compose frequency programs from a multilingual catalogue into complexes and load them into the therapy device.</source>
+        <translation>Zorvane %1: составление комплексов из частотных программ многоязычного каталога и их загрузка в терапевтическое устройство.</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Параметры:</translation>
+    </message>
+    <message>
+        <source>Try &apos;%1 --help&apos; for the options.</source>
+        <translation>Параметры: «%1 --help».</translation>
+    </message>
+</context>
+<context>
     <name>ComplexFile</name>
     <message>
         <source>The complex &quot;%1&quot; cannot be saved: its name is empty or contains a double quote.</source>

@@ -9,6 +9,7 @@
 #include "link/workspace.h"
 #include "support/stray_gateways.h"
 #include "tools/device-emulator/hid_emulator.h"
+#include "zorvane_version.h"
 
 #include <QDate>
 #include <QDir>
@@ -104,6 +105,7 @@ class ZorvaneProcessTest : public QObject {
 
 private Q_SLOTS:
     void secondStartBringsTheFirstToTheFront();
+    void commandLineIsAnsweredWhileAnotherRuns();
     void aKilledWindowEndsItsGateway_data() {
         QTest::addColumn<bool>("writing");
         QTest::newRow("idle") << false;
@@ -322,6 +324,112 @@ void ZorvaneProcessTest::secondStartBringsTheFirstToTheFront() {
     QVERIFY(second.waitForFinished(10000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(first.state(), QProcess::Running);
+
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    QVERIFY(first.waitForFinished(10000));
+    QCOMPARE(first.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!zorvane::link::gatewayPresent(workspace), 10000);
+}
+
+// Help and version are answered by the copy that is asked, also while another Zorvane serves
+// the same workspace, and without a display; they name the launcher and the version, never the
+// place the binary was built in. A line that is not understood ends with 2 and says why, and
+// the running copy goes on.
+void ZorvaneProcessTest::commandLineIsAnsweredWhileAnotherRuns() {
+    QTemporaryDir temp;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("temp"), temp.path());
+    env.insert(QStringLiteral("ZORVANE_SERVICE_URL"), QStringLiteral("http://127.0.0.1:9"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The source texts: no translation of the system's language.
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.remove(QStringLiteral("LANGUAGE"));
+    qputenv("temp", temp.path().toUtf8());
+    const QString workspace = zorvane::link::workspaceFolder();
+    const zorvane::test::GatewayGuard gateway(workspace);
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(QStringLiteral(ZORVANE_BINARY_DIR "/Zorvane"), {});
+    QVERIFY(first.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(workspace + QStringLiteral("zorvane.socket")),
+                             10000);
+
+    QProcessEnvironment noDisplay = env;
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        noDisplay.remove(QString::fromLatin1(name));
+    const QString version = QStringLiteral("Zorvane " ZORVANE_VERSION "\n");
+    const QString usage = QStringLiteral("Usage: zorvane [options]\n");
+    const struct {
+        QStringList arguments;
+        bool display;
+        int exitCode;
+        QStringList output; // each is in what it prints on its standard output
+        QString errors;     // how what it prints on its standard error ends
+    } cases[] = {
+        {{QStringLiteral("--version")}, false, 0, {version}, {}},
+        {{QStringLiteral("-v")}, false, 0, {version}, {}},
+        {{QStringLiteral("--help")},
+         false,
+         0,
+         {usage, QStringLiteral("Zorvane " ZORVANE_VERSION ": "), QStringLiteral("--demo-device"),
+          QStringLiteral("-v, --version"), QStringLiteral("-h, --help")},
+         {}},
+        // Help wins over what else is on the line.
+        {{QStringLiteral("--demo-device"), QStringLiteral("-h"), QStringLiteral("--bogus")},
+         false,
+         0,
+         {usage},
+         {}},
+        {{QStringLiteral("--bogus=1")},
+         true,
+         2,
+         {},
+         QStringLiteral("zorvane: unknown option '--bogus'\nTry 'zorvane --help' for the "
+                        "options.\n")},
+        // A single-dash word is one option, not letters that spell -v or -h.
+        {{QStringLiteral("-verbose")},
+         true,
+         2,
+         {},
+         QStringLiteral("zorvane: unknown option '-verbose'\nTry 'zorvane --help' for the "
+                        "options.\n")},
+        {{QStringLiteral("list.csv")},
+         true,
+         2,
+         {},
+         QStringLiteral("zorvane: unexpected argument 'list.csv'\nTry 'zorvane --help' for "
+                        "the options.\n")},
+    };
+    for (const auto& c : cases) {
+        const QString what = c.arguments.join(QLatin1Char(' '));
+        QProcess asked;
+        asked.setProcessEnvironment(c.display ? env : noDisplay);
+        asked.start(QStringLiteral(ZORVANE_BINARY_DIR "/Zorvane"), c.arguments);
+        QVERIFY2(asked.waitForFinished(10000), qPrintable(what));
+        const QString output = QString::fromUtf8(asked.readAllStandardOutput());
+        const QString errors = QString::fromUtf8(asked.readAllStandardError());
+        QVERIFY2(
+            asked.exitStatus() == QProcess::NormalExit && asked.exitCode() == c.exitCode,
+            qPrintable(
+                QStringLiteral("%1: exit %2, %3").arg(what).arg(asked.exitCode()).arg(errors)));
+        if (c.output.isEmpty())
+            QVERIFY2(output.isEmpty(), qPrintable(what + QStringLiteral(": ") + output));
+        else if (c.output.first() == version)
+            QCOMPARE(output, version);
+        for (const QString& part : c.output)
+            QVERIFY2(output.contains(part), qPrintable(what + QStringLiteral(": ") + output));
+        // Qt may say a word of its own on the error path (no runtime folder, say).
+        if (c.errors.isEmpty())
+            QVERIFY2(errors.isEmpty(), qPrintable(what + QStringLiteral(": ") + errors));
+        else
+            QVERIFY2(errors.endsWith(c.errors), qPrintable(what + QStringLiteral(": ") + errors));
+        for (const QString& text : {output, errors}) {
+            QVERIFY2(!text.contains(QStringLiteral(ZORVANE_BINARY_DIR)), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral(ZORVANE_SOURCE_DIR)), qPrintable(text));
+        }
+    }
     QCOMPARE(first.state(), QProcess::Running);
 
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);

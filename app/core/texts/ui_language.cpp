@@ -54,6 +54,10 @@ bool UiLanguage::hasTranslation(const QLocale& locale) {
     return translator.load(locale, QStringLiteral("zorvane"), QStringLiteral("_"), kOwnFolder);
 }
 
+std::unique_ptr<QTranslator> UiLanguage::installOwnTranslation(const QLocale& locale) {
+    return install(locale, QStringLiteral("zorvane"), kOwnFolder);
+}
+
 QString UiLanguage::qtFolder() {
     return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 }

@@ -34,6 +34,11 @@ public:
     // Where Qt's translations are looked for: the folder Qt was built to read them from.
     static QString qtFolder();
 
+    // Installs the program's own translation for `locale` alone, for what is said before there
+    // is a window (the command line); it is removed again when the translator goes. Null when
+    // the program has none for the locale: English, the source texts, is spoken then.
+    static std::unique_ptr<QTranslator> installOwnTranslation(const QLocale& locale);
+
 private:
     std::unique_ptr<QTranslator> own_;
     std::unique_ptr<QTranslator> qt_;
