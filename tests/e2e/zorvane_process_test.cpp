@@ -338,10 +338,7 @@ void ZorvaneProcessTest::secondStartBringsTheFirstToTheFront() {
 // the running copy goes on.
 void ZorvaneProcessTest::commandLineIsAnsweredWhileAnotherRuns() {
     QTemporaryDir temp;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("temp"), temp.path());
-    env.insert(QStringLiteral("ZORVANE_SERVICE_URL"), QStringLiteral("http://127.0.0.1:9"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment env = zorvaneEnvironment(temp.path());
     // The source texts: no translation of the system's language.
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.remove(QStringLiteral("LANGUAGE"));

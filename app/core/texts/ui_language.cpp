@@ -74,7 +74,7 @@ void UiLanguage::use(const QString& languageId) {
         }
     const QLocale locale = localeOf(languageId);
     QLocale::setDefault(locale);
-    own_ = install(locale, QStringLiteral("zorvane"), kOwnFolder);
+    own_ = installOwnTranslation(locale);
     // "qt_<code>" gathers qtbase and the other modules' files that Debian ships for the code.
     qt_ = install(locale, QStringLiteral("qt"), qtFolder());
 }
