@@ -44,6 +44,7 @@
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <iterator>
@@ -232,6 +233,7 @@ void MainWindow::takeIntegrityCheck() {
 // Worded when the window is labelled, since a load begins by emptying the texts it shows in.
 void MainWindow::wordCatalogueUpdate() {
     catalogueUpdateLabel->setText(tr("Updating the catalogue from %1 …").arg(serviceUrl_));
+    catalogueUpdateProgress->setAccessibleName(catalogueUpdateLabel->text());
 }
 
 void MainWindow::showCatalogueUpdate(bool waiting) {
@@ -658,6 +660,20 @@ void MainWindow::relabel() {
         tip.button->setToolTip(tr(tip.english));
     readDialog_->setWindowTitle(t(texts::DeviceTransferTitle));
     wordCatalogueUpdate();
+    nameForScreenReaders();
+}
+
+void MainWindow::nameForScreenReaders() {
+    // A control with a caption is named by it; the buttons are named by their tooltips
+    // (ui::ImageButton), the gauge by its own.
+    for (const QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        if (label->buddy())
+            label->buddy()->setAccessibleName(label->text());
+    catalogueTree->setAccessibleName(tr("Programs"));
+    complexListView->setAccessibleName(tr("List of complexes"));
+    stepsGrid->setAccessibleName(tr("Frequencies of your own program"));
+    // Its tooltip is a sentence; its name is the view it opens.
+    sessionButton->setAccessibleName(sessionText(SessionText::Title));
 }
 
 } // namespace zorvane

@@ -47,6 +47,8 @@ public:
 private:
     // Lays the controls out for a window that can be made larger than designed.
     void arrange(QWidget* window);
+    // Tab and Shift+Tab move along the layout.
+    void orderTabs();
 };
 
 } // namespace zorvane
