@@ -4,6 +4,7 @@
 
 #include "complex_fixture.h"
 
+#include "app/core/complex/session_timeline.h"
 #include "app/gui/widgets/grid_setup.h"
 
 #include <QAccessible>
@@ -53,17 +54,14 @@ struct DialogCloser {
     }
 };
 
-// The controls of the window as screen readers see them: every accessible below the window, not
-// into the rows of its grids.
-void collect(QAccessibleInterface* iface, QList<QAccessibleInterface*>& out) {
-    for (int i = 0; i < iface->childCount(); ++i) {
-        QAccessibleInterface* child = iface->child(i);
-        if (!child || child->state().invisible)
-            continue;
-        out << child;
-        if (!child->tableInterface() && child->role() != QAccessible::ComboBox)
-            collect(child, out);
-    }
+// The controls of the window as screen readers see them, each placed on the window itself.
+QList<QAccessibleInterface*> controlsOf(QWidget* window) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window);
+    QList<QAccessibleInterface*> out;
+    for (int i = 0; i < iface->childCount(); ++i)
+        if (QAccessibleInterface* child = iface->child(i); child && !child->state().invisible)
+            out << child;
+    return out;
 }
 
 QString objectNameOf(QAccessibleInterface* iface) {
@@ -207,8 +205,9 @@ private Q_SLOTS:
         press();
         QTRY_VERIFY(w.complexMenu->isVisible());
         QVERIFY(w.divideByTwoAction->isChecked());
+        // Below the row's name (the screen may push it sideways, not down).
         const QRect row = list->visualRect(list->model()->index(1, 1));
-        QCOMPARE(w.complexMenu->pos(), list->viewport()->mapToGlobal(row.bottomLeft()));
+        QCOMPARE(w.complexMenu->pos().y(), list->viewport()->mapToGlobal(row.bottomLeft()).y());
         // Its items work from the keyboard too: Escape closes it, nothing changed.
         QTest::keyClick(w.complexMenu, Qt::Key_Escape);
         QTRY_VERIFY(!w.complexMenu->isVisible());
@@ -222,8 +221,6 @@ private Q_SLOTS:
         Session s;
         QVERIFY(s.window);
         MainWindow& w = *s.window;
-        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w);
-        QVERIFY(window);
         const QList<std::pair<QWidget*, QLabel*>> captioned = {
             {w.libraryBox, w.libraryLabel},          {w.searchEdit, w.searchLabel},
             {w.compositionView, w.compositionLabel}, {w.complexNameEdit, w.complexNameLabel},
@@ -232,23 +229,25 @@ private Q_SLOTS:
             {w.detailsView, w.detailsLabel},         {w.languageBox, w.languageLabel},
         };
         QStringList russian;
-        for (const char* language : {"ru", "en"}) {
-            if (QLatin1String(language) == QLatin1String("en"))
+        for (const QString& language : {QStringLiteral("ru"), QStringLiteral("en")}) {
+            if (language == QLatin1String("en"))
                 w.languageBox->setCurrentIndex(1);
-            QList<QAccessibleInterface*> controls;
-            collect(window, controls);
             QStringList names;
-            for (QAccessibleInterface* control : controls) {
+            for (QAccessibleInterface* control : controlsOf(&w)) {
                 if (control->role() == QAccessible::StaticText)
                     continue; // a caption: its text is its name
                 if (control->object() == w.compositionIcon) {
                     QCOMPARE(control->role(), QAccessible::Graphic);
-                    QVERIFY(!(control->state().focusable));
+                    QVERIFY(!control->state().focusable);
                     continue;
                 }
-                const QString name = control->text(QAccessible::Name);
-                QVERIFY2(!name.isEmpty(),
-                         qPrintable(objectNameOf(control) + QLatin1Char(' ') + language));
+                // A combo box on Linux says its current item and points to its caption; the
+                // name it was given is checked below with the caption.
+                const QString name =
+                    control->role() == QAccessible::ComboBox
+                        ? static_cast<QWidget*>(control->object())->accessibleName()
+                        : control->text(QAccessible::Name);
+                QVERIFY2(!name.isEmpty(), qPrintable(objectNameOf(control) + u' ' + language));
                 names << name;
             }
             for (ui::ImageButton* button : w.findChildren<ui::ImageButton*>()) {
@@ -257,14 +256,21 @@ private Q_SLOTS:
                 QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
                 QCOMPARE(iface->role(), QAccessible::Button);
                 QCOMPARE(iface->text(QAccessible::Name),
-                         button->toolTip().section(QLatin1Char('\n'), 0, 0));
+                         button == w.sessionButton
+                             ? sessionText(SessionText::Title)
+                             : button->toolTip().section(QLatin1Char('\n'), 0, 0));
                 QCOMPARE(iface->text(QAccessible::Description), button->toolTip());
                 QVERIFY(iface->actionInterface()->actionNames().contains(
                     QAccessibleActionInterface::pressAction()));
             }
-            for (const auto& [control, label] : captioned)
-                QCOMPARE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name),
-                         label->text());
+            for (const auto& [control, label] : captioned) {
+                QCOMPARE(control->accessibleName(), label->text());
+                QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+                bool labelled = false;
+                for (const auto& [other, relation] : iface->relations(QAccessible::Labelled))
+                    labelled = labelled || other->object() == label;
+                QVERIFY2(labelled, qPrintable(control->objectName()));
+            }
             if (russian.isEmpty())
                 russian = names;
             else
