@@ -217,10 +217,12 @@ def rows(grid):
     return grid.queryTable().nRows
 
 
-def current_tree_row(tree):
-    table = tree.queryTable()
-    selected = table.getSelectedRows()
-    return table.getAccessibleAt(selected[0], 0) if selected else None
+def current_tree_node(tree):
+    """The node the keyboard is on: the tree's focused cell."""
+    for cell in tree:
+        if cell is not None and has(cell, pyatspi.STATE_FOCUSED):
+            return cell
+    return None
 
 
 def session(window, language, code, folder):
@@ -240,8 +242,8 @@ def session(window, language, code, folder):
     for wanted in (1, 2):
         for _ in range(30):
             key("Down")
-            cell = current_tree_row(tree)
-            if cell is not None and not has(cell, pyatspi.STATE_EXPANDABLE):
+            node = current_tree_node(tree)
+            if node is not None and not has(node, pyatspi.STATE_EXPANDABLE):
                 break
         else:
             raise Failure("no program below in the tree")
@@ -262,13 +264,11 @@ def session(window, language, code, folder):
         top is not None and top.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FILE_CHOOSER)
         and has(top, pyatspi.STATE_SHOWING) for top in app), 20)
     time.sleep(1)
-    path = os.path.join(folder, "keyboard-list.csv")
+    path = os.path.join(folder, "keyboard-list-%s.csv" % code)
     key("ctrl+a")
     type_text(path)
     key("Return")
     wait_for("the saved list", lambda: os.path.exists(path))
-    with open(path, "rb") as f:
-        content = f.read()
     wait_for("the whole saved list", lambda: open(path, "rb").read().endswith(b"\r\n"))
     content = open(path, "rb").read().decode("utf-8-sig")
     lines = [line for line in content.split("\r\n") if line]

@@ -10,14 +10,25 @@ source=$2
 missing=""
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || missing="$missing python3-pyatspi"
 [ -x /usr/libexec/at-spi-bus-launcher ] || missing="$missing at-spi2-core"
-for tool in xvfb-run dbus-run-session xdotool; do
+for tool in Xvfb dbus-run-session xdotool; do
     command -v "$tool" >/dev/null || missing="$missing $tool"
 done
 if [ -n "$missing" ]; then
     echo "skipped: missing$missing (scripts/install-deps --test installs them)"
     exit 77
 fi
-# No display or bus of the caller's: the test brings its own.
-unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS QT_QPA_PLATFORM
-exec xvfb-run -a -s "-screen 0 1280x1024x24" \
-    dbus-run-session -- /usr/bin/python3 "$source/tests/e2e/accessibility_test.py" "$build" "$source"
+# No display or bus of the caller's: the test brings its own. The server picks a free display
+# itself (-displayfd), so tests that run at the same time cannot take the same one.
+unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS QT_QPA_PLATFORM XAUTHORITY
+tmp=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT
+for _ in $(seq 100); do
+    [ -s "$tmp/display" ] && break
+    sleep 0.1
+done
+[ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; echo "Xvfb did not start"; exit 1; }
+DISPLAY=:$(cat "$tmp/display")
+export DISPLAY
+dbus-run-session -- /usr/bin/python3 "$source/tests/e2e/accessibility_test.py" "$build" "$source"

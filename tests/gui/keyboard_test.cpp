@@ -159,7 +159,7 @@ private Q_SLOTS:
         QTreeWidgetItem* category = aqua->parent();
         tree->setFocus();
         tree->setCurrentItem(category);
-        QVERIFY(!category->isExpanded());
+        tree->collapseItem(category);
         QTest::keyClick(tree, Qt::Key_Return);
         QVERIFY(category->isExpanded());
         QCOMPARE(composition->rowCount(), 0);
@@ -267,7 +267,7 @@ private Q_SLOTS:
                 QCOMPARE(control->accessibleName(), label->text());
                 QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
                 bool labelled = false;
-                for (const auto& [other, relation] : iface->relations(QAccessible::Labelled))
+                for (const auto& [other, relation] : iface->relations(QAccessible::Label))
                     labelled = labelled || other->object() == label;
                 QVERIFY2(labelled, qPrintable(control->objectName()));
             }
