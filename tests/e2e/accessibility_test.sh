@@ -18,10 +18,11 @@ if [ -n "$missing" ]; then
     exit 77
 fi
 # No display or bus of the caller's: the test brings its own. The server picks a free display
-# itself (-displayfd), so tests that run at the same time cannot take the same one.
+# itself (-displayfd), so tests that run at the same time cannot take the same one; it does not
+# reset when its last client leaves, which would refuse the next for a moment.
 unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS QT_QPA_PLATFORM XAUTHORITY
 tmp=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT
 for _ in $(seq 100); do

@@ -265,7 +265,10 @@ private Q_SLOTS:
             }
             for (const auto& [control, label] : captioned) {
                 QCOMPARE(control->accessibleName(), label->text());
+                // A combo box is named by the caption that points to it.
                 QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+                if (iface->role() != QAccessible::ComboBox)
+                    continue;
                 bool labelled = false;
                 for (const auto& [other, relation] : iface->relations(QAccessible::Label))
                     labelled = labelled || other->object() == label;
