@@ -168,6 +168,8 @@ private Q_SLOTS:
         for (int i = 0; i < category->childCount() + 1 && tree->currentItem() != aqua; ++i)
             QTest::keyClick(tree, Qt::Key_Down);
         QCOMPARE(tree->currentItem(), aqua);
+        // The arrow keys bring the program's details, as a click does.
+        QVERIFY(w.detailsView->toPlainText().contains(kAquaName));
         QTest::keyClick(tree, Qt::Key_Return);
         QCOMPARE(composition->rowCount(), 1);
         QTest::keyClick(tree, Qt::Key_Enter, Qt::KeypadModifier);

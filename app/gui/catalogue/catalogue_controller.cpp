@@ -102,6 +102,9 @@ CatalogueController::CatalogueController(QWidget* window, const CatalogueWidgets
             guard(&CatalogueController::chooseLibrary));
     connect(w_.catalogueTree, &QTreeWidget::itemClicked, this,
             guard(&CatalogueController::showProgramDetails));
+    // Moving through the tree with the arrow keys shows each program's details as well.
+    connect(w_.catalogueTree, &QTreeWidget::currentItemChanged, this,
+            guard(&CatalogueController::showProgramDetails));
     connect(w_.catalogueTree, &QTreeWidget::itemDoubleClicked, this,
             guard(&CatalogueController::activateNode));
     connect(w_.catalogueTree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
