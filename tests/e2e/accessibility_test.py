@@ -4,8 +4,9 @@
 For Russian and English (the workspace's lang.ini before the start): every button and grid of
 the main window is found by its accessible name, in that language. Then one session by keyboard
 alone (key events through xdotool, no pointer): a search by frequency, two programs added with
-Return in the tree, the complex added with its button, the list saved through the save button
-and the file dialog; the saved file holds one complex of two programs.
+Return in the tree, the complex added with its button, the list's menu opened with the menu key,
+the list saved through the save button and the file dialog; the saved file holds one complex of
+two programs.
 
 Usage: accessibility_test.py BUILD_DIR SOURCE_DIR, on an X display with a session bus
 (accessibility_test.sh starts both).
@@ -225,7 +226,13 @@ def current_tree_node(tree):
     return None
 
 
-def session(window, language, code, folder):
+def shown_windows(pid):
+    """The X windows of the process that are shown."""
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                          stdout=subprocess.PIPE).stdout.split()
+
+
+def session(window, language, code, folder, pid):
     controls = walk(window, [])
     grid = lambda name: by_name(controls, name, GRID_ROLES)
     composition = grid(catalogue_text(language, "329"))
@@ -254,6 +261,15 @@ def session(window, language, code, folder):
     tab_to(window, add, {pyatspi.ROLE_PUSH_BUTTON})
     key("space")
     wait_for("the complex in the list", lambda: rows(complexes) == 1)
+
+    # The menu key on the list opens its menu (a window of its own, which Qt does not list
+    # among the application's on the bus); Escape closes it.
+    menu_shown = lambda: len(shown_windows(pid)) > 1
+    tab_to(window, complexes.name, GRID_ROLES)
+    key("Menu")
+    wait_for("the list's menu", menu_shown)
+    key("Escape")
+    wait_for("the list's menu to close", lambda: not menu_shown())
 
     save = own_text(code, "zorvane::MainWindow", "Save the list")
     tab_to(window, save, {pyatspi.ROLE_PUSH_BUTTON})
@@ -290,15 +306,11 @@ def main():
                 window = zorvane.main_window()
                 # Its work done: the catalogue shown, the service found silent.
                 time.sleep(2)
-                subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                                str(zorvane.process.pid)], check=True, stdout=subprocess.PIPE,
-                               timeout=30)
-                wid = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
-                                      str(zorvane.process.pid)], check=True,
-                                     stdout=subprocess.PIPE).stdout.split()[0]
-                subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=True)
+                shown = wait_for("the window on the screen",
+                                 lambda: shown_windows(zorvane.process.pid))
+                subprocess.run(["xdotool", "windowfocus", "--sync", shown[0]], check=True)
                 check_names(window, language, code)
-                session(window, language, code, folder)
+                session(window, language, code, folder, zorvane.process.pid)
             except (Failure, subprocess.SubprocessError) as e:
                 failed = True
                 print("FAILED: %s" % e)
