@@ -15,6 +15,7 @@ Usage: accessibility_test.py BUILD_DIR SOURCE_DIR, on an X display with a sessio
 import json
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -122,6 +123,10 @@ class Zorvane:
                    ZORVANE_SERVICE_URL="http://127.0.0.1:9", QT_ACCESSIBILITY="1",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
         env.pop("QT_SCALE_FACTOR", None)
+        # The gateway's UDP port: a free one, not another test's.
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
+            probe.bind(("127.0.0.1", 0))
+            env["ZORVANE_LINK_PORT"] = str(probe.getsockname()[1])
         self.log = open(os.path.join(self.tmp, "zorvane.log"), "w")
         self.process = subprocess.Popen([os.path.join(BUILD, "Zorvane"), "--demo-device"],
                                         env=env, stdout=self.log, stderr=subprocess.STDOUT)
