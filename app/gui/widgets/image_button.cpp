@@ -121,7 +121,6 @@ bool ImageButton::event(QEvent* event) {
 
 void ImageButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const bool down = clickable_ && isDown();
     if (clickable_ && isEnabled() && (underMouse() || down)) {
         p.setPen(Qt::NoPen);
@@ -139,9 +138,9 @@ void ImageButton::paintEvent(QPaintEvent*) {
         p.setOpacity(1);
     }
     if (hasFocus()) {
-        // The focus frame: a dark line inside the button's edge, in the highlight colour.
-        QPen pen(palette().color(QPalette::Highlight), 2);
-        p.setPen(pen);
+        // The focus frame: a line in the highlight colour just inside the button's edge.
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
     }
