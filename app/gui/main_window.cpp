@@ -156,7 +156,12 @@ MainWindow::MainWindow(Options options, QWidget* parent)
         windowStateRestored_ = restoreWindowState();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The controls go before the object behind them: none of them tells of a change of focus or
+    // of the history on their way out.
+    disconnect(qApp, nullptr, this, nullptr);
+    history_->disconnect(this);
+}
 
 void MainWindow::showTitle() {
     // So that nobody takes the demo for a device.

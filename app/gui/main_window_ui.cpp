@@ -179,12 +179,16 @@ void MainWindowUi::createMenus(QWidget* window) {
         m->setObjectName(QLatin1String(name));
         return m;
     };
+    // The desktop's own keys; where it has none (Save as and Quit on some), the common ones.
     const auto item = [](QMenu* m, const char* name,
-                         QKeySequence::StandardKey key = QKeySequence::UnknownKey) {
+                         QKeySequence::StandardKey key = QKeySequence::UnknownKey,
+                         const char* otherwise = nullptr) {
         QAction* action = m->addAction(QString());
         action->setObjectName(QLatin1String(name));
         if (key != QKeySequence::UnknownKey)
             action->setShortcuts(key);
+        if (action->shortcuts().isEmpty() && otherwise)
+            action->setShortcut(QKeySequence(QLatin1String(otherwise)));
         return action;
     };
     fileMenu = menu("fileMenu");
@@ -193,12 +197,12 @@ void MainWindowUi::createMenus(QWidget* window) {
     recentListsMenu = fileMenu->addMenu(QString());
     recentListsMenu->setObjectName(QStringLiteral("recentListsMenu"));
     saveListAction = item(fileMenu, "saveListAction", QKeySequence::Save);
-    saveListAsAction = item(fileMenu, "saveListAsAction", QKeySequence::SaveAs);
+    saveListAsAction = item(fileMenu, "saveListAsAction", QKeySequence::SaveAs, "Ctrl+Shift+S");
     fileMenu->addSeparator();
     sessionViewAction = item(fileMenu, "sessionViewAction");
     printListAction = item(fileMenu, "printListAction", QKeySequence::Print);
     fileMenu->addSeparator();
-    quitAction = item(fileMenu, "quitAction", QKeySequence::Quit);
+    quitAction = item(fileMenu, "quitAction", QKeySequence::Quit, "Ctrl+Q");
 
     editMenu = menu("editMenu");
     undoAction = item(editMenu, "undoAction", QKeySequence::Undo);

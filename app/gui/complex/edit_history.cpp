@@ -5,6 +5,8 @@
 #include "app/gui/complex/list_files.h"
 #include "app/gui/widgets/messages.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QScopeGuard>
 #include <QUndoCommand>
 #include <QWidget>
@@ -81,10 +83,29 @@ EditHistory::EditHistory(const ComplexArea& area, QObject* parent) : QObject(par
     connect(&stack_, &QUndoStack::indexChanged, this, &EditHistory::stateChanged);
     connect(&stack_, &QUndoStack::cleanChanged, this, &EditHistory::stateChanged);
     connect(&stack_, &QUndoStack::cleanChanged, this, &EditHistory::modifiedChanged);
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool EditHistory::eventFilter(QObject* watched, QEvent* event) {
+    if (pending_) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::ShortcutOverride: // before a shortcut's action runs
+        case QEvent::KeyPress:
+        case QEvent::Drop:
+            commit();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 EditHistory::~EditHistory() {
-    // The steps point back here: they go first.
+    // The steps point back here: they go first, telling nobody, as the window is going too.
+    stack_.blockSignals(true);
     stack_.clear();
 }
 

@@ -30,9 +30,9 @@ struct ComplexAreaState {
 // Undo and redo for every edit of the list and the composition. It follows the editors rather
 // than each edit telling it: whatever one user action changed (an edit taken back changes the
 // list, the composition and the name box at once) becomes one step when the action has run to
-// its end. A step holds the state before and after it, and going back or forth puts that state
-// back in each editor. The step the list was last opened or saved at is the clean one: away
-// from it the list is modified.
+// its end, or at the latest when the user's next key or click arrives. A step holds the state
+// before and after it, and going back or forth puts that state back in each editor. The step the
+// list was last opened or saved at is the clean one: away from it the list is modified.
 class EditHistory : public QObject {
     Q_OBJECT
 public:
@@ -57,6 +57,10 @@ public:
     bool canRedo() const { return !pending_ && stack_.canRedo(); }
     void undo();
     void redo();
+
+protected:
+    // The user's next key, click or drop begins another step.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 Q_SIGNALS:
     // An edit began, or one was recorded, undone or redone, or the list was saved.
