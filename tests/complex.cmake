@@ -17,7 +17,7 @@ zorvane_add_test(complex_file_test LABEL unit GTEST TIMEOUT 30
     LIBS zorvane_logic)
 
 foreach(name complex_composition_test complex_list_test complex_files_test session_view_test
-             autosave_test)
+             autosave_test list_document_test)
     zorvane_add_test(${name} LABEL gui TIMEOUT 120
         SOURCES gui/${name}.cpp gui/complex_fixture.h
         LIBS zorvane_forms zorvane_resources SQLite::SQLite3)

@@ -2,6 +2,7 @@
 
 #include "app/core/catalogue/user_program.h"
 #include "app/core/complex/autosave.h"
+#include "app/core/complex/recent_lists.h"
 #include "app/core/device/gateway_client.h"
 #include "app/core/store/schema.h"
 #include "app/core/store/workspace_setup.h"
@@ -15,10 +16,12 @@
 #include "app/gui/catalogue/catalogue_controller.h"
 #include "app/gui/complex/complex_list_editor.h"
 #include "app/gui/complex/composition_editor.h"
+#include "app/gui/complex/edit_history.h"
 #include "app/gui/complex/list_files.h"
 #include "app/gui/device/device_list_transfer.h"
 #include "app/gui/device/device_read_dialog.h"
 #include "app/gui/device/device_write_dialog.h"
+#include "app/gui/help/help_dialogs.h"
 #include "app/gui/session/session_dialog.h"
 #include "app/gui/sync/new_version_dialog.h"
 #include "app/gui/widgets/image_button.h"
@@ -27,15 +30,22 @@
 #include "link/workspace.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -45,6 +55,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QUrl>
 
 #include <iterator>
@@ -72,6 +83,17 @@ Icons readIcons(const QStringList& names) {
     return icons;
 }
 
+// The one list file a drag carries; empty for anything else.
+QString droppedListFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().constFirst();
+    if (!url.isLocalFile())
+        return {};
+    const QString path = url.toLocalFile();
+    return path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ? path : QString();
+}
+
 void setHeaders(QTableWidget* grid, const QStringList& headers) {
     grid->setUpdatesEnabled(false);
     grid->setHorizontalHeaderLabels(headers);
@@ -89,7 +111,8 @@ MainWindow::MainWindow(Options options, QWidget* parent)
       gateway_(std::make_unique<GatewayClient>(options_.programFolder, options_.workspace,
                                                options_.demoDevice)),
       autosave_(std::make_unique<AutosaveStore>(options_.workspace)),
-      uiLanguage_(std::make_unique<UiLanguage>()) {
+      uiLanguage_(std::make_unique<UiLanguage>()),
+      recentLists_(std::make_unique<RecentLists>(options_.workspace)) {
     setupUi(this);
     // Pictures are decoded on the side while the window is set up and shown.
     QStringList pictures;
@@ -113,6 +136,7 @@ MainWindow::MainWindow(Options options, QWidget* parent)
     complexListEditor_ = new ComplexListEditor(this, *this, catalogue_, *compositionEditor_);
     listFiles_ = new ListFiles(this, *this, catalogue_, *complexListEditor_);
     complexArea_ = {compositionEditor_, complexListEditor_, listFiles_, catalogueController_};
+    history_ = new EditHistory(complexArea_, this);
     deviceTransfer_ = new DeviceListTransfer(this, *this, *writeDialog_, *readDialog_, catalogue_,
                                              *complexListEditor_);
     // Named as the members that hold them, as the controls are.
@@ -125,18 +149,147 @@ MainWindow::MainWindow(Options options, QWidget* parent)
             [this] { ui::guarded(this, [this] { changeLanguage(); }); });
     connect(sessionButton, &ui::ImageButton::clicked, this,
             [this] { ui::guarded(this, [this] { showSession(); }); });
+    connectMenus();
+    setAcceptDrops(true);
     refreshNotice_.setSingleShot(true);
     connect(&refreshNotice_, &QTimer::timeout, this, [this] { showCatalogueUpdate(true); });
     if (created_)
         windowStateRestored_ = restoreWindowState();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The controls go before the object behind them: none of them tells of a change of focus or
+    // of the history on their way out.
+    disconnect(qApp, nullptr, this, nullptr);
+    history_->disconnect(this);
+}
 
 void MainWindow::showTitle() {
     // So that nobody takes the demo for a device.
-    setWindowTitle(QStringLiteral("ZORVANE v.") + kApplicationVersion +
-                   (options_.demoDevice ? tr(" — demo device") : QString()));
+    const QString demo = options_.demoDevice ? tr(" — demo device") : QString();
+    const QString program = QStringLiteral("ZORVANE v.") + kApplicationVersion;
+    // "[*]" is where the mark of a changed list goes.
+    const QString file = listFiles_ ? listFiles_->file() : QString();
+    setWindowTitle(file.isEmpty()
+                       ? program + QStringLiteral("[*]") + demo
+                       : QFileInfo(file).fileName() + QStringLiteral("[*] — ") + program + demo);
+    setWindowModified(history_ && history_->modified());
+}
+
+void MainWindow::connectMenus() {
+    const auto on = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this,
+                [this, handler] { ui::guarded(this, [handler] { handler(); }); });
+    };
+    on(newListAction, [this] { listFiles_->newList(); });
+    on(openListAction, [this] { listFiles_->openList(); });
+    on(saveListAction, [this] { listFiles_->saveList(); });
+    on(saveListAsAction, [this] { listFiles_->saveListAs(); });
+    on(sessionViewAction, [this] { showSession(); });
+    on(printListAction, [this] { printList(); });
+    on(quitAction, [this] { close(); });
+    on(undoAction, [this] { history_->undo(); });
+    on(redoAction, [this] { history_->redo(); });
+    on(deleteRowAction, [this] { deleteSelectedRow(); });
+    on(writeDeviceAction, [this] { deviceTransfer_->writeListToDevice(); });
+    on(readDeviceAction, [this] { deviceTransfer_->readListFromDevice(); });
+    on(firstDeviceAction, [this] { ui::showFirstDeviceChecklist(this); });
+    on(aboutAction, [this] { ui::showAbout(this); });
+    connect(fileMenu, &QMenu::aboutToShow, this, [this] {
+        const bool rows = complexListEditor_->list().rowCount() > 0;
+        for (QAction* action : {saveListAction, saveListAsAction, sessionViewAction,
+                                printListAction, writeDeviceAction})
+            action->setEnabled(rows);
+        recentListsMenu->setEnabled(!recentLists_->paths().isEmpty());
+    });
+    connect(recentListsMenu, &QMenu::aboutToShow, this, &MainWindow::fillRecentLists);
+    connect(editMenu, &QMenu::aboutToShow, this, [this] {
+        const bool rows = complexListEditor_->list().rowCount() > 0;
+        for (QAction* action :
+             {divideByTwoAction, divideByThreeAction, moveComplexUpAction, moveComplexDownAction})
+            action->setEnabled(rows);
+        complexListEditor_->markDivisor();
+    });
+    // The list menu opens on a row; its actions stay usable there whatever the Edit menu showed.
+    connect(complexMenu, &QMenu::aboutToShow, this, [this] {
+        for (QAction* action : complexMenu->actions())
+            action->setEnabled(true);
+    });
+    connect(deviceMenu, &QMenu::aboutToShow, this,
+            [this] { writeDeviceAction->setEnabled(complexListEditor_->list().rowCount() > 0); });
+
+    connect(history_, &EditHistory::stateChanged, this, &MainWindow::showEditState);
+    connect(qApp, &QApplication::focusChanged, this, &MainWindow::showEditState);
+    connect(listFiles_, &ListFiles::edited, this, &MainWindow::showTitle);
+    const auto remember = [this](const QString& path) {
+        history_->markSaved();
+        // Only a convenience: a list kept nowhere else is not worth a message.
+        recentLists_->add(path);
+    };
+    connect(listFiles_, &ListFiles::opened, this, remember);
+    connect(listFiles_, &ListFiles::saved, this, remember);
+    // What the device held is no longer the list's file.
+    connect(deviceTransfer_, &DeviceListTransfer::listRead, listFiles_, &ListFiles::forgetFile);
+    showEditState();
+}
+
+void MainWindow::showEditState() {
+    undoAction->setEnabled(history_->canUndo());
+    redoAction->setEnabled(history_->canRedo());
+    const QUndoStack& stack = history_->stack();
+    undoAction->setText(stack.canUndo() ? tr("Undo %1").arg(stack.undoText()) : tr("Undo"));
+    redoAction->setText(stack.canRedo() ? tr("Redo %1").arg(stack.redoText()) : tr("Redo"));
+    const QWidget* focus = QApplication::focusWidget();
+    deleteRowAction->setEnabled(focus == compositionView || focus == complexListView);
+    showTitle();
+}
+
+void MainWindow::deleteSelectedRow() {
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == compositionView)
+        compositionEditor_->removeProgram();
+    else if (focus == complexListView)
+        complexListEditor_->removeSelectedComplex();
+}
+
+void MainWindow::fillRecentLists() {
+    recentListsMenu->clear();
+    const QStringList paths = recentLists_->paths();
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& path = paths.at(i);
+        // Numbered for the keyboard; the whole path, as the same name may sit in two folders.
+        QAction* action = recentListsMenu->addAction(
+            QStringLiteral("&%1  %2").arg(i < 9 ? QString::number(i + 1) : QStringLiteral("1&0"),
+                                          QDir::toNativeSeparators(path)));
+        connect(action, &QAction::triggered, this,
+                [this, path] { ui::guarded(this, [&] { listFiles_->openFile(path); }); });
+    }
+}
+
+void MainWindow::printList() {
+    const ComplexList& list = complexListEditor_->list();
+    std::vector<ComplexRow> rows;
+    rows.reserve(size_t(list.rowCount()));
+    for (int i = 0; i < list.rowCount(); ++i)
+        rows.push_back(list.row(i));
+    if (!rows.empty())
+        sessionDialog_->print(rows);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedListFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString path = droppedListFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop has ended, so that the source is not kept waiting by a message.
+    QMetaObject::invokeMethod(
+        this, [this, path] { ui::guarded(this, [&] { listFiles_->openFile(path); }); },
+        Qt::QueuedConnection);
 }
 
 bool MainWindow::setUp() {
@@ -384,9 +537,11 @@ void MainWindow::showRefreshedCatalogue(RefreshResult& result) {
 }
 
 void MainWindow::restoreWork() {
+    bool modified = false;
     try {
         if (const std::optional<WorkInProgress> work = autosave_->load()) {
             complexArea_.restore(*work);
+            modified = work->listModified;
             if (!work->notice.isEmpty())
                 ui::showMessage(this, work->notice);
         }
@@ -399,7 +554,11 @@ void MainWindow::restoreWork() {
                                              QDir::toNativeSeparators(
                                                  autosave_->path() + QStringLiteral(".damaged")))));
     }
+    // Undo goes back no further than the work as it came back.
+    history_->start(modified);
     // From now on every change is kept.
+    connect(history_, &EditHistory::modifiedChanged, this, &MainWindow::keepWork,
+            Qt::UniqueConnection);
     connect(compositionEditor_, &CompositionEditor::edited, this, &MainWindow::keepWork,
             Qt::UniqueConnection);
     connect(complexListEditor_, &ComplexListEditor::edited, this, &MainWindow::keepWork,
@@ -412,7 +571,9 @@ void MainWindow::restoreWork() {
 
 void MainWindow::keepWork() {
     try {
-        autosave_->save(complexArea_.workInProgress());
+        WorkInProgress work = complexArea_.workInProgress();
+        work.listModified = history_->modified();
+        autosave_->save(work);
     } catch (const std::exception& e) {
         // Told once: the same failure would come back at every key.
         if (keepWorkFailed_)
@@ -660,6 +821,7 @@ void MainWindow::relabel() {
         tip.button->setToolTip(tr(tip.english));
     readDialog_->setWindowTitle(t(texts::DeviceTransferTitle));
     wordCatalogueUpdate();
+    relabelMenus();
     nameForScreenReaders();
 }
 
@@ -674,6 +836,27 @@ void MainWindow::nameForScreenReaders() {
     stepsGrid->setAccessibleName(tr("Frequencies of your own program"));
     // Its tooltip is a sentence; its name is the view it opens.
     sessionButton->setAccessibleName(sessionText(SessionText::Title));
+}
+
+void MainWindow::relabelMenus() {
+    fileMenu->setTitle(tr("&File"));
+    newListAction->setText(tr("&New list"));
+    openListAction->setText(tr("&Open…"));
+    recentListsMenu->setTitle(tr("Open &recent"));
+    saveListAction->setText(tr("&Save"));
+    saveListAsAction->setText(tr("Save &as…"));
+    sessionViewAction->setText(tr("Session &view…"));
+    printListAction->setText(tr("&Print / PDF…"));
+    quitAction->setText(tr("&Quit"));
+    editMenu->setTitle(tr("&Edit"));
+    deleteRowAction->setText(tr("&Delete"));
+    deviceMenu->setTitle(tr("&Device"));
+    writeDeviceAction->setText(tr("&Write list to device"));
+    readDeviceAction->setText(tr("&Read list from device"));
+    helpMenu->setTitle(tr("&Help"));
+    firstDeviceAction->setText(tr("&First device checklist"));
+    aboutAction->setText(tr("&About Zorvane"));
+    showEditState();
 }
 
 } // namespace zorvane

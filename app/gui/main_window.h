@@ -30,8 +30,10 @@ class CompositionEditor;
 class DeviceListTransfer;
 class DeviceReadDialog;
 class DeviceWriteDialog;
+class EditHistory;
 class GatewayClient;
 class ListFiles;
+class RecentLists;
 class UiLanguage;
 class SessionDialog;
 struct LoadOutcome;
@@ -66,6 +68,8 @@ public:
     // the least work over the same data. Tests reach the window through its controls and the
     // controllers and dialogs it holds, each found by its objectName.
     const Catalogue& catalogue() const { return catalogue_; }
+    // Undo and redo of the list and the composition.
+    EditHistory& editHistory() { return *history_; }
 
 Q_SIGNALS:
     // The first showing has run to its end: the local catalogue shown, the work restored. The
@@ -77,11 +81,23 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A list file dropped onto the window opens.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     bool setUp();
-    // The program and its version, and whether the device is the demo.
+    // The list's file and whether it changed since, the program and its version, and whether
+    // the device is the demo.
     void showTitle();
+    // The menus' actions, each connected to what it does.
+    void connectMenus();
+    void relabelMenus();
+    // The edit menu's actions as the history and the focus allow.
+    void showEditState();
+    void deleteSelectedRow();
+    void fillRecentLists();
+    void printList();
     bool openDatabase();
     void takeIntegrityCheck();
     void loadOnFirstShow();
@@ -129,6 +145,7 @@ private:
     QTimer refreshNotice_;
     std::unique_ptr<AutosaveStore> autosave_;
     std::unique_ptr<UiLanguage> uiLanguage_;
+    std::unique_ptr<RecentLists> recentLists_;
     bool keepWorkFailed_ = false;
     // Told once the window is labelled, in its language.
     std::vector<UserMessage> pendingMessages_;
@@ -149,6 +166,7 @@ private:
     ComplexListEditor* complexListEditor_ = nullptr;
     ListFiles* listFiles_ = nullptr;
     ComplexArea complexArea_;
+    EditHistory* history_ = nullptr;
     DeviceListTransfer* deviceTransfer_ = nullptr;
 };
 

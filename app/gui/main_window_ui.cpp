@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTableView>
@@ -170,6 +171,7 @@ void MainWindowUi::setupUi(QWidget* window) {
     catalogueUpdateLabel = place<QLabel>(window, "catalogueUpdateLabel", 96, 12, 690, 18);
     catalogueUpdateLabel->hide();
 
+    createMenus(window);
     arrange(window);
     orderTabs();
 }
@@ -200,8 +202,63 @@ void MainWindowUi::orderTabs() {
     descriptionEdit->setTabChangesFocus(true);
 }
 
+void MainWindowUi::createMenus(QWidget* window) {
+    menuBar = new QMenuBar(window);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    const auto menu = [this](const char* name) {
+        QMenu* m = menuBar->addMenu(QString());
+        m->setObjectName(QLatin1String(name));
+        return m;
+    };
+    // The desktop's own keys; where it has none (Save as and Quit on some), the common ones.
+    const auto item = [](QMenu* m, const char* name,
+                         QKeySequence::StandardKey key = QKeySequence::UnknownKey,
+                         const char* otherwise = nullptr) {
+        QAction* action = m->addAction(QString());
+        action->setObjectName(QLatin1String(name));
+        if (key != QKeySequence::UnknownKey)
+            action->setShortcuts(key);
+        if (action->shortcuts().isEmpty() && otherwise)
+            action->setShortcut(QKeySequence(QLatin1String(otherwise)));
+        return action;
+    };
+    fileMenu = menu("fileMenu");
+    newListAction = item(fileMenu, "newListAction", QKeySequence::New);
+    openListAction = item(fileMenu, "openListAction", QKeySequence::Open);
+    recentListsMenu = fileMenu->addMenu(QString());
+    recentListsMenu->setObjectName(QStringLiteral("recentListsMenu"));
+    saveListAction = item(fileMenu, "saveListAction", QKeySequence::Save);
+    saveListAsAction = item(fileMenu, "saveListAsAction", QKeySequence::SaveAs, "Ctrl+Shift+S");
+    fileMenu->addSeparator();
+    sessionViewAction = item(fileMenu, "sessionViewAction");
+    printListAction = item(fileMenu, "printListAction", QKeySequence::Print);
+    fileMenu->addSeparator();
+    quitAction = item(fileMenu, "quitAction", QKeySequence::Quit, "Ctrl+Q");
+
+    editMenu = menu("editMenu");
+    undoAction = item(editMenu, "undoAction", QKeySequence::Undo);
+    redoAction = item(editMenu, "redoAction", QKeySequence::Redo);
+    editMenu->addSeparator();
+    deleteRowAction = item(editMenu, "deleteRowAction", QKeySequence::Delete);
+    editMenu->addSeparator();
+    editMenu->addActions({divideByTwoAction, divideByThreeAction});
+    editMenu->addSeparator();
+    editMenu->addActions({moveComplexUpAction, moveComplexDownAction});
+
+    deviceMenu = menu("deviceMenu");
+    writeDeviceAction = item(deviceMenu, "writeDeviceAction");
+    readDeviceAction = item(deviceMenu, "readDeviceAction");
+
+    helpMenu = menu("helpMenu");
+    firstDeviceAction = item(helpMenu, "firstDeviceAction", QKeySequence::HelpContents);
+    aboutAction = item(helpMenu, "aboutAction");
+    aboutAction->setMenuRole(QAction::AboutRole);
+}
+
 void MainWindowUi::arrange(QWidget* window) {
     auto* layout = new ui::DesignedLayout(window, kDesignedSize);
+    // Above the designed layout, which moves down by its height.
+    layout->setMenuBar(menuBar);
     const auto add = [layout](QWidget* control, Follow follow, FitWidth fit = FitWidth::Designed,
                               QWidget* before = nullptr, QWidget* within = nullptr) {
         layout->add(control, follow, fit, before, within);
@@ -266,6 +323,9 @@ void MainWindowUi::arrange(QWidget* window) {
     // The program's details.
     add(detailsView, {2 * kThird, kThird, kUpper, kLower});
     add(detailsLabel, {2 * kThird, 0, kUpper, 0}, FitWidth::Text);
+
+    // The window takes its smallest size, the menu bar's height added, before it first shows.
+    layout->activate();
 }
 
 } // namespace zorvane

@@ -6,8 +6,11 @@
 #include "app/gui/complex/list_files.h"
 #include "app/gui/device/device_list_transfer.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
+class QMenuBar;
 class QProgressBar;
 class QWidget;
 
@@ -44,7 +47,32 @@ public:
     // Opens the session view of the list.
     ui::ImageButton* sessionButton;
 
+    // The menu bar above the designed layout, and its menus' own actions (the Edit menu also
+    // holds the list menu's divide and move actions).
+    QMenuBar* menuBar;
+    QMenu* fileMenu;
+    QMenu* recentListsMenu;
+    QMenu* editMenu;
+    QMenu* deviceMenu;
+    QMenu* helpMenu;
+    QAction* newListAction;
+    QAction* openListAction;
+    QAction* saveListAction;
+    QAction* saveListAsAction;
+    QAction* sessionViewAction;
+    QAction* printListAction;
+    QAction* quitAction;
+    QAction* undoAction;
+    QAction* redoAction;
+    // Deletes the selected row of the grid that has the focus: the composition's or the list's.
+    QAction* deleteRowAction;
+    QAction* writeDeviceAction;
+    QAction* readDeviceAction;
+    QAction* firstDeviceAction;
+    QAction* aboutAction;
+
 private:
+    void createMenus(QWidget* window);
     // Lays the controls out for a window that can be made larger than designed.
     void arrange(QWidget* window);
     // Tab and Shift+Tab move along the layout.

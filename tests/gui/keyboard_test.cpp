@@ -236,8 +236,10 @@ private Q_SLOTS:
                 w.languageBox->setCurrentIndex(1);
             QStringList names;
             for (QAccessibleInterface* control : controlsOf(&w)) {
-                if (control->role() == QAccessible::StaticText)
-                    continue; // a caption: its text is its name
+                // A caption's text is its name; the menu bar's menus are named by their titles.
+                if (control->role() == QAccessible::StaticText ||
+                    control->role() == QAccessible::MenuBar)
+                    continue;
                 if (control->object() == w.compositionIcon) {
                     QCOMPARE(control->role(), QAccessible::Graphic);
                     QVERIFY(!control->state().focusable);

@@ -72,12 +72,16 @@ private Q_SLOTS:
         Session s;
         QVERIFY(s.window);
         MainWindow& w = *s.window;
-        QCOMPARE(w.size(), QSize(969, 708));
-        QCOMPARE(w.minimumSize(), QSize(969, 708));
-        QVERIFY(w.maximumWidth() > 969 && w.maximumHeight() > 708);
+        // The menu bar along the top, the designed layout under it.
+        const int bar = w.menuBar->height();
+        QVERIFY(bar > 10);
+        QCOMPARE(w.menuBar->geometry(), QRect(0, 0, 969, bar));
+        QCOMPARE(w.size(), QSize(969, 708 + bar));
+        QCOMPARE(w.minimumSize(), QSize(969, 708 + bar));
+        QVERIFY(w.maximumWidth() > 969 && w.maximumHeight() > 708 + bar);
         // Smaller is refused.
         w.resize(800, 600);
-        QCOMPARE(w.size(), QSize(969, 708));
+        QCOMPARE(w.size(), QSize(969, 708 + bar));
 
         const std::pair<QWidget*, QRect> designed[] = {
             {w.catalogueTree, {8, 144, 329, 313}},
@@ -94,7 +98,8 @@ private Q_SLOTS:
             {w.compositionTimeLabel, {520, 460, 128, 17}},
         };
         for (const auto& [control, place] : designed)
-            QVERIFY2(control->geometry() == place, qPrintable(control->objectName()));
+            QVERIFY2(control->geometry() == place.translated(0, bar),
+                     qPrintable(control->objectName()));
         const QStringList overlapping = overlaps(&w);
         QVERIFY2(overlapping.isEmpty(), qPrintable(overlapping.join(QStringLiteral(", "))));
     }
@@ -110,8 +115,9 @@ private Q_SLOTS:
         const QList<int> composition = columnWidths(w.compositionView);
         const QList<int> list = columnWidths(w.complexListView);
 
-        w.resize(969 + 300, 708 + 240);
-        QCOMPARE(w.size(), QSize(1269, 948));
+        const int bar = w.menuBar->height();
+        w.resize(969 + 300, 708 + bar + 240);
+        QCOMPARE(w.size(), QSize(1269, 948 + bar));
         for (qsizetype i = 0; i < before.size(); ++i) {
             const QSize now = growing(w).at(i)->size();
             QVERIFY2(now.width() >= before[i].width() + 90 &&
@@ -154,7 +160,7 @@ private Q_SLOTS:
         QVERIFY(list->columnWidth(3) < needed);
         QCOMPARE(list->model()->index(0, 3).data(Qt::ToolTipRole).toString(), time);
 
-        w->resize(1269, 708);
+        w->resize(1269, w->height());
         QTRY_VERIFY(list->columnWidth(3) > needed);
         QVERIFY(list->columnWidth(1) >= 110);
         QVERIFY(answers.messages.isEmpty());

@@ -28,6 +28,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
@@ -357,8 +358,9 @@ private Q_SLOTS:
         {
             MainWindow window(optionsFor(program));
             QVERIFY(window.created());
-            QCOMPARE(window.windowTitle(), QStringLiteral("ZORVANE v.5.7"));
-            QCOMPARE(window.size(), QSize(969, 708));
+            // No list file yet; the mark of a changed list goes after the version.
+            QCOMPARE(window.windowTitle(), QStringLiteral("ZORVANE v.5.7[*]"));
+            QCOMPARE(window.size(), QSize(969, 708 + window.menuBar->height()));
         }
         QVERIFY(QFileInfo(workspace + QStringLiteral("system.dll")).isFile());
 

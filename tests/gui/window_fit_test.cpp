@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QLayout>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -216,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(window.complexListView->model()->rowCount(), 2);
         QVERIFY(window.totalTimeLabel->text().startsWith(QStringLiteral("10 ")));
         QVERIFY(window.compositionTimeLabel->text().startsWith(QStringLiteral("12 ")));
-        QCOMPARE(window.size(), QSize(969, 708));
+        QCOMPARE(window.size(), QSize(969, 708 + window.menuBar->height()));
         window.layout()->activate();
 
         QStringList problems = fitProblems(&window);

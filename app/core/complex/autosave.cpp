@@ -135,6 +135,7 @@ void AutosaveStore::save(const WorkInProgress& work) const {
     QJsonObject state{{QStringLiteral("format"), kFormat},
                       {QStringLiteral("list"), list},
                       {QStringLiteral("listFile"), work.listFile},
+                      {QStringLiteral("listModified"), work.listModified},
                       {QStringLiteral("complexName"), work.complexName},
                       {QStringLiteral("composition"), composition}};
     if (const std::optional<UserProgram>& program = work.programEditor) {
@@ -201,6 +202,9 @@ std::optional<WorkInProgress> AutosaveStore::load(const QDate& today) const {
                 }
             } else if (key == "listFile") {
                 work.listFile = text(member);
+            } else if (key == "listModified") {
+                work.listModified =
+                    member.type().value() == json_type::boolean && member.get_bool().value();
             } else if (key == "complexName") {
                 work.complexName = text(member);
             } else if (key == "composition") {

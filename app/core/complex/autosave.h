@@ -17,6 +17,8 @@ namespace zorvane {
 struct WorkInProgress {
     std::vector<ComplexRow> list; // the rows as they stand, unreadable values included
     QString listFile;
+    // The list changed since it was last opened or saved (an older version kept no such mark).
+    bool listModified = false;
     std::vector<Composition::Item> composition; // names are looked up again when restored
     QString complexName;
     // Nothing where an older version kept no such program: the editor stays as it is.

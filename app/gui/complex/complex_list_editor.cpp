@@ -116,6 +116,18 @@ int ComplexListEditor::currentRow() const {
     return ui::currentRow(w_.complexListView, list().rowCount());
 }
 
+void ComplexListEditor::selectRow(int row) {
+    if (row >= 0 && row < list().rowCount())
+        ui::selectRow(w_.complexListView, row);
+}
+
+void ComplexListEditor::markDivisor() {
+    const int row = currentRow();
+    const QString divisor = row < 0 ? QString() : list().row(row).divisor;
+    w_.divideByTwoAction->setChecked(divisor == QLatin1String("2"));
+    w_.divideByThreeAction->setChecked(divisor == QLatin1String("3"));
+}
+
 void ComplexListEditor::changed() {
     if (list().rowCount() > 0)
         ui::selectRow(w_.complexListView, currentRow());
@@ -235,9 +247,7 @@ void ComplexListEditor::showComplexMenu(int row, const QPoint& at) {
     if (row < 0 || row >= list().rowCount())
         return;
     ui::selectRow(w_.complexListView, row);
-    const QString& divisor = list().row(row).divisor;
-    w_.divideByTwoAction->setChecked(divisor == QLatin1String("2"));
-    w_.divideByThreeAction->setChecked(divisor == QLatin1String("3"));
+    markDivisor();
     w_.complexMenu->popup(at);
 }
 

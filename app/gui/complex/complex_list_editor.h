@@ -73,6 +73,10 @@ public:
     const ComplexList& list() const;
     // The selected row: always one of the rows while there are any, -1 when there are none.
     int currentRow() const;
+    // Selects `row` where there is such a row.
+    void selectRow(int row);
+    // Marks in the menu the divisor of the selected complex.
+    void markDivisor();
 
     // The rows come from elsewhere (a file, the device): they replace the list's. Whoever
     // replaces them shows a total.

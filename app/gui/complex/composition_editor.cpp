@@ -72,6 +72,11 @@ int CompositionEditor::currentRow() const {
     return ui::currentRow(w_.compositionView, composition().rowCount());
 }
 
+void CompositionEditor::selectRow(int row) {
+    if (row >= 0 && row < composition().rowCount())
+        ui::selectRow(w_.compositionView, row);
+}
+
 void CompositionEditor::changed(int selectAt) {
     Q_EMIT edited();
     if (composition().rowCount() == 0)

@@ -55,6 +55,8 @@ public:
     QString totalText() const;
     // The selected row: always one of the rows while there are any, -1 when there are none.
     int currentRow() const;
+    // Selects `row` where there is such a row.
+    void selectRow(int row);
 
     // A complex taken back for editing replaces the composition; the first pause chosen then
     // goes to every row. Throws ComplexError for a program whose time cannot be worked out.

@@ -32,20 +32,24 @@ ListFiles::ListFiles(QWidget* window, const ListFileButtons& buttons, const Cata
     ui::connectGuarded(window_, buttons.openListButton, &ui::ImageButton::clicked, this,
                        &ListFiles::openList);
     ui::connectGuarded(window_, buttons.saveListButton, &ui::ImageButton::clicked, this,
-                       &ListFiles::saveList);
+                       &ListFiles::saveListAs);
 }
 
-void ListFiles::saveList() {
+bool ListFiles::savable() const {
     const ComplexList& list = listEditor_.list();
-    if (list.rowCount() == 0)
-        return;
     for (int i = 0; i < list.rowCount(); ++i) {
         const QString reason = unsavableReason(list.row(i));
         if (!reason.isEmpty()) {
             ui::showMessage(window_, reason);
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+void ListFiles::saveListAs() {
+    if (listEditor_.list().rowCount() == 0 || !savable())
+        return;
     ui::FileDialogRequest request;
     request.kind = ui::FileDialogRequest::Save;
     request.suggestedName = suggestedFileName(cat_, clock_());
@@ -57,14 +61,43 @@ void ListFiles::saveList() {
         return;
     file_ = path;
     Q_EMIT edited();
+    writeList(path);
+}
+
+void ListFiles::saveList() {
+    if (file_.isEmpty()) {
+        saveListAs();
+        return;
+    }
+    if (listEditor_.list().rowCount() == 0 || !savable())
+        return;
+    writeList(file_);
+}
+
+void ListFiles::writeList(const QString& path) {
     // Built whole first and then swapped in for the old file, so that a failure at any point
     // leaves the old file exactly as it was.
-    const QByteArray content = complexFileContent(list);
+    const QByteArray content = complexFileContent(listEditor_.list());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw ComplexError(fileError("Cannot create file", path, file).toStdString());
     if (file.write(content) != content.size() || !file.commit())
         throw ComplexError(fileError("Cannot write file", path, file).toStdString());
+    Q_EMIT saved(path);
+}
+
+void ListFiles::newList() {
+    file_.clear();
+    listEditor_.replaceRows({});
+    listEditor_.showListTotal(true);
+    Q_EMIT edited();
+}
+
+void ListFiles::forgetFile() {
+    if (file_.isEmpty())
+        return;
+    file_.clear();
+    Q_EMIT edited();
 }
 
 void ListFiles::openList() {
@@ -72,8 +105,11 @@ void ListFiles::openList() {
     request.filter = listFilter() + QStringLiteral(";;") + ui::allFilesFilter();
     request.folder = ui::startFolder(file_);
     const QString path = ui::askFileName(window_, request);
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+bool ListFiles::openFile(const QString& path) {
     const QString shown = QDir::toNativeSeparators(path);
     // The file is read and checked whole, beside the window, before the list is touched: a
     // file that is no list, or a reading the user cancels, leaves the list as it was.
@@ -83,23 +119,25 @@ void ListFiles::openList() {
                 window_, tr("Reading %1 …").arg(shown),
                 [&](WorkProgress& progress) { rows = readComplexFile(path, &progress); }) ||
             !rows)
-            return;
+            return false;
     } catch (const NotAComplexList& e) {
         ui::showMessage(window_, tr("%1 is not a list of complexes. %2\nThe list stays as it was.")
                                      .arg(shown, QString::fromUtf8(e.what())));
-        return;
+        return false;
     } catch (const ComplexError& e) {
         ui::showMessage(window_, tr("%1 could not be read: %2\nThe list stays as it was.")
                                      .arg(shown, QString::fromUtf8(e.what())));
-        return;
+        return false;
     }
     const qint64 total = timeComplexes(cat_, *rows);
     file_ = path;
     listEditor_.replaceRows(std::move(*rows));
     listEditor_.showTotal(total);
     Q_EMIT edited();
+    Q_EMIT opened(path);
     if (const std::optional<UserMessage> problems = listProblemsMessage(listEditor_.list()))
         ui::showMessage(window_, problems->text, problems->details);
+    return true;
 }
 
 } // namespace zorvane

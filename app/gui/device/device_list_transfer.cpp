@@ -203,6 +203,7 @@ void DeviceListTransfer::readListFromDevice() {
         }
         listEditor_.replaceRows(std::move(rows));
         listEditor_.showListTotal(false);
+        Q_EMIT listRead();
         if (const std::optional<UserMessage> problems = listProblemsMessage(listEditor_.list()))
             ui::showMessage(window_, problems->text, problems->details);
     });

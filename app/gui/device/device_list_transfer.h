@@ -43,6 +43,10 @@ public:
     // which words the programs' labels).
     void refreshGauge();
 
+Q_SIGNALS:
+    // The device's list took the place of the user's.
+    void listRead();
+
 private:
     // The device texts of the complexes that can go to the device, two per complex (complex
     // text, frequency text), and their names; the others are named in `refused`.

@@ -136,14 +136,18 @@ void SessionDialog::saveAsPdf() {
 }
 
 void SessionDialog::print() {
+    print(chosenRows());
+}
+
+void SessionDialog::print(const std::vector<ComplexRow>& rows) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-    QPrintDialog dialog(&printer, this);
+    QPrintDialog dialog(&printer, parentWidget() && !isVisible() ? parentWidget() : this);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (ui::runModal(&dialog) != QDialog::Accepted)
         return;
-    if (!writeSessionSheet(printer, cat_, chosenRows(), clock_()))
+    if (!writeSessionSheet(printer, cat_, rows, clock_()))
         ui::showMessage(this, sessionText(SessionText::PrintFailed));
 }
 

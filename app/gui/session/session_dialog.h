@@ -40,7 +40,9 @@ public:
     std::vector<ComplexRow> chosenRows() const;
 
     void saveAsPdf();
+    // Prints the chosen complexes, or `rows`, through the print dialog (which also offers PDF).
     void print();
+    void print(const std::vector<ComplexRow>& rows);
 
     // The clock that dates the sheet.
     void setClock(Clock clock) { clock_ = std::move(clock); }
