@@ -42,6 +42,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -113,6 +114,9 @@ MainWindow::MainWindow(Options options, QWidget* parent)
       uiLanguage_(std::make_unique<UiLanguage>()),
       recentLists_(std::make_unique<RecentLists>(options_.workspace)) {
     setupUi(this);
+    // Named before the window takes its smallest size, which holds the menu bar's height.
+    relabelMenus();
+    layout()->activate();
     // Pictures are decoded on the side while the window is set up and shown.
     QStringList pictures;
     for (const auto& [button, name] : iconNames())
@@ -840,7 +844,8 @@ void MainWindow::relabelMenus() {
     helpMenu->setTitle(tr("&Help"));
     firstDeviceAction->setText(tr("&First device checklist"));
     aboutAction->setText(tr("&About Zorvane"));
-    showEditState();
+    if (history_)
+        showEditState();
 }
 
 } // namespace zorvane
