@@ -294,6 +294,8 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
     addComplex(QStringLiteral("Evening"), "10002", "0", "3");
     addComplex(QStringLiteral("Night"), "1220;10003;10001", "0;2;0", "2");
     const QList<ComplexRow> written = listRows(*window_);
+    // The complexes go by as fast as the gateway writes them: a device slow enough to watch.
+    console("late 2\nrecords");
 
     bool shot = false;
     const auto during = [&](DeviceWriteDialog* d) {
@@ -624,6 +626,7 @@ void DeviceDialogTest::checkPassGivesUpAfterTenMismatches() {
     openMain();
     addComplex(QStringLiteral("One"), "10001", "0", "1");
     addComplex(QStringLiteral("Two"), "10002", "0", "1");
+    console("late 2\nrecords"); // a write slow enough to be seen under way
     // Someone changes the exchange file after the gateway has read it: its third line no
     // longer matches what was written.
     bool changed = false;
