@@ -1,7 +1,8 @@
 // The device write as the user waits for it: from the window's write button to the dialog's
-// "written successfully", on the demo device of the real Gateway the window starts, against the
-// gateway's own time for the same write (the bare request over the local channel, with the
-// exchange file the dialog left). Rounds alternate the two.
+// "written successfully", through the real Gateway the window starts, against the gateway's own
+// time for the same write (the bare request over the local channel, with the exchange file the
+// dialog left). Rounds alternate the two. Once on the demo device, which answers at once, and
+// once on the device emulator program answering each command a millisecond late.
 #include "bench_support.h"
 #include "window_support.h"
 
@@ -18,7 +19,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,7 +32,6 @@ using namespace zorvane;
 
 namespace {
 
-constexpr int kRounds = 7;
 constexpr double kTarget = 1.3;
 
 double median(std::vector<double> v) {
@@ -85,15 +88,17 @@ double bareRequest(const QString& workspace) {
     return ms;
 }
 
-} // namespace
-
-int main(int argc, char* argv[]) {
-    bench::prepareWindowEnvironment();
-    QApplication app(argc, argv);
-    bench::printMessages();
+// The window on a workspace of its own, with the gateway it starts, each write measured at 3 and
+// at 255 complexes; returns whether every ratio met its target.
+bool measure(const char* device, bool demoDevice, int rounds) {
     const bench::WindowFolders folders(bench::kBuild + QStringLiteral("/system.dll"));
     MainWindow::Options options = folders.options();
-    options.demoDevice = true;
+    options.demoDevice = demoDevice;
+    // No machine port takes part: every COMn points nowhere.
+    QDir().mkpath(options.workspace + QStringLiteral("ports"));
+    for (int n = 1; n <= 100; ++n)
+        QFile::link(folders.scratch() + QStringLiteral("/none"),
+                    options.workspace + QStringLiteral("ports/COM%1").arg(n));
     QFile::link(bench::kBuild + QStringLiteral("/Gateway"),
                 options.programFolder + QStringLiteral("/Gateway"));
     MainWindow window(options);
@@ -102,31 +107,25 @@ int main(int argc, char* argv[]) {
     started.start();
     while (!link::gatewayPresent(options.workspace) && started.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (!link::gatewayPresent(options.workspace)) {
-        std::fprintf(stderr, "the window started no gateway\n");
-        return 1;
-    }
     auto* editor = window.findChild<ComplexListEditor*>(QStringLiteral("complexListEditor"));
     auto* dialog = window.findChild<DeviceWriteDialog*>(QStringLiteral("deviceWriteDialog"));
-    if (!editor || !dialog) {
-        std::fprintf(stderr, "the window has no list editor or write dialog\n");
-        return 1;
-    }
+    if (!link::gatewayPresent(options.workspace) || !editor || !dialog)
+        throw std::runtime_error("no gateway, list editor or write dialog");
+    QThread::msleep(500); // the gateway takes the device list as it starts
 
-    std::printf("write to the demo device, %d rounds alternating, median:\n", kRounds);
+    std::printf("%s, %d rounds alternating:\n", device, rounds);
     bool met = true;
     for (const int count : {3, 255}) {
         editor->replaceRows(complexes(count));
         std::vector<double> dialogMs;
         std::vector<double> bareMs;
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             dialogMs.push_back(dialogWrite(window, *dialog, count));
             bareMs.push_back(bareRequest(options.workspace));
         }
         const double figure = median(dialogMs);
         const double floor = median(bareMs);
-        const QByteArray name =
-            QStringLiteral("button to written, %1 complexes").arg(count).toUtf8();
+        const QByteArray name = QStringLiteral("  %1 complexes, median").arg(count).toUtf8();
         bench::report(name.constData(), figure, floor, kTarget);
         std::printf("%-40s %9.1f ms   floor %9.1f ms\n", "  fastest round",
                     *std::min_element(dialogMs.begin(), dialogMs.end()),
@@ -134,5 +133,34 @@ int main(int argc, char* argv[]) {
         met = met && figure / floor <= kTarget;
     }
     window.close();
+    return met;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    bench::prepareWindowEnvironment();
+    QApplication app(argc, argv);
+    bench::printMessages();
+    std::printf("write button to \"written successfully\", against the bare request to the "
+                "gateway (medians)\n");
+    bool met = measure("demo device (answers at once)", true, 7);
+
+    // The emulator program, each command answered a millisecond late: the pace of a USB device
+    // that answers once a frame.
+    QTemporaryDir temp;
+    const QString socket = temp.path() + QStringLiteral("/emu");
+    QProcess emulator;
+    emulator.start(bench::kBuild + QStringLiteral("/device-emulator"),
+                   {QStringLiteral("--socket"), socket});
+    QByteArray greeting;
+    while (!greeting.contains("type help") && emulator.waitForReadyRead(5000))
+        greeting += emulator.readAllStandardOutput();
+    emulator.write("late 1\n");
+    emulator.waitForBytesWritten(5000);
+    qputenv("ZORVANE_DEVICE_EMULATOR", socket.toUtf8());
+    met = measure("device emulator, 1 ms a command", false, 3) && met;
+    emulator.kill();
+    emulator.waitForFinished(5000);
     return met ? 0 : 2;
 }
