@@ -133,6 +133,10 @@ bool measure(const char* device, bool demoDevice, int rounds) {
         met = met && figure / floor <= kTarget;
     }
     window.close();
+    // Its gateway saves the demo device as it ends: gone before its workspace is removed.
+    started.restart();
+    while (link::gatewayPresent(options.workspace) && started.elapsed() < 10000)
+        QThread::msleep(10);
     return met;
 }
 
