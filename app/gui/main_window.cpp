@@ -58,6 +58,7 @@
 #include <QUndoStack>
 #include <QUrl>
 
+#include <cstdio>
 #include <iterator>
 #include <system_error>
 
@@ -449,6 +450,9 @@ void MainWindow::loadOnFirstShow() {
         restoreWork();
     formShown_ = true;
     Q_EMIT shown();
+    // For a benchmark that times the whole launch: the tree is filled now.
+    if (catalogueShown_ && qEnvironmentVariableIsSet("ZORVANE_REPORT_READY"))
+        std::fputs("zorvane: ready\n", stderr);
     if (ready && isVisible()) {
         // Begun from the event loop once this showing has ended, so that the refresh's thread
         // and connection are no part of the way to a labelled window.
