@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QThread>
@@ -129,6 +130,11 @@ void pauseMs(int ms) {
 
 void pacedPauseMs(quint32 ms) {
     pauseMs(int(std::min<quint32>(ms / paceSpeedUp, std::numeric_limits<int>::max())));
+}
+
+void pacedPauseSinceMs(const QElapsedTimer& since, quint32 ms) {
+    const qint64 left = qint64(ms / paceSpeedUp) - since.elapsed();
+    pauseMs(int(std::clamp<qint64>(left, 0, std::numeric_limits<int>::max())));
 }
 
 void setPaceSpeedUp(quint32 divisor) {

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QElapsedTimer;
+
 namespace zorvane::link {
 
 // The waits of both programs. The thread sleeps in its event loop and handles what arrives
@@ -15,7 +17,8 @@ namespace zorvane::link {
 //   waitUntil     until a condition holds, or a time limit is up
 //   pauseMs       a given time, for a pace the other side needs (the serial device's bytes)
 //   pacedPauseMs  a given time that only paces what the user watches (the device dialogs'
-//                 progress); tests speed these up, and only these
+//                 stages); tests speed these up, and only these
+//   pacedPauseSinceMs  what is left of such a time that began earlier
 //   processPendingEvents  one pass over what is pending, without sleeping
 
 inline constexpr int kNoTimeLimit = -1;
@@ -49,6 +52,11 @@ void pauseMs(int ms);
 // A pause of `ms` milliseconds divided by the pace speed-up, user input handled (the dialogs'
 // cancel button works while they pace).
 void pacedPauseMs(quint32 ms);
+
+// What is left of a paced pause of `ms` milliseconds that began when `since` was started:
+// nothing once that time has passed (pending events still get one pass). A stage on screen is
+// held for a short moment only when it ended sooner.
+void pacedPauseSinceMs(const QElapsedTimer& since, quint32 ms);
 
 // Divides every paced pause: tests set 100 to make a second last 10 ms; the program keeps 1
 // and paces exactly as asked. 0 counts as 1.

@@ -42,6 +42,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -58,6 +59,7 @@
 #include <QUndoStack>
 #include <QUrl>
 
+#include <cstdio>
 #include <iterator>
 #include <system_error>
 
@@ -114,6 +116,9 @@ MainWindow::MainWindow(Options options, QWidget* parent)
       uiLanguage_(std::make_unique<UiLanguage>()),
       recentLists_(std::make_unique<RecentLists>(options_.workspace)) {
     setupUi(this);
+    // Named before the window takes its smallest size, which holds the menu bar's height.
+    relabelMenus();
+    layout()->activate();
     // Pictures are decoded on the side while the window is set up and shown.
     QStringList pictures;
     for (const auto& [button, name] : iconNames())
@@ -447,6 +452,9 @@ void MainWindow::loadOnFirstShow() {
         restoreWork();
     formShown_ = true;
     Q_EMIT shown();
+    // For a benchmark that times the whole launch: the tree is filled now.
+    if (catalogueShown_ && qEnvironmentVariableIsSet("ZORVANE_REPORT_READY"))
+        std::fputs("zorvane: ready\n", stderr);
     if (ready && isVisible()) {
         // Begun from the event loop once this showing has ended, so that the refresh's thread
         // and connection are no part of the way to a labelled window.
@@ -856,7 +864,8 @@ void MainWindow::relabelMenus() {
     helpMenu->setTitle(tr("&Help"));
     firstDeviceAction->setText(tr("&First device checklist"));
     aboutAction->setText(tr("&About Zorvane"));
-    showEditState();
+    if (history_)
+        showEditState();
 }
 
 } // namespace zorvane

@@ -323,9 +323,6 @@ void MainWindowUi::arrange(QWidget* window) {
     // The program's details.
     add(detailsView, {2 * kThird, kThird, kUpper, kLower});
     add(detailsLabel, {2 * kThird, 0, kUpper, 0}, FitWidth::Text);
-
-    // The window takes its smallest size, the menu bar's height added, before it first shows.
-    layout->activate();
 }
 
 } // namespace zorvane

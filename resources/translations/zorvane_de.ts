@@ -188,6 +188,21 @@
     </message>
 </context>
 <context>
+    <name>HelpDialogs</name>
+    <message>
+        <source>First device checklist</source>
+        <translation>Checkliste für das erste Gerät</translation>
+    </message>
+    <message>
+        <source>About Zorvane</source>
+        <translation>Über Zorvane</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;Compose frequency programs into complexes, keep lists of them and load them into a therapy device.&lt;/p&gt;&lt;p&gt;© 2026 Zorvane. Proprietary licence: use and distribution are governed by the licence agreement under which Zorvane was obtained.&lt;/p&gt;&lt;p&gt;Built with Qt %1, running on Qt %2.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Stellen Sie Frequenzprogramme zu Komplexen zusammen, führen Sie Listen davon und laden Sie sie in ein Therapiegerät.&lt;/p&gt;&lt;p&gt;© 2026 Zorvane. Proprietäre Lizenz: Nutzung und Weitergabe richten sich nach dem Lizenzvertrag, unter dem Zorvane bezogen wurde.&lt;/p&gt;&lt;p&gt;Erstellt mit Qt %1, läuft unter Qt %2.&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
     <name>QFileDialog</name>
     <message>
         <source>All Files (*)</source>
@@ -401,6 +416,57 @@
     </message>
 </context>
 <context>
+    <name>zorvane::EditHistory</name>
+    <message>
+        <source>Open a list</source>
+        <translation>Liste öffnen</translation>
+    </message>
+    <message>
+        <source>New list</source>
+        <translation>Neue Liste</translation>
+    </message>
+    <message>
+        <source>Add the complex</source>
+        <translation>Komplex hinzufügen</translation>
+    </message>
+    <message>
+        <source>Delete the complex</source>
+        <translation>Komplex löschen</translation>
+    </message>
+    <message>
+        <source>Edit the complex</source>
+        <translation>Komplex bearbeiten</translation>
+    </message>
+    <message>
+        <source>Divide the time</source>
+        <translation>Zeit teilen</translation>
+    </message>
+    <message>
+        <source>Move the complex</source>
+        <translation>Komplex verschieben</translation>
+    </message>
+    <message>
+        <source>Read from the device</source>
+        <translation>Aus dem Gerät lesen</translation>
+    </message>
+    <message>
+        <source>Add the program</source>
+        <translation>Programm hinzufügen</translation>
+    </message>
+    <message>
+        <source>Remove the program</source>
+        <translation>Programm entfernen</translation>
+    </message>
+    <message>
+        <source>Move the program</source>
+        <translation>Programm verschieben</translation>
+    </message>
+    <message>
+        <source>Choose the pause</source>
+        <translation>Pause wählen</translation>
+    </message>
+</context>
+<context>
     <name>zorvane::ListFiles</name>
     <message>
         <source>complexes (*.csv)</source>
@@ -524,6 +590,90 @@ Die Liste bleibt, wie sie war.</translation>
     <message>
         <source>Delete the frequency</source>
         <translation>Frequenz löschen</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>Rückgängig: %1</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>Wiederholen: %1</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;New list</source>
+        <translation>&amp;Neue Liste</translation>
+    </message>
+    <message>
+        <source>&amp;Open…</source>
+        <translation>Ö&amp;ffnen…</translation>
+    </message>
+    <message>
+        <source>Open &amp;recent</source>
+        <translation>&amp;Zuletzt geöffnet</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Save &amp;as…</source>
+        <translation>Speichern &amp;unter…</translation>
+    </message>
+    <message>
+        <source>Session &amp;view…</source>
+        <translation>Sitzungs&amp;ansicht…</translation>
+    </message>
+    <message>
+        <source>&amp;Print / PDF…</source>
+        <translation>&amp;Drucken / PDF…</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Device</source>
+        <translation>&amp;Gerät</translation>
+    </message>
+    <message>
+        <source>&amp;Write list to device</source>
+        <translation>Liste ins Gerät &amp;schreiben</translation>
+    </message>
+    <message>
+        <source>&amp;Read list from device</source>
+        <translation>Liste aus dem Gerät &amp;lesen</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;First device checklist</source>
+        <translation>Checkliste für das &amp;erste Gerät</translation>
+    </message>
+    <message>
+        <source>&amp;About Zorvane</source>
+        <translation>Ü&amp;ber Zorvane</translation>
     </message>
 </context>
 </TS>

@@ -188,6 +188,21 @@
     </message>
 </context>
 <context>
+    <name>HelpDialogs</name>
+    <message>
+        <source>First device checklist</source>
+        <translation>Liste de contrôle du premier appareil</translation>
+    </message>
+    <message>
+        <source>About Zorvane</source>
+        <translation>À propos de Zorvane</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;Compose frequency programs into complexes, keep lists of them and load them into a therapy device.&lt;/p&gt;&lt;p&gt;© 2026 Zorvane. Proprietary licence: use and distribution are governed by the licence agreement under which Zorvane was obtained.&lt;/p&gt;&lt;p&gt;Built with Qt %1, running on Qt %2.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Composez des programmes de fréquences en complexes, gardez-en des listes et chargez-les dans un appareil de thérapie.&lt;/p&gt;&lt;p&gt;© 2026 Zorvane. Licence propriétaire : l’utilisation et la distribution sont régies par le contrat de licence sous lequel Zorvane a été obtenu.&lt;/p&gt;&lt;p&gt;Compilé avec Qt %1, fonctionne avec Qt %2.&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
     <name>QFileDialog</name>
     <message>
         <source>All Files (*)</source>
@@ -401,6 +416,57 @@
     </message>
 </context>
 <context>
+    <name>zorvane::EditHistory</name>
+    <message>
+        <source>Open a list</source>
+        <translation>Ouvrir une liste</translation>
+    </message>
+    <message>
+        <source>New list</source>
+        <translation>Nouvelle liste</translation>
+    </message>
+    <message>
+        <source>Add the complex</source>
+        <translation>Ajouter le complexe</translation>
+    </message>
+    <message>
+        <source>Delete the complex</source>
+        <translation>Supprimer le complexe</translation>
+    </message>
+    <message>
+        <source>Edit the complex</source>
+        <translation>Modifier le complexe</translation>
+    </message>
+    <message>
+        <source>Divide the time</source>
+        <translation>Diviser le temps</translation>
+    </message>
+    <message>
+        <source>Move the complex</source>
+        <translation>Déplacer le complexe</translation>
+    </message>
+    <message>
+        <source>Read from the device</source>
+        <translation>Lire depuis l’appareil</translation>
+    </message>
+    <message>
+        <source>Add the program</source>
+        <translation>Ajouter le programme</translation>
+    </message>
+    <message>
+        <source>Remove the program</source>
+        <translation>Retirer le programme</translation>
+    </message>
+    <message>
+        <source>Move the program</source>
+        <translation>Déplacer le programme</translation>
+    </message>
+    <message>
+        <source>Choose the pause</source>
+        <translation>Choisir la pause</translation>
+    </message>
+</context>
+<context>
     <name>zorvane::ListFiles</name>
     <message>
         <source>complexes (*.csv)</source>
@@ -524,6 +590,90 @@ La liste reste telle qu&apos;elle était.</translation>
     <message>
         <source>Delete the frequency</source>
         <translation>Supprimer la fréquence</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>Annuler : %1</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>Rétablir : %1</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>&amp;New list</source>
+        <translation>&amp;Nouvelle liste</translation>
+    </message>
+    <message>
+        <source>&amp;Open…</source>
+        <translation>&amp;Ouvrir…</translation>
+    </message>
+    <message>
+        <source>Open &amp;recent</source>
+        <translation>Ouvrir un fichier &amp;récent</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Enregistrer</translation>
+    </message>
+    <message>
+        <source>Save &amp;as…</source>
+        <translation>Enregistrer &amp;sous…</translation>
+    </message>
+    <message>
+        <source>Session &amp;view…</source>
+        <translation>&amp;Vue de la séance…</translation>
+    </message>
+    <message>
+        <source>&amp;Print / PDF…</source>
+        <translation>&amp;Imprimer / PDF…</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>É&amp;dition</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Supprimer</translation>
+    </message>
+    <message>
+        <source>&amp;Device</source>
+        <translation>&amp;Appareil</translation>
+    </message>
+    <message>
+        <source>&amp;Write list to device</source>
+        <translation>É&amp;crire la liste dans l’appareil</translation>
+    </message>
+    <message>
+        <source>&amp;Read list from device</source>
+        <translation>&amp;Lire la liste depuis l’appareil</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
+        <source>&amp;First device checklist</source>
+        <translation>Liste de contrôle du &amp;premier appareil</translation>
+    </message>
+    <message>
+        <source>&amp;About Zorvane</source>
+        <translation>À &amp;propos de Zorvane</translation>
     </message>
 </context>
 </TS>

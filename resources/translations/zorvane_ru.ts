@@ -188,6 +188,21 @@
     </message>
 </context>
 <context>
+    <name>HelpDialogs</name>
+    <message>
+        <source>First device checklist</source>
+        <translation>Памятка для первого устройства</translation>
+    </message>
+    <message>
+        <source>About Zorvane</source>
+        <translation>О программе Zorvane</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;Compose frequency programs into complexes, keep lists of them and load them into a therapy device.&lt;/p&gt;&lt;p&gt;© 2026 Zorvane. Proprietary licence: use and distribution are governed by the licence agreement under which Zorvane was obtained.&lt;/p&gt;&lt;p&gt;Built with Qt %1, running on Qt %2.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Составляйте из частотных программ комплексы, храните их списки и загружайте их в терапевтический прибор.&lt;/p&gt;&lt;p&gt;© 2026 Zorvane. Проприетарная лицензия: использование и распространение регулируются лицензионным соглашением, по которому получена программа Zorvane.&lt;/p&gt;&lt;p&gt;Собрано с Qt %1, работает на Qt %2.&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
     <name>QFileDialog</name>
     <message>
         <source>All Files (*)</source>
@@ -401,6 +416,57 @@
     </message>
 </context>
 <context>
+    <name>zorvane::EditHistory</name>
+    <message>
+        <source>Open a list</source>
+        <translation>Открыть список</translation>
+    </message>
+    <message>
+        <source>New list</source>
+        <translation>Новый список</translation>
+    </message>
+    <message>
+        <source>Add the complex</source>
+        <translation>Добавить комплекс</translation>
+    </message>
+    <message>
+        <source>Delete the complex</source>
+        <translation>Удалить комплекс</translation>
+    </message>
+    <message>
+        <source>Edit the complex</source>
+        <translation>Изменить комплекс</translation>
+    </message>
+    <message>
+        <source>Divide the time</source>
+        <translation>Разделить время</translation>
+    </message>
+    <message>
+        <source>Move the complex</source>
+        <translation>Переместить комплекс</translation>
+    </message>
+    <message>
+        <source>Read from the device</source>
+        <translation>Прочитать из прибора</translation>
+    </message>
+    <message>
+        <source>Add the program</source>
+        <translation>Добавить программу</translation>
+    </message>
+    <message>
+        <source>Remove the program</source>
+        <translation>Убрать программу</translation>
+    </message>
+    <message>
+        <source>Move the program</source>
+        <translation>Переместить программу</translation>
+    </message>
+    <message>
+        <source>Choose the pause</source>
+        <translation>Выбрать паузу</translation>
+    </message>
+</context>
+<context>
     <name>zorvane::ListFiles</name>
     <message>
         <source>complexes (*.csv)</source>
@@ -524,6 +590,90 @@ The list stays as it was.</source>
     <message>
         <source>Delete the frequency</source>
         <translation>Удалить частоту</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>Отменить: %1</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Отменить</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>Повторить: %1</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Повторить</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Файл</translation>
+    </message>
+    <message>
+        <source>&amp;New list</source>
+        <translation>&amp;Новый список</translation>
+    </message>
+    <message>
+        <source>&amp;Open…</source>
+        <translation>&amp;Открыть…</translation>
+    </message>
+    <message>
+        <source>Open &amp;recent</source>
+        <translation>&amp;Недавние</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Сохранить</translation>
+    </message>
+    <message>
+        <source>Save &amp;as…</source>
+        <translation>Сохранить &amp;как…</translation>
+    </message>
+    <message>
+        <source>Session &amp;view…</source>
+        <translation>&amp;Вид сеанса…</translation>
+    </message>
+    <message>
+        <source>&amp;Print / PDF…</source>
+        <translation>&amp;Печать / PDF…</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>В&amp;ыход</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Правка</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Удалить</translation>
+    </message>
+    <message>
+        <source>&amp;Device</source>
+        <translation>&amp;Прибор</translation>
+    </message>
+    <message>
+        <source>&amp;Write list to device</source>
+        <translation>&amp;Записать список в прибор</translation>
+    </message>
+    <message>
+        <source>&amp;Read list from device</source>
+        <translation>&amp;Прочитать список из прибора</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Справка</translation>
+    </message>
+    <message>
+        <source>&amp;First device checklist</source>
+        <translation>Памятка для &amp;первого устройства</translation>
+    </message>
+    <message>
+        <source>&amp;About Zorvane</source>
+        <translation>&amp;О программе Zorvane</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 // The write and load dialogs end to end: the main window, the real Gateway process and the
-// device emulator program, on loopback, with the dialogs' waits sped up.
+// device emulator program, on loopback, with the moments the dialogs hold a short stage sped up
+// (still long enough for the watch below to see each stage).
 #include "app/core/device/gateway_client.h"
 #include "app/gui/complex/complex_list_editor.h"
 #include "app/gui/device/device_gauge.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <thread>
@@ -25,7 +27,7 @@ using namespace complex_test;
 
 namespace {
 
-constexpr quint32 kSpeedUp = 100;
+constexpr quint32 kSpeedUp = 10;
 
 // The window's own texts for a device that is too slow and for what a stopped operation left.
 const QString kTooSlow =
@@ -43,13 +45,21 @@ void shoot(QWidget* w, const char* name) {
         w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }
 
-// Watches a dialog while its sequence runs and remembers every text its labels showed.
+// Watches a dialog while its sequence runs and remembers every text its labels showed, and
+// the bar's values as a share of its length (in thousandths).
 struct Seen {
     QStringList label2;
     QStringList label3;
-    void note(QStringList& list, const QString& text) {
-        if (list.isEmpty() || list.last() != text)
-            list << text;
+    QList<int> bar;
+    template <typename T> void note(QList<T>& list, const T& value) {
+        if (list.isEmpty() || list.last() != value)
+            list << value;
+    }
+    void look(const DeviceDialog* d) {
+        note(label2, d->progressLabel->text());
+        note(label3, d->outcomeLabel->text());
+        const QProgressBar* b = d->progressBar;
+        note(bar, int(qint64(b->value() - b->minimum()) * 1000 / (b->maximum() - b->minimum())));
     }
 };
 
@@ -227,8 +237,7 @@ Seen DeviceDialogTest::run(ui::ImageButton* button, Dialog* dialog,
     QTimer watch;
     watch.setInterval(1);
     QObject::connect(&watch, &QTimer::timeout, dialog, [&] {
-        seen.note(seen.label2, dialog->progressLabel->text());
-        seen.note(seen.label3, dialog->outcomeLabel->text());
+        seen.look(dialog);
         if (during && dialog->running())
             during(dialog);
     });
@@ -248,8 +257,7 @@ Seen DeviceDialogTest::run(ui::ImageButton* button, Dialog* dialog,
             [&] {
                 ended = true;
                 watch.stop();
-                seen.note(seen.label2, dialog->progressLabel->text());
-                seen.note(seen.label3, dialog->outcomeLabel->text());
+                seen.look(dialog);
                 if (after)
                     after(dialog);
                 if (dialog->isVisible())
@@ -286,6 +294,8 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
     addComplex(QStringLiteral("Evening"), "10002", "0", "3");
     addComplex(QStringLiteral("Night"), "1220;10003;10001", "0;2;0", "2");
     const QList<ComplexRow> written = listRows(*window_);
+    // The complexes go by as fast as the gateway writes them: a device slow enough to watch.
+    console("late 2\nrecords");
 
     bool shot = false;
     const auto during = [&](DeviceWriteDialog* d) {
@@ -353,11 +363,19 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
     }
     QCOMPARE(window_->totalTimeLabel->text(), "22 " + min() + ". 2 " + sec() + ".");
 
-    // A second round trip changes nothing: the same names, the same device memory.
+    // A second round trip changes nothing: the same names, the same device memory. Its bars
+    // start empty, not full from the first, and run once to full over the whole operation.
     const QString memory = console("records");
-    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog());
+    const auto runsOnce = [](const QList<int>& bar) {
+        QStringList values;
+        for (int v : bar)
+            values << QString::number(v);
+        QVERIFY2(bar.first() == 0 && bar.last() == 1000 && std::is_sorted(bar.begin(), bar.end()),
+                 qPrintable(values.join(QLatin1Char(' '))));
+    };
+    runsOnce(run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog()).bar);
     QCOMPARE(console("records"), memory);
-    run<DeviceReadDialog>(window_->readDeviceButton, readDialog());
+    runsOnce(run<DeviceReadDialog>(window_->readDeviceButton, readDialog()).bar);
     for (int r = 0; r < 3; ++r)
         QCOMPARE(listRows(*window_).at(r).name, written[r].name);
     QVERIFY(answers_->messages.isEmpty());
@@ -535,8 +553,9 @@ void DeviceDialogTest::cancelStopsTheReadAndKeepsTheList() {
         [&](DeviceReadDialog* d) {
             if (!pressed && d->progressLabel->text() == t("9035") + QStringLiteral("... [4/10]")) {
                 pressed = true;
-                // The gateway's count of records, not the dialog's.
-                QCOMPARE(d->progressBar->maximum(), 10);
+                // The bar follows the gateway's count of records: three of ten are read.
+                QCOMPARE(d->progressBar->value() - d->progressBar->minimum(),
+                         (d->progressBar->maximum() - d->progressBar->minimum()) * 3 / 10);
                 QTest::mouseClick(d->closeButton, Qt::LeftButton);
             }
         },
@@ -607,6 +626,7 @@ void DeviceDialogTest::checkPassGivesUpAfterTenMismatches() {
     openMain();
     addComplex(QStringLiteral("One"), "10001", "0", "1");
     addComplex(QStringLiteral("Two"), "10002", "0", "1");
+    console("late 2\nrecords"); // a write slow enough to be seen under way
     // Someone changes the exchange file after the gateway has read it: its third line no
     // longer matches what was written.
     bool changed = false;

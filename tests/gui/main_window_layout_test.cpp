@@ -74,7 +74,7 @@ private Q_SLOTS:
         MainWindow& w = *s.window;
         // The menu bar along the top, the designed layout under it.
         const int bar = w.menuBar->height();
-        QVERIFY(bar > 10);
+        QCOMPARE(bar, w.menuBar->sizeHint().height());
         QCOMPARE(w.menuBar->geometry(), QRect(0, 0, 969, bar));
         QCOMPARE(w.size(), QSize(969, 708 + bar));
         QCOMPARE(w.minimumSize(), QSize(969, 708 + bar));

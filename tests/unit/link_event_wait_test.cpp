@@ -2,6 +2,7 @@
 // the thread), waits nested in handlers, conditions no event announces, and the pauses.
 #include "link/event_wait.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
@@ -161,6 +162,32 @@ private Q_SLOTS:
         QVERIFY(!meanwhile.fired());
         zl::pauseMs(400); // the gateway's pace stays as asked
         QVERIFY(meanwhile.fired());
+    }
+
+    void aPacedPauseSinceWaitsOnlyWhatIsLeft() {
+        QElapsedTimer since;
+        since.start();
+        zl::pauseMs(100);
+        {
+            // Already over: nothing is waited, pending events still handled.
+            Sentinel meanwhile(300);
+            bool posted = false;
+            QMetaObject::invokeMethod(
+                this, [&] { posted = true; }, Qt::QueuedConnection);
+            zl::pacedPauseSinceMs(since, 50);
+            QVERIFY(posted);
+            QVERIFY(!meanwhile.fired());
+        }
+        // Not over: the rest of it is waited, and sped up as every paced pause.
+        Sentinel meanwhile(300);
+        zl::pacedPauseSinceMs(since, 600);
+        QVERIFY(meanwhile.fired());
+        zl::setPaceSpeedUp(1000);
+        const auto restore = qScopeGuard([] { zl::setPaceSpeedUp(1); });
+        Sentinel later(300);
+        since.start();
+        zl::pacedPauseSinceMs(since, 100000);
+        QVERIFY(!later.fired());
     }
 };
 

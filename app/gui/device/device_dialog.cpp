@@ -14,7 +14,14 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include <algorithm>
+
 namespace zorvane {
+
+namespace {
+// How long a stage that ended sooner stays on screen: long enough to be seen go by.
+constexpr quint32 kStageMomentMs = 100;
+} // namespace
 
 DeviceDialog::DeviceDialog(const Catalogue& catalogue, GatewayClient& gateway, QWidget* parent)
     : QDialog(parent), cat_(catalogue), gateway_(gateway) {
@@ -35,15 +42,36 @@ QString DeviceDialog::t(const char* id) const {
     return uiText(cat_, QLatin1String(id));
 }
 
-void DeviceDialog::showConnecting() {
+void DeviceDialog::showOpening() {
     closeButton->setText(t(texts::Cancel));
     stageLabel->setText(t(texts::Connecting) + QStringLiteral("..."));
     progressLabel->clear();
     outcomeLabel->clear();
-    link::pacedPauseMs(1000);
+    progressBar->setRange(0, kBarEnd);
+    barShare(0, kBarEnd);
+}
 
+void DeviceDialog::showConnecting() {
+    endStage();
     stageLabel->setText(t(texts::Device) + QStringLiteral(": Orvela Span HD"));
-    link::pacedPauseMs(1000);
+}
+
+void DeviceDialog::endStage() {
+    link::pacedPauseSinceMs(stageClock_, kStageMomentMs);
+    stageClock_.start();
+}
+
+void DeviceDialog::barShare(int from, int to) {
+    shareFrom_ = from;
+    shareTo_ = to;
+    progressBar->setValue(from);
+}
+
+void DeviceDialog::barAt(qint64 done, qint64 total) {
+    if (total <= 0)
+        return;
+    const qint64 part = std::clamp<qint64>(done, 0, total) * (shareTo_ - shareFrom_) / total;
+    progressBar->setValue(shareFrom_ + int(part));
 }
 
 QString DeviceDialog::heldText(const link::DeviceHolds& held) const {
@@ -72,8 +100,7 @@ QString DeviceDialog::request(const char* operation) {
 void DeviceDialog::takeNote(const QByteArray& note) {
     if (const std::optional<link::TransferProgress> progress = link::progressNote(note)) {
         progressLabel->setText(progressText(*progress));
-        progressBar->setRange(0, int(progress->total));
-        progressBar->setValue(int(progress->done));
+        barAt(progress->done, progress->total);
     } else if (const std::optional<link::DeviceHolds> held = link::holdsNote(note)) {
         held_ = held;
     }
@@ -113,6 +140,9 @@ void DeviceDialog::showEvent(QShowEvent* event) {
     // A window restored by the system is no new opening.
     if (event->spontaneous() || running_)
         return;
+    // Nothing of the last run shows while this one starts.
+    showOpening();
+    stageClock_.start();
     // Once on screen, inside the dialog's own loop, so that it is drawn before the first wait.
     QMetaObject::invokeMethod(this, &DeviceDialog::startSequence, Qt::QueuedConnection);
 }

@@ -3,6 +3,7 @@
 #include "link/request_notes.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <optional>
 
@@ -17,6 +18,9 @@ class GatewayClient;
 
 // What the device write and read dialogs share: a stage line, a progress line, an outcome line,
 // a cancel/close button and a progress bar, and a sequence that runs once the dialog is shown.
+// Each stage of the sequence shows as long as its work lasts; one that ends sooner is held for a
+// short moment, so that the eye catches it. The bar runs once from empty to full over the whole
+// sequence, each step filling its own share of it.
 // While it runs, the button and the close box cancel: the sequence stops at its next step, and
 // the gateway's operation between two of the device's commands. Once it has ended they close
 // the dialog.
@@ -48,9 +52,23 @@ protected:
 
     // The text of an identifier in the current language.
     QString t(const char* id) const;
-    // The opening of every sequence: the button cancels, the stage line connects to the device
-    // and then names it, a second each.
+    // What the dialog shows as it opens, before its sequence starts: the button cancels, the
+    // stage line connects to the device, the other lines and the bar are empty.
+    virtual void showOpening();
+    // The opening of every sequence: once connecting has been seen, the stage line names the
+    // device.
     void showConnecting();
+    // Ends a stage: holds it for what is left of a short moment since it began (pending events,
+    // a Cancel among them, are handled either way) and starts the next one's clock.
+    void endStage();
+
+    // The bar's full length; the steps of a sequence share it.
+    static constexpr int kBarEnd = 1000;
+    // The share of the bar the next step fills, from `from` to `to`; progress notes of the
+    // gateway fill the current share.
+    void barShare(int from, int to);
+    // `done` of the current step's `total` is done.
+    void barAt(qint64 done, qint64 total);
     // The sequence ended on a reply code: its text is the outcome, with `more` below it.
     void endWithReply(const QString& reply, const QString& more = {});
     // The sequence stopped as the user asked; `more` says what the device or list now holds.
@@ -75,6 +93,10 @@ private:
 
     bool running_ = false;
     bool requesting_ = false;
+    // Since the stage on screen began.
+    QElapsedTimer stageClock_;
+    int shareFrom_ = 0;
+    int shareTo_ = kBarEnd;
     // The gateway had not taken our request yet when Cancel was pressed: asked again with its
     // next note.
     bool cancelPending_ = false;

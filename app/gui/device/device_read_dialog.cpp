@@ -42,10 +42,9 @@ void DeviceReadDialog::stopKeepingList() {
 void DeviceReadDialog::runSequence() {
     showConnecting();
 
-    progressBar->setRange(0, 10);
-    progressBar->setValue(0);
+    // Reading goes on with the gateway's notes, which fill the whole bar.
     progressLabel->setText(t(texts::Reading) + QStringLiteral("..."));
-    link::pacedPauseMs(100);
+    link::processPendingEvents();
     if (canceled_) {
         stopKeepingList();
         return;
@@ -68,18 +67,9 @@ void DeviceReadDialog::runSequence() {
             QStringLiteral("Cannot open file \"%1\".").arg(exchange).toStdString());
     deviceTexts = std::move(*lines);
 
-    const int count = int(deviceTexts.size());
-    progressBar->setRange(0, count);
-    progressBar->setValue(0);
-    for (int v = 1; v <= count; ++v) {
-        if (canceled_) {
-            stopKeepingList();
-            return;
-        }
-        progressLabel->setText(t(texts::Reading) + QStringLiteral("... [%1/%2]").arg(v).arg(count));
-        progressBar->setValue(progressBar->value() + 1);
-        link::pacedPauseMs(500);
-    }
+    const qsizetype count = deviceTexts.size();
+    progressLabel->setText(t(texts::Reading) + QStringLiteral("... [%1/%1]").arg(count));
+    barAt(1, 1);
     outcomeLabel->setText(t(texts::ReadingComplete));
     closeButton->setText(t(texts::DeviceDialogClose));
 }

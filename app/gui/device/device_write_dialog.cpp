@@ -3,7 +3,6 @@
 #include "app/core/device/gateway_client.h"
 #include "app/core/texts/text_catalogue.h"
 #include "app/gui/widgets/widgets.h"
-#include "link/event_wait.h"
 #include "link/exchange_file.h"
 #include "link/gateway_log.h"
 #include "link/link_protocol.h"
@@ -20,7 +19,11 @@
 namespace zorvane {
 
 namespace {
+// How often the check reads a line of the exchange file that differs, over the whole list.
 constexpr quint8 kAttempts = 10;
+// The bar's shares: preparing the texts, the gateway's load (its notes), the check.
+constexpr int kPreparedAt = 20;
+constexpr int kLoadedAt = 990;
 } // namespace
 
 DeviceWriteDialog::DeviceWriteDialog(const Catalogue& catalogue, GatewayClient& gateway,
@@ -53,32 +56,32 @@ QString DeviceWriteDialog::wholeListWritten() const {
         .arg(complexNames.size());
 }
 
-void DeviceWriteDialog::runSequence() {
+void DeviceWriteDialog::showOpening() {
+    DeviceDialog::showOpening();
     writtenList->hide();
+}
+
+void DeviceWriteDialog::runSequence() {
     showConnecting();
 
-    attemptsLeft_ = kAttempts;
     progressLabel->setText(t(texts::PreparingData) + QStringLiteral("..."));
-    progressBar->setRange(0, int(deviceTexts.size()));
-    progressBar->setValue(0);
-    for (QString& line : deviceTexts) {
-        line = link::exchangeText(line);
-        progressBar->setValue(progressBar->value() + 1);
-        link::pacedPauseMs(500);
+    barShare(0, kPreparedAt);
+    for (qsizetype i = 0; i < deviceTexts.size(); ++i) {
+        deviceTexts[i] = link::exchangeText(deviceTexts[i]);
+        barAt(i + 1, deviceTexts.size());
     }
-
     const QString exchange = link::exchangeFilePath(gateway_.workspace());
-    link::processPendingEvents();
+    endStage();
     // Nothing has gone to the gateway yet.
     if (canceled_) {
         endCanceled(heldText(link::DeviceHolds{}));
         return;
     }
-    progressBar->setValue(0);
     if (!link::writeTextsForDevice(exchange, deviceTexts))
         throw std::runtime_error(
             QStringLiteral("Cannot create file \"%1\".").arg(exchange).toStdString());
 
+    barShare(kPreparedAt, kLoadedAt);
     const QString reply = request(link::kFileToDevice);
     if (reply == QLatin1String(link::kReplyCanceled)) {
         endCanceled(heldText(heldAfterStop().value_or(link::DeviceHolds{})));
@@ -103,55 +106,38 @@ void DeviceWriteDialog::runSequence() {
         return;
     }
 
-    // The device is already loaded; this pass shows the transfer one complex at a time.
-    const int count = int(deviceTexts.size());
-    const QString ofCount = QStringLiteral("/%1]").arg(count / 2);
-    progressBar->setRange(0, count); // the gateway's notes had it count commands
-    progressBar->setValue(0);
-    for (int i = 0; i < count; ++i) {
-        if (i % 2 == 0)
-            progressLabel->setText(t(texts::Sending) + QStringLiteral("...    [") +
-                                   QString::number(i / 2 + 1) + ofCount);
-        progressBar->setValue(progressBar->value() + 1);
-        link::pacedPauseMs(500);
-    }
-
-    link::pacedPauseMs(1000);
+    // The gateway has written and checked the device; the exchange file it took must still be
+    // the list's, line for line.
+    endStage();
     progressLabel->setText(t(texts::TransferComplete));
     outcomeLabel->setText(t(texts::Verifying) + QStringLiteral("..."));
-
-    progressBar->setValue(0);
+    barShare(kLoadedAt, kBarEnd);
+    const int count = int(deviceTexts.size());
+    const QString ofCount = QStringLiteral("/%1]").arg(count / 2);
+    quint8 attemptsLeft = kAttempts;
     for (int i = 0; i < count; ++i) {
         if (i % 2 == 0)
             outcomeLabel->setText(t(texts::Verifying) + QStringLiteral("... [") +
                                   QString::number(i / 2 + 1) + ofCount);
-        bool ok = false;
-        do {
-            ok = link::exchangeLineEquals(exchange, deviceTexts.at(i), i);
-            if (!ok)
-                --attemptsLeft_;
-            link::pacedPauseMs(500);
-        } while (!ok && attemptsLeft_ != 0 && !canceled_);
-        if (canceled_) {
-            endCanceled(wholeListWritten());
-            return;
-        }
-        if (attemptsLeft_ == 0) {
-            progressLabel->setText(t(texts::WriteFailed));
-            closeButton->setText(t(texts::DeviceDialogClose));
-            return;
-        }
-        progressBar->setValue(progressBar->value() + 1);
-        link::pacedPauseMs(500);
+        while (!link::exchangeLineEquals(exchange, deviceTexts.at(i), i))
+            if (--attemptsLeft == 0) {
+                progressLabel->setText(t(texts::WriteFailed));
+                closeButton->setText(t(texts::DeviceDialogClose));
+                return;
+            }
+        barAt(i + 1, count);
+    }
+    endStage();
+    if (canceled_) {
+        endCanceled(wholeListWritten());
+        return;
     }
 
-    outcomeLabel->setText(t(texts::WrittenSuccessfully));
+    outcomeLabel->setText(t(texts::WrittenSuccessfully) + QLatin1Char('\n') +
+                          t(texts::WrittenToDevice) + QLatin1Char(':'));
     closeButton->setText(t(texts::DeviceDialogClose));
-    outcomeLabel->setText(outcomeLabel->text() + QLatin1Char('\n') + t(texts::WrittenToDevice) +
-                          QLatin1Char(':'));
-    writtenList->show();
-    writtenList->clear();
     writtenList->setPlainText(complexNames.join(QLatin1Char('\n')));
+    writtenList->show();
 }
 
 } // namespace zorvane

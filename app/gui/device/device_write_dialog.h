@@ -24,13 +24,12 @@ public:
     QStringList complexNames;
 
 protected:
+    void showOpening() override;
     void runSequence() override;
     QString progressText(const link::TransferProgress& progress) const override;
 
 private:
     QString wholeListWritten() const;
-
-    quint8 attemptsLeft_ = 0;
 };
 
 } // namespace zorvane

@@ -14,18 +14,10 @@
 
 namespace zorvane::ui {
 
-namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("zorvane::ui::HelpDialogs", text);
-}
-
-} // namespace
-
 void showFirstDeviceChecklist(QWidget* parent) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("firstDeviceDialog"));
-    dialog.setWindowTitle(tr("First device checklist"));
+    dialog.setWindowTitle(QCoreApplication::translate("HelpDialogs", "First device checklist"));
     dialog.resize(720, 600);
     auto* text = new QTextBrowser(&dialog);
     text->setObjectName(QStringLiteral("checklistText"));
@@ -44,15 +36,20 @@ void showFirstDeviceChecklist(QWidget* parent) {
 void showAbout(QWidget* parent) {
     QMessageBox box(parent);
     box.setObjectName(QStringLiteral("aboutBox"));
-    box.setWindowTitle(tr("About Zorvane"));
+    box.setWindowTitle(QCoreApplication::translate("HelpDialogs", "About Zorvane"));
     box.setIconPixmap(QIcon(QStringLiteral(":/icons/zorvane")).pixmap(64, 64));
     box.setTextFormat(Qt::RichText);
-    box.setText(QStringLiteral("<h3>Zorvane %1</h3>").arg(QLatin1String(ZORVANE_VERSION)));
+    // The name and the version, the same in every language.
+    const QString heading =
+        QStringLiteral("<h3>Zorvane %1</h3>").arg(QLatin1String(ZORVANE_VERSION));
+    box.setText(heading);
     box.setInformativeText(
-        tr("<p>Compose frequency programs into complexes, keep lists of them and load them into "
-           "a therapy device.</p><p>© 2026 Zorvane. Proprietary licence: use and distribution "
-           "are governed by the licence agreement under which Zorvane was obtained.</p><p>Built "
-           "with Qt %1, running on Qt %2.</p>")
+        QCoreApplication::translate(
+            "HelpDialogs",
+            "<p>Compose frequency programs into complexes, keep lists of them and load them into "
+            "a therapy device.</p><p>© 2026 Zorvane. Proprietary licence: use and distribution "
+            "are governed by the licence agreement under which Zorvane was obtained.</p><p>Built "
+            "with Qt %1, running on Qt %2.</p>")
             .arg(QLatin1String(QT_VERSION_STR), QLatin1String(qVersion())));
     box.setStandardButtons(QMessageBox::Close);
     runModal(&box);
