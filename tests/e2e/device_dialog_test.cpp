@@ -362,6 +362,13 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
         QCOMPARE(cell(window_->complexListView, r, 0), QString::number(r + 1));
     }
     QCOMPARE(window_->totalTimeLabel->text(), "22 " + min() + ". 2 " + sec() + ".");
+    // A read is one step to take back: the list before it returns, and with redo the device's.
+    QTRY_VERIFY(window_->undoAction->isEnabled());
+    window_->undoAction->trigger();
+    QCOMPARE(listRows(*window_).size(), 1);
+    QCOMPARE(listRows(*window_).at(0).name, QStringLiteral("Other"));
+    window_->redoAction->trigger();
+    QCOMPARE(listRows(*window_), list);
 
     // A second round trip changes nothing: the same names, the same device memory. Its bars
     // start empty, not full from the first, and run once to full over the whole operation.
@@ -820,7 +827,7 @@ void DeviceDialogTest::theDemoDeviceKeepsWhatWasWrittenBetweenRuns() {
     };
     open();
     QCOMPARE(window_->windowTitle(),
-             "ZORVANE v.5.7" + ownRu("zorvane::MainWindow", " — demo device"));
+             "ZORVANE v.5.7[*]" + ownRu("zorvane::MainWindow", " — demo device"));
     addComplex(QStringLiteral("Утро"), "1220;10001", "5;0", "1");
     addComplex(QStringLiteral("Evening"), "10002", "0", "3");
     const QList<ComplexRow> written = listRows(*window_);
