@@ -200,28 +200,10 @@ void MainWindow::connectMenus() {
     on(readDeviceAction, [this] { deviceTransfer_->readListFromDevice(); });
     on(firstDeviceAction, [this] { ui::showFirstDeviceChecklist(this); });
     on(aboutAction, [this] { ui::showAbout(this); });
-    connect(fileMenu, &QMenu::aboutToShow, this, [this] {
-        const bool rows = complexListEditor_->list().rowCount() > 0;
-        for (QAction* action : {saveListAction, saveListAsAction, sessionViewAction,
-                                printListAction, writeDeviceAction})
-            action->setEnabled(rows);
-        recentListsMenu->setEnabled(!recentLists_->paths().isEmpty());
-    });
+    connect(fileMenu, &QMenu::aboutToShow, this,
+            [this] { recentListsMenu->setEnabled(!recentLists_->paths().isEmpty()); });
     connect(recentListsMenu, &QMenu::aboutToShow, this, &MainWindow::fillRecentLists);
-    connect(editMenu, &QMenu::aboutToShow, this, [this] {
-        const bool rows = complexListEditor_->list().rowCount() > 0;
-        for (QAction* action :
-             {divideByTwoAction, divideByThreeAction, moveComplexUpAction, moveComplexDownAction})
-            action->setEnabled(rows);
-        complexListEditor_->markDivisor();
-    });
-    // The list menu opens on a row; its actions stay usable there whatever the Edit menu showed.
-    connect(complexMenu, &QMenu::aboutToShow, this, [this] {
-        for (QAction* action : complexMenu->actions())
-            action->setEnabled(true);
-    });
-    connect(deviceMenu, &QMenu::aboutToShow, this,
-            [this] { writeDeviceAction->setEnabled(complexListEditor_->list().rowCount() > 0); });
+    connect(editMenu, &QMenu::aboutToShow, complexListEditor_, &ComplexListEditor::markDivisor);
 
     connect(history_, &EditHistory::stateChanged, this, &MainWindow::showEditState);
     connect(qApp, &QApplication::focusChanged, this, &MainWindow::showEditState);
@@ -246,6 +228,12 @@ void MainWindow::showEditState() {
     redoAction->setText(stack.canRedo() ? tr("Redo %1").arg(stack.redoText()) : tr("Redo"));
     const QWidget* focus = QApplication::focusWidget();
     deleteRowAction->setEnabled(focus == compositionView || focus == complexListView);
+    // What works on the list waits for one (their shortcuts too).
+    const bool rows = complexListEditor_->list().rowCount() > 0;
+    for (QAction* action :
+         {saveListAction, saveListAsAction, sessionViewAction, printListAction, writeDeviceAction,
+          divideByTwoAction, divideByThreeAction, moveComplexUpAction, moveComplexDownAction})
+        action->setEnabled(rows);
     showTitle();
 }
 
@@ -272,11 +260,7 @@ void MainWindow::fillRecentLists() {
 }
 
 void MainWindow::printList() {
-    const ComplexList& list = complexListEditor_->list();
-    std::vector<ComplexRow> rows;
-    rows.reserve(size_t(list.rowCount()));
-    for (int i = 0; i < list.rowCount(); ++i)
-        rows.push_back(list.row(i));
+    const std::vector<ComplexRow>& rows = complexListEditor_->list().rows();
     if (!rows.empty())
         sessionDialog_->print(rows);
 }
@@ -702,14 +686,9 @@ void MainWindow::offerNewVersion() {
 }
 
 void MainWindow::showSession() {
-    const ComplexList& list = complexListEditor_->list();
-    if (list.rowCount() == 0)
-        return;
-    std::vector<ComplexRow> rows;
-    rows.reserve(size_t(list.rowCount()));
-    for (int i = 0; i < list.rowCount(); ++i)
-        rows.push_back(list.row(i));
-    sessionDialog_->showSession(std::move(rows), complexListEditor_->currentRow());
+    const std::vector<ComplexRow>& rows = complexListEditor_->list().rows();
+    if (!rows.empty())
+        sessionDialog_->showSession(rows, complexListEditor_->currentRow());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
