@@ -64,6 +64,15 @@ inline double medianMs(int runs, const std::function<void()>& work,
     return times[times.size() / 2];
 }
 
+// Starts the device emulator program on `socket` and waits for its greeting.
+inline void startEmulator(QProcess& emulator, const QString& socket) {
+    emulator.start(kBuild + QStringLiteral("/device-emulator"),
+                   {QStringLiteral("--socket"), socket});
+    QByteArray greeting;
+    while (!greeting.contains("type help") && emulator.waitForReadyRead(5000))
+        greeting += emulator.readAllStandardOutput();
+}
+
 inline void report(const char* figure, double value, double floor, double target) {
     const double ratio = value / floor;
     std::printf("%-40s %9.1f ms   floor %9.1f ms   ratio %5.2f   target <= %.1f   %s\n", figure,

@@ -112,11 +112,7 @@ void benchFullWrite() {
     const QString socket = temp.path() + QStringLiteral("/emu");
 
     QProcess emulator;
-    emulator.start(bench::kBuild + QStringLiteral("/device-emulator"),
-                   {QStringLiteral("--socket"), socket});
-    QByteArray greeting;
-    while (!greeting.contains("type help") && emulator.waitForReadyRead(5000))
-        greeting += emulator.readAllStandardOutput();
+    bench::startEmulator(emulator, socket);
 
     const quint16 port = freeUdpPort();
     qputenv("ZORVANE_LINK_PORT", QByteArray::number(port));

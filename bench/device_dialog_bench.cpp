@@ -155,11 +155,7 @@ int main(int argc, char* argv[]) {
     QTemporaryDir temp;
     const QString socket = temp.path() + QStringLiteral("/emu");
     QProcess emulator;
-    emulator.start(bench::kBuild + QStringLiteral("/device-emulator"),
-                   {QStringLiteral("--socket"), socket});
-    QByteArray greeting;
-    while (!greeting.contains("type help") && emulator.waitForReadyRead(5000))
-        greeting += emulator.readAllStandardOutput();
+    bench::startEmulator(emulator, socket);
     emulator.write("late 1\n");
     emulator.waitForBytesWritten(5000);
     qputenv("ZORVANE_DEVICE_EMULATOR", socket.toUtf8());
