@@ -74,3 +74,15 @@ add_dependencies(workspace_plants_test Gateway shipped_database)
 # without tr().
 add_test(NAME translations_test COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-translations)
 set_tests_properties(translations_test PROPERTIES LABELS unit TIMEOUT 60)
+
+# The main window from the keyboard alone, and its controls' names for screen readers.
+zorvane_add_test(keyboard_test LABEL gui TIMEOUT 240
+    SOURCES gui/keyboard_test.cpp gui/complex_fixture.h
+    LIBS zorvane_forms zorvane_resources SQLite::SQLite3)
+add_dependencies(keyboard_test Gateway shipped_database)
+
+# The real program through AT-SPI, as a screen reader user drives it: names in Russian and
+# English, and a session by keyboard alone.
+add_test(NAME accessibility_test COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/accessibility_test.sh
+         ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+set_tests_properties(accessibility_test PROPERTIES LABELS e2e TIMEOUT 240 SKIP_RETURN_CODE 77)

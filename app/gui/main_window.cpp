@@ -57,6 +57,7 @@
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QUndoStack>
 #include <QUrl>
 
@@ -202,28 +203,10 @@ void MainWindow::connectMenus() {
     on(firstDeviceAction, [this] { ui::showFirstDeviceChecklist(this); });
     on(problemReportAction, [this] { saveProblemReport(); });
     on(aboutAction, [this] { ui::showAbout(this); });
-    connect(fileMenu, &QMenu::aboutToShow, this, [this] {
-        const bool rows = complexListEditor_->list().rowCount() > 0;
-        for (QAction* action : {saveListAction, saveListAsAction, sessionViewAction,
-                                printListAction, writeDeviceAction})
-            action->setEnabled(rows);
-        recentListsMenu->setEnabled(!recentLists_->paths().isEmpty());
-    });
+    connect(fileMenu, &QMenu::aboutToShow, this,
+            [this] { recentListsMenu->setEnabled(!recentLists_->paths().isEmpty()); });
     connect(recentListsMenu, &QMenu::aboutToShow, this, &MainWindow::fillRecentLists);
-    connect(editMenu, &QMenu::aboutToShow, this, [this] {
-        const bool rows = complexListEditor_->list().rowCount() > 0;
-        for (QAction* action :
-             {divideByTwoAction, divideByThreeAction, moveComplexUpAction, moveComplexDownAction})
-            action->setEnabled(rows);
-        complexListEditor_->markDivisor();
-    });
-    // The list menu opens on a row; its actions stay usable there whatever the Edit menu showed.
-    connect(complexMenu, &QMenu::aboutToShow, this, [this] {
-        for (QAction* action : complexMenu->actions())
-            action->setEnabled(true);
-    });
-    connect(deviceMenu, &QMenu::aboutToShow, this,
-            [this] { writeDeviceAction->setEnabled(complexListEditor_->list().rowCount() > 0); });
+    connect(editMenu, &QMenu::aboutToShow, complexListEditor_, &ComplexListEditor::markDivisor);
 
     connect(history_, &EditHistory::stateChanged, this, &MainWindow::showEditState);
     connect(qApp, &QApplication::focusChanged, this, &MainWindow::showEditState);
@@ -248,6 +231,12 @@ void MainWindow::showEditState() {
     redoAction->setText(stack.canRedo() ? tr("Redo %1").arg(stack.redoText()) : tr("Redo"));
     const QWidget* focus = QApplication::focusWidget();
     deleteRowAction->setEnabled(focus == compositionView || focus == complexListView);
+    // What works on the list waits for one (their shortcuts too).
+    const bool rows = complexListEditor_->list().rowCount() > 0;
+    for (QAction* action :
+         {saveListAction, saveListAsAction, sessionViewAction, printListAction, writeDeviceAction,
+          divideByTwoAction, divideByThreeAction, moveComplexUpAction, moveComplexDownAction})
+        action->setEnabled(rows);
     showTitle();
 }
 
@@ -274,11 +263,7 @@ void MainWindow::fillRecentLists() {
 }
 
 void MainWindow::printList() {
-    const ComplexList& list = complexListEditor_->list();
-    std::vector<ComplexRow> rows;
-    rows.reserve(size_t(list.rowCount()));
-    for (int i = 0; i < list.rowCount(); ++i)
-        rows.push_back(list.row(i));
+    const std::vector<ComplexRow>& rows = complexListEditor_->list().rows();
     if (!rows.empty())
         sessionDialog_->print(rows);
 }
@@ -393,6 +378,7 @@ void MainWindow::takeIntegrityCheck() {
 // Worded when the window is labelled, since a load begins by emptying the texts it shows in.
 void MainWindow::wordCatalogueUpdate() {
     catalogueUpdateLabel->setText(tr("Updating the catalogue from %1 …").arg(serviceUrl_));
+    catalogueUpdateProgress->setAccessibleName(catalogueUpdateLabel->text());
 }
 
 void MainWindow::showCatalogueUpdate(bool waiting) {
@@ -712,14 +698,9 @@ void MainWindow::saveProblemReport() {
 }
 
 void MainWindow::showSession() {
-    const ComplexList& list = complexListEditor_->list();
-    if (list.rowCount() == 0)
-        return;
-    std::vector<ComplexRow> rows;
-    rows.reserve(size_t(list.rowCount()));
-    for (int i = 0; i < list.rowCount(); ++i)
-        rows.push_back(list.row(i));
-    sessionDialog_->showSession(std::move(rows), complexListEditor_->currentRow());
+    const std::vector<ComplexRow>& rows = complexListEditor_->list().rows();
+    if (!rows.empty())
+        sessionDialog_->showSession(rows, complexListEditor_->currentRow());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -840,6 +821,20 @@ void MainWindow::relabel() {
     readDialog_->setWindowTitle(t(texts::DeviceTransferTitle));
     wordCatalogueUpdate();
     relabelMenus();
+    nameForScreenReaders();
+}
+
+void MainWindow::nameForScreenReaders() {
+    // A control with a caption is named by it; the buttons are named by their tooltips
+    // (ui::ImageButton), the gauge by its own.
+    for (const QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        if (label->buddy())
+            label->buddy()->setAccessibleName(label->text());
+    catalogueTree->setAccessibleName(tr("Programs"));
+    complexListView->setAccessibleName(tr("List of complexes"));
+    stepsGrid->setAccessibleName(tr("Frequencies of your own program"));
+    // Its tooltip is a sentence; its name is the view it opens.
+    sessionButton->setAccessibleName(sessionText(SessionText::Title));
 }
 
 void MainWindow::relabelMenus() {

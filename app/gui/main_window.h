@@ -114,6 +114,8 @@ private:
     void fillBoxes(const LoadOutcome& outcome);
     void changeLanguage();
     void relabel();
+    // The names screen readers give the controls, in the window's language.
+    void nameForScreenReaders();
     void offerNewVersion();
     // The work in progress: put back after the first load, kept after every change.
     void restoreWork();

@@ -18,6 +18,8 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include <iterator>
+
 namespace zorvane {
 
 namespace {
@@ -29,10 +31,12 @@ using ui::Follow;
 
 const QSize kDesignedSize(969, 708);
 
-// Captions sit just above the control they name and grow with their text.
+// Captions sit just above the control they name and grow with their text; screen readers
+// take the control's name from its caption (MainWindow::relabel, and the label's buddy).
 QLabel* caption(QWidget* parent, const char* name, const QString& text, QWidget* control) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
+    label->setBuddy(control);
     label->move(control->x(), control->y() - 18);
     label->adjustSize();
     return label;
@@ -169,6 +173,33 @@ void MainWindowUi::setupUi(QWidget* window) {
 
     createMenus(window);
     arrange(window);
+    orderTabs();
+}
+
+void MainWindowUi::orderTabs() {
+    // Along the layout: the catalogue column top to bottom, the composition, the list with its
+    // buttons, then the user's own program and the program's details below them.
+    QWidget* const order[] = {
+        libraryBox,          searchEdit,          catalogueTree,
+        addProgramButton,    moveProgramUpButton, moveProgramDownButton,
+        removeProgramButton, compositionView,     addComplexButton,
+        languageBox,         openListButton,      editComplexButton,
+        removeComplexButton, complexNameEdit,     complexListView,
+        sessionButton,       saveListButton,      readDeviceButton,
+        writeDeviceButton,   saveProgramButton,   programNameEdit,
+        shortNameEdit,       descriptionEdit,     categoryBox,
+        moveStepUpButton,    moveStepDownButton,  addStepButton,
+        removeStepButton,    stepsGrid,           detailsView,
+    };
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    // Tab leaves a grid or a text box for the next control: the arrow keys move within a grid,
+    // and a description has no use for a tab character.
+    for (QAbstractItemView* grid : {static_cast<QAbstractItemView*>(compositionView),
+                                    static_cast<QAbstractItemView*>(complexListView),
+                                    static_cast<QAbstractItemView*>(stepsGrid)})
+        grid->setTabKeyNavigation(false);
+    descriptionEdit->setTabChangesFocus(true);
 }
 
 void MainWindowUi::createMenus(QWidget* window) {

@@ -76,6 +76,8 @@ private:
     void createMenus(QWidget* window);
     // Lays the controls out for a window that can be made larger than designed.
     void arrange(QWidget* window);
+    // Tab and Shift+Tab move along the layout.
+    void orderTabs();
 };
 
 } // namespace zorvane

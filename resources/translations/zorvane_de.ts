@@ -675,5 +675,17 @@ Die Liste bleibt, wie sie war.</translation>
         <source>&amp;About Zorvane</source>
         <translation>Ü&amp;ber Zorvane</translation>
     </message>
+    <message>
+        <source>Programs</source>
+        <translation>Programme</translation>
+    </message>
+    <message>
+        <source>List of complexes</source>
+        <translation>Liste der Komplexe</translation>
+    </message>
+    <message>
+        <source>Frequencies of your own program</source>
+        <translation>Frequenzen Ihres eigenen Programms</translation>
+    </message>
 </context>
 </TS>

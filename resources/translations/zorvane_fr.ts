@@ -675,5 +675,17 @@ La liste reste telle qu&apos;elle était.</translation>
         <source>&amp;About Zorvane</source>
         <translation>À &amp;propos de Zorvane</translation>
     </message>
+    <message>
+        <source>Programs</source>
+        <translation>Programmes</translation>
+    </message>
+    <message>
+        <source>List of complexes</source>
+        <translation>Liste des complexes</translation>
+    </message>
+    <message>
+        <source>Frequencies of your own program</source>
+        <translation>Fréquences de votre propre programme</translation>
+    </message>
 </context>
 </TS>

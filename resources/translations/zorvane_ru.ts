@@ -675,5 +675,17 @@ The list stays as it was.</source>
         <source>&amp;About Zorvane</source>
         <translation>&amp;О программе Zorvane</translation>
     </message>
+    <message>
+        <source>Programs</source>
+        <translation>Программы</translation>
+    </message>
+    <message>
+        <source>List of complexes</source>
+        <translation>Список комплексов</translation>
+    </message>
+    <message>
+        <source>Frequencies of your own program</source>
+        <translation>Частоты вашей программы</translation>
+    </message>
 </context>
 </TS>

@@ -26,6 +26,7 @@ public:
     const Catalogue& catalogue() const { return cat_; }
     int rowCount() const { return int(rows_.size()); }
     const ComplexRow& row(int i) const { return rows_.at(size_t(i)); }
+    const std::vector<ComplexRow>& rows() const { return rows_; }
     ComplexRow& row(int i) { return rows_.at(size_t(i)); }
     QString cell(int col, int row) const;
 

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -101,6 +102,9 @@ CatalogueController::CatalogueController(QWidget* window, const CatalogueWidgets
             guard(&CatalogueController::chooseLibrary));
     connect(w_.catalogueTree, &QTreeWidget::itemClicked, this,
             guard(&CatalogueController::showProgramDetails));
+    // Moving through the tree with the arrow keys shows each program's details as well.
+    connect(w_.catalogueTree, &QTreeWidget::currentItemChanged, this,
+            guard(&CatalogueController::showProgramDetails));
     connect(w_.catalogueTree, &QTreeWidget::itemDoubleClicked, this,
             guard(&CatalogueController::activateNode));
     connect(w_.catalogueTree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
@@ -124,6 +128,8 @@ CatalogueController::CatalogueController(QWidget* window, const CatalogueWidgets
     connect(w_.descriptionEdit, &QPlainTextEdit::textChanged, this, &CatalogueController::edited);
     // A line edit has no key-up signal of its own.
     w_.searchEdit->installEventFilter(this);
+    // Return or Enter on a node does what a double click does.
+    w_.catalogueTree->installEventFilter(this);
 
     // The second column shows the matching step of a search by frequency, and only then.
     QTreeWidget* tree = w_.catalogueTree;
@@ -138,8 +144,19 @@ CatalogueController::CatalogueController(QWidget* window, const CatalogueWidgets
 
 bool CatalogueController::eventFilter(QObject* watched, QEvent* event) {
     // The type first: while the window is torn down its fields must not be read.
-    if (event->type() == QEvent::KeyRelease && watched == w_.searchEdit)
+    if (event->type() == QEvent::KeyRelease && watched == w_.searchEdit) {
         ui::guarded(window_, [this] { filterCatalogue(); });
+    } else if (event->type() == QEvent::KeyPress && watched == w_.catalogueTree) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // The node the keyboard is on, also where focus came by Tab and left it unselected.
+            QTreeWidget* tree = w_.catalogueTree;
+            if (QTreeWidgetItem* current = tree->currentItem())
+                tree->setCurrentItem(current, 0, QItemSelectionModel::ClearAndSelect);
+            ui::guarded(window_, [this] { activateNode(); });
+            return true;
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 

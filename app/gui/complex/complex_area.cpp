@@ -13,9 +13,7 @@ WorkInProgress ComplexArea::workInProgress() const {
     work.complexName = list->complexName();
     work.composition = composition->items();
     work.programEditor = programEditor->programDraft();
-    const ComplexList& rows = list->list();
-    for (int row = 0; row < rows.rowCount(); ++row)
-        work.list.push_back(rows.row(row));
+    work.list = list->list().rows();
     return work;
 }
 

@@ -9,6 +9,7 @@
 #include "link/text_ids.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +22,12 @@ namespace zorvane {
 namespace {
 
 const QLatin1Char kSemicolon(';');
+
+// The keys that open a context menu: the menu key, and Shift+F10 where a keyboard has none.
+bool isMenuKey(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Menu ||
+           (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+}
 
 } // namespace
 
@@ -37,7 +44,9 @@ ComplexListEditor::ComplexListEditor(QWidget* window, const ComplexListWidgets& 
     ui::setupView(grid, {20, 110, 36, 81, 30}, ComplexList::kColumns);
     new ui::TimeColumnFit(grid, ComplexListModel::kTimeColumn, 110);
     grid->viewport()->installEventFilter(this);
+    grid->installEventFilter(this);
     w_.complexNameEdit->installEventFilter(this);
+    list_ = grid;
     listViewport_ = grid->viewport();
     nameBox_ = w_.complexNameEdit;
     connectControls();
@@ -74,9 +83,22 @@ bool ComplexListEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == listViewport_ && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
-            ui::guarded(window_, [&] { showComplexMenu(mouse); });
+            ui::guarded(window_, [&] {
+                showComplexMenu(w_.complexListView->rowAt(mouse->position().toPoint().y()),
+                                mouse->globalPosition().toPoint());
+            });
             return true;
         }
+    } else if (watched == list_ && event->type() == QEvent::KeyPress &&
+               isMenuKey(static_cast<QKeyEvent*>(event))) {
+        // From the keyboard the menu opens on the selected row, below its name.
+        ui::guarded(window_, [this] {
+            QTableView* grid = w_.complexListView;
+            const int row = currentRow();
+            const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+            showComplexMenu(row, grid->viewport()->mapToGlobal(cell.bottomLeft()));
+        });
+        return true;
     } else if (watched == nameBox_ && event->type() == QEvent::KeyPress) {
         typingName_ = true;
     } else if (watched == nameBox_ && event->type() == QEvent::KeyRelease) {
@@ -221,15 +243,12 @@ void ComplexListEditor::moveComplexDown() {
     Q_EMIT edited();
 }
 
-void ComplexListEditor::showComplexMenu(QMouseEvent* event) {
-    if (event->button() != Qt::RightButton || list().rowCount() == 0)
-        return;
-    const int row = w_.complexListView->rowAt(event->position().toPoint().y());
-    if (row < 0)
+void ComplexListEditor::showComplexMenu(int row, const QPoint& at) {
+    if (row < 0 || row >= list().rowCount())
         return;
     ui::selectRow(w_.complexListView, row);
     markDivisor();
-    w_.complexMenu->popup(event->globalPosition().toPoint());
+    w_.complexMenu->popup(at);
 }
 
 void ComplexListEditor::adaptTypedName() {

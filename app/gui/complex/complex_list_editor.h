@@ -11,7 +11,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QMouseEvent;
+class QPoint;
 class QTableView;
 class QWidget;
 
@@ -25,7 +25,8 @@ class ComplexListModel;
 class CompositionEditor;
 
 // The controls of the complex list: the name box, the list's grid with its total and its
-// right-click menu, and the buttons that add, take back and delete complexes.
+// menu (right click, menu key or Shift+F10), and the buttons that add, take back and delete
+// complexes.
 struct ComplexListWidgets {
     QLineEdit* complexNameEdit;
     QTableView* complexListView;
@@ -61,7 +62,8 @@ public:
     void divideTimeByThree();
     void moveComplexUp();
     void moveComplexDown();
-    void showComplexMenu(QMouseEvent* event);
+    // The list's menu for this row, at this place on the screen; none for no row.
+    void showComplexMenu(int row, const QPoint& at);
     // What was typed into the name box, in the device's alphabet (adaptComplexName); the
     // name box's tooltip says when letters were replaced.
     void adaptTypedName();
@@ -119,6 +121,7 @@ private:
     const Catalogue& cat_;
     CompositionEditor& composition_;
     std::unique_ptr<ComplexListModel> model_;
+    const QObject* list_ = nullptr;         // watched for the menu key
     const QObject* listViewport_ = nullptr; // watched for the right click
     const QObject* nameBox_ = nullptr;      // watched for key presses and releases
     // Between a key's press and its release in the name box: a change of its text then is the

@@ -160,10 +160,7 @@ void EditHistory::markSaved() {
 
 ComplexAreaState EditHistory::snapshot() const {
     ComplexAreaState state;
-    const ComplexList& list = area_.list->list();
-    state.list.reserve(size_t(list.rowCount()));
-    for (int row = 0; row < list.rowCount(); ++row)
-        state.list.push_back(list.row(row));
+    state.list = area_.list->list().rows();
     state.listRow = area_.list->currentRow();
     state.listFile = area_.files->file();
     state.composition = area_.composition->items();

@@ -18,6 +18,8 @@ void DeviceGauge::setUsage(const DeviceUsage& usage, const QString& text, const 
     usage_ = usage;
     text_ = text;
     setToolTip(details);
+    // What a screen reader says of the gauge: it has no caption, its details tell it all.
+    setAccessibleName(details);
     update();
 }
 

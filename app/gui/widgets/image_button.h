@@ -1,16 +1,18 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
 namespace zorvane::ui {
 
-// A picture that acts as a button: it shows its image scaled into its rectangle and emits
-// clicked() when the left button is released over it.
-class ImageButton : public QWidget {
+// A picture that acts as a button: it shows its image scaled into its rectangle, takes the
+// focus by Tab or a click, and is pressed by the mouse, Space, Return or Enter. Its tooltip
+// names it for screen readers: the first line is its accessible name, the whole tooltip its
+// description.
+class ImageButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit ImageButton(QWidget* parent = nullptr);
@@ -19,7 +21,8 @@ public:
     // screen), and draws from it then.
     void setPicture(const QImage& picture, const QString& largerFile = {});
     const QImage& picture() const { return picture_; }
-    // A plain image shows its picture and does not react to the mouse.
+    // A plain image shows its picture, takes no focus, does not react to the mouse or the keys
+    // and is an image, not a button, to screen readers.
     void setClickable(bool clickable);
     bool clickable() const { return clickable_; }
 
@@ -27,15 +30,12 @@ public:
     // device pixels, reduced to exactly them.
     QImage pictureOnScreen(qreal devicePixelRatio) const;
 
-Q_SIGNALS:
-    void clicked();
-
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
 
 private:
     QImage picture_;
@@ -43,8 +43,6 @@ private:
     mutable std::optional<QImage> larger_; // once read
     mutable QImage scaled_; // the last pictureOnScreen, reused while size and ratio stay
     bool clickable_ = true;
-    bool pressed_ = false;
-    bool hovered_ = false;
 };
 
 } // namespace zorvane::ui
