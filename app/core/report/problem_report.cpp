@@ -161,7 +161,7 @@ QByteArray deviceText(const QString& root) {
         const QString device = classFolder + node + QStringLiteral("/device/");
         const QByteArray uevent =
             readFile(device + QStringLiteral("uevent")).value_or(QByteArray());
-        if (hidUsbIds(uevent) != ours)
+        if (hidUsbIds(uevent).compare(ours, Qt::CaseInsensitive) != 0)
             continue;
         QStringList block{QStringLiteral("%1: USB ids %2").arg(node, ours)};
         block << QString::fromUtf8(uevent).trimmed();
