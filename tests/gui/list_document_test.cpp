@@ -391,7 +391,7 @@ private Q_SLOTS:
                 auto* report = qobject_cast<ui::ProblemReportDialog*>(dialog);
                 if (!report)
                     return int(QDialog::Rejected);
-                const QTreeWidget* view = report->partsView;
+                const QTreeWidget* view = report->filesView;
                 const QString before = report->totalLabel->text();
                 for (int i = 0; i < view->topLevelItemCount(); ++i)
                     shown << view->topLevelItem(i)->text(1) + (view->topLevelItem(i)->isDisabled()

@@ -106,7 +106,7 @@ struct Fixture {
     }
 };
 
-const QStringList kSystemParts = {QStringLiteral("catalogue-versions.txt"),
+const QStringList kSystemFiles = {QStringLiteral("catalogue-versions.txt"),
                                   QStringLiteral("device.txt"),
                                   QStringLiteral("gateway.log"),
                                   QStringLiteral("gateway.log.1"),
@@ -117,11 +117,11 @@ const QStringList kSystemParts = {QStringLiteral("catalogue-versions.txt"),
 
 } // namespace
 
-TEST(ProblemReport, HoldsEachPartAndNoListContentUnlessAllowed) {
+TEST(ProblemReport, HoldsEachFileAndNoListContentUnlessAllowed) {
     Fixture f;
     const QString zip = f.save(false);
     unzip({QStringLiteral("-tq"), zip}); // every checksum right
-    EXPECT_EQ(names(zip), kSystemParts);
+    EXPECT_EQ(names(zip), kSystemFiles);
     // The complex name is in the work in progress, the exchange file and the list file: in no
     // part of the report.
     const QByteArray everything = unzip({QStringLiteral("-p"), zip});
@@ -169,7 +169,7 @@ TEST(ProblemReport, HoldsEachPartAndNoListContentUnlessAllowed) {
 TEST(ProblemReport, AddsTheListsWhenAllowed) {
     Fixture f;
     const QString zip = f.save(true);
-    QStringList expected = QStringList(kSystemParts) << QStringLiteral("lists/Mittwoch.csv")
+    QStringList expected = QStringList(kSystemFiles) << QStringLiteral("lists/Mittwoch.csv")
                                                      << QStringLiteral("lists/autosave.json");
     expected.sort();
     EXPECT_EQ(names(zip), expected);
@@ -178,7 +178,7 @@ TEST(ProblemReport, AddsTheListsWhenAllowed) {
     // What the dialog shows marks the same two.
     QStringList user;
     const ProblemReport report(f.sources);
-    for (const ReportPart& part : report.parts())
+    for (const ReportFile& part : report.files())
         if (part.userContent)
             user << part.name;
     EXPECT_EQ(user, (QStringList{QStringLiteral("lists/autosave.json"),

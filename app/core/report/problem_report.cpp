@@ -214,7 +214,7 @@ ProblemReport::ProblemReport(const ReportSources& sources)
     const QString& ws = sources.workspace;
     const auto add = [this](const QString& name, const QString& description,
                             const QByteArray& content, bool userContent = false) {
-        parts_.append({name, description, content, userContent});
+        files_.append({name, description, content, userContent});
     };
     for (const QString& name : {QStringLiteral("gateway.log"), QStringLiteral("gateway.log.1")})
         if (const auto log = workspaceFile(ws + name))
@@ -252,7 +252,7 @@ ProblemReport::ProblemReport(const ReportSources& sources)
 
 bool ProblemReport::write(const QString& path, bool withUserContent, QString* error) const {
     QList<ZipEntry> entries;
-    for (const ReportPart& part : parts_)
+    for (const ReportFile& part : files_)
         if (withUserContent || !part.userContent)
             entries.append({part.name, part.content});
     const std::optional<QByteArray> archive = zipArchive(entries, gathered_);

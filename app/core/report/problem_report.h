@@ -20,7 +20,7 @@ struct ReportSources {
 };
 
 // One file of the report.
-struct ReportPart {
+struct ReportFile {
     QString name;        // its name in the archive
     QString description; // what it holds, in the user's language
     QByteArray content;
@@ -41,7 +41,7 @@ public:
     // Gathers every part at once, so that what the user is shown is what is written.
     explicit ProblemReport(const ReportSources& sources);
 
-    const QList<ReportPart>& parts() const { return parts_; }
+    const QList<ReportFile>& files() const { return files_; }
 
     // Writes the parts as a .zip at `path` (without the user's content unless
     // `withUserContent`): whole into a file beside it, then renamed over it, so that a failed
@@ -52,7 +52,7 @@ public:
     static QString suggestedName(const QDate& date);
 
 private:
-    QList<ReportPart> parts_;
+    QList<ReportFile> files_;
     QDateTime gathered_;
 };
 

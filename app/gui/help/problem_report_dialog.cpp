@@ -27,21 +27,21 @@ ProblemReportDialog::ProblemReportDialog(const ProblemReport& report, QWidget* p
         this);
     intro->setWordWrap(true);
 
-    partsView = new QTreeWidget(this);
-    partsView->setObjectName(QStringLiteral("reportPartsView"));
-    partsView->setRootIsDecorated(false);
-    partsView->setHeaderLabels({tr("Content"), tr("File"), tr("Size")});
+    filesView = new QTreeWidget(this);
+    filesView->setObjectName(QStringLiteral("reportFilesView"));
+    filesView->setRootIsDecorated(false);
+    filesView->setHeaderLabels({tr("Content"), tr("File"), tr("Size")});
     const QLocale locale;
-    for (const ReportPart& part : report.parts()) {
+    for (const ReportFile& part : report.files()) {
         auto* item =
-            new QTreeWidgetItem(partsView, {part.description, part.name,
+            new QTreeWidgetItem(filesView, {part.description, part.name,
                                             locale.formattedDataSize(part.content.size())});
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     }
-    partsView->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    partsView->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    partsView->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    partsView->header()->setStretchLastSection(false);
+    filesView->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    filesView->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    filesView->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    filesView->header()->setStretchLastSection(false);
 
     userContentBox = new QCheckBox(tr("Include my lists (complex names and the list file)"), this);
     userContentBox->setObjectName(QStringLiteral("userContentBox"));
@@ -55,7 +55,7 @@ ProblemReportDialog::ProblemReportDialog(const ProblemReport& report, QWidget* p
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro);
-    layout->addWidget(partsView, 1);
+    layout->addWidget(filesView, 1);
     layout->addWidget(userContentBox);
     layout->addWidget(totalLabel);
     layout->addWidget(buttons);
@@ -70,10 +70,10 @@ bool ProblemReportDialog::withUserContent() const {
 // ticking it adds; the total counts what is written.
 void ProblemReportDialog::showIncluded() {
     qint64 total = 0;
-    const QList<ReportPart>& parts = report_.parts();
+    const QList<ReportFile>& parts = report_.files();
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const bool included = !parts[i].userContent || withUserContent();
-        partsView->topLevelItem(int(i))->setDisabled(!included);
+        filesView->topLevelItem(int(i))->setDisabled(!included);
         if (included)
             total += parts[i].content.size();
     }

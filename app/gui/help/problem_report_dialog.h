@@ -22,7 +22,7 @@ public:
 
     bool withUserContent() const;
 
-    QTreeWidget* partsView;
+    QTreeWidget* filesView;
     QCheckBox* userContentBox;
     QLabel* totalLabel;
 
