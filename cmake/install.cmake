@@ -47,7 +47,6 @@ install(FILES ${CMAKE_BINARY_DIR}/${ZORVANE_APP_ID}.metainfo.xml
 
 # The device rule: always beside the program's data; in a package, where udev reads it; in a
 # plain install, in /etc when the install runs as root, otherwise the user is told how.
-set(ZORVANE_UDEV_RULE 70-zorvane-device.rules)
 install(FILES ${CMAKE_BINARY_DIR}/${ZORVANE_UDEV_RULE}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/zorvane)
 if(ZORVANE_PACKAGING)

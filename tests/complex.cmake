@@ -23,3 +23,10 @@ foreach(name complex_composition_test complex_list_test complex_files_test sessi
         LIBS zorvane_forms zorvane_resources SQLite::SQLite3)
     add_dependencies(${name} shipped_database)
 endforeach()
+
+# The problem report, unpacked by unzip.
+zorvane_add_test(problem_report_test LABEL unit GTEST TIMEOUT 60
+    SOURCES unit/problem_report_test.cpp
+    LIBS zorvane_logic)
+target_compile_definitions(problem_report_test PRIVATE
+    ZORVANE_UDEV_RULE_NAME="${ZORVANE_UDEV_RULE}")

@@ -4,6 +4,7 @@
 #include "app/core/complex/autosave.h"
 #include "app/core/complex/recent_lists.h"
 #include "app/core/device/gateway_client.h"
+#include "app/core/report/problem_report.h"
 #include "app/core/store/schema.h"
 #include "app/core/store/workspace_setup.h"
 #include "app/core/sync/catalogue_refresh.h"
@@ -22,6 +23,7 @@
 #include "app/gui/device/device_read_dialog.h"
 #include "app/gui/device/device_write_dialog.h"
 #include "app/gui/help/help_dialogs.h"
+#include "app/gui/help/problem_report_dialog.h"
 #include "app/gui/session/session_dialog.h"
 #include "app/gui/sync/new_version_dialog.h"
 #include "app/gui/widgets/image_button.h"
@@ -199,6 +201,7 @@ void MainWindow::connectMenus() {
     on(writeDeviceAction, [this] { deviceTransfer_->writeListToDevice(); });
     on(readDeviceAction, [this] { deviceTransfer_->readListFromDevice(); });
     on(firstDeviceAction, [this] { ui::showFirstDeviceChecklist(this); });
+    on(problemReportAction, [this] { saveProblemReport(); });
     on(aboutAction, [this] { ui::showAbout(this); });
     connect(fileMenu, &QMenu::aboutToShow, this,
             [this] { recentListsMenu->setEnabled(!recentLists_->paths().isEmpty()); });
@@ -685,6 +688,15 @@ void MainWindow::offerNewVersion() {
     ui::runModal(&prompt);
 }
 
+void MainWindow::saveProblemReport() {
+    ReportSources sources;
+    sources.workspace = options_.workspace;
+    sources.localVersions = catalogue_.localVersions;
+    sources.serviceVersions = catalogue_.serviceVersions;
+    sources.listFile = listFiles_->file();
+    ui::saveProblemReport(this, sources);
+}
+
 void MainWindow::showSession() {
     const std::vector<ComplexRow>& rows = complexListEditor_->list().rows();
     if (!rows.empty())
@@ -842,6 +854,7 @@ void MainWindow::relabelMenus() {
     readDeviceAction->setText(tr("&Read list from device"));
     helpMenu->setTitle(tr("&Help"));
     firstDeviceAction->setText(tr("&First device checklist"));
+    problemReportAction->setText(tr("Save a &problem report…"));
     aboutAction->setText(tr("&About Zorvane"));
     if (history_)
         showEditState();

@@ -121,6 +121,8 @@ private:
     void restoreWork();
     void keepWork();
     void showSession();
+    // Help → "Save a problem report…", with the versions the catalogue holds and the list's file.
+    void saveProblemReport();
     // The window's size and place and its grids' column widths, kept in the workspace.
     QString windowStateFile() const;
     bool restoreWindowState();

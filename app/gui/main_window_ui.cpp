@@ -251,6 +251,7 @@ void MainWindowUi::createMenus(QWidget* window) {
 
     helpMenu = menu("helpMenu");
     firstDeviceAction = item(helpMenu, "firstDeviceAction", QKeySequence::HelpContents);
+    problemReportAction = item(helpMenu, "problemReportAction");
     aboutAction = item(helpMenu, "aboutAction");
     aboutAction->setMenuRole(QAction::AboutRole);
 }

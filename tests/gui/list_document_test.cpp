@@ -4,12 +4,17 @@
 
 #include "app/core/complex/recent_lists.h"
 #include "app/gui/complex/edit_history.h"
+#include "app/gui/help/problem_report_dialog.h"
 #include "complex_fixture.h"
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QTextBrowser>
+#include <QTreeWidget>
 #include <QUndoStack>
 
 using namespace complex_test;
@@ -38,6 +43,15 @@ bool drop(MainWindow& w, const QList<QUrl>& urls) {
     QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&w, &dropped);
     return dropped.isAccepted();
+}
+
+// The names in a .zip and the content of one entry, as unzip reads them.
+QByteArray unzip(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("unzip"), args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return "unzip failed: " + p.readAllStandardError();
+    return p.readAllStandardOutput();
 }
 
 } // namespace
@@ -100,7 +114,7 @@ private Q_SLOTS:
              {w_->undoAction, w_->redoAction, w_->deleteRowAction, w_->divideByTwoAction,
               w_->divideByThreeAction, w_->moveComplexUpAction, w_->moveComplexDownAction}},
             {w_->deviceMenu, {w_->writeDeviceAction, w_->readDeviceAction}},
-            {w_->helpMenu, {w_->firstDeviceAction, w_->aboutAction}},
+            {w_->helpMenu, {w_->firstDeviceAction, w_->problemReportAction, w_->aboutAction}},
         };
         for (const auto& [menu, actions] : menus) {
             QVERIFY(w_->menuBar->actions().contains(menu->menuAction()));
@@ -363,6 +377,68 @@ private Q_SLOTS:
         QCOMPARE(shown[3], QStringLiteral("aboutBox"));
         QVERIFY(shown[5].contains(QStringLiteral("5.7")));
         QVERIFY(shown[6].contains(QLatin1String(qVersion())));
+    }
+
+    // Help → "Save a problem report…": the dialog lists the parts, the user's work greyed out
+    // until the box is ticked, and saves where the user chose.
+    void helpSavesAProblemReport() {
+        QVERIFY(twoComplexes());
+        const QString path = session_->workspace.path(QStringLiteral("report.zip"));
+        session_->answers.fileToChoose = path;
+        const auto save = [&](bool withLists) {
+            QStringList shown;
+            ui::setModalHook([&](QDialog* dialog) {
+                auto* report = qobject_cast<ui::ProblemReportDialog*>(dialog);
+                if (!report)
+                    return int(QDialog::Rejected);
+                const QTreeWidget* view = report->filesView;
+                const QString before = report->totalLabel->text();
+                for (int i = 0; i < view->topLevelItemCount(); ++i)
+                    shown << view->topLevelItem(i)->text(1) + (view->topLevelItem(i)->isDisabled()
+                                                                   ? QStringLiteral(" off")
+                                                                   : QString());
+                report->userContentBox->setChecked(withLists);
+                if (withLists) {
+                    // Ticked, the work counts and is no longer greyed out.
+                    shown << report->totalLabel->text();
+                    if (report->totalLabel->text() == before)
+                        shown << QStringLiteral("total unchanged");
+                    for (int i = 0; i < view->topLevelItemCount(); ++i)
+                        if (view->topLevelItem(i)->isDisabled())
+                            shown << QStringLiteral("still off");
+                }
+                return int(QDialog::Accepted);
+            });
+            w_->problemReportAction->trigger();
+            ui::setModalHook({});
+            return shown;
+        };
+
+        const QStringList shown = save(false);
+        QVERIFY2(shown.contains(QStringLiteral("versions.txt")), qPrintable(shown.join(u',')));
+        QVERIFY2(shown.contains(QStringLiteral("lists/autosave.json off")),
+                 qPrintable(shown.join(u',')));
+        QCOMPARE(session_->answers.dialogs.size(), 1);
+        QCOMPARE(session_->answers.dialogs[0].kind, ui::FileDialogRequest::Save);
+        QCOMPARE(session_->answers.dialogs[0].suggestedName,
+                 QStringLiteral("zorvane-report-%1.zip")
+                     .arg(QDate::currentDate().toString(Qt::ISODate)));
+        QVERIFY2(session_->answers.messages.last().contains(path),
+                 qPrintable(session_->answers.messages.last()));
+        QStringList names = QString::fromUtf8(unzip({QStringLiteral("-Z1"), path}))
+                                .split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& part : {QStringLiteral("versions.txt"), QStringLiteral("device.txt"),
+                                    QStringLiteral("workspace-files.txt")})
+            QVERIFY2(names.contains(part), qPrintable(names.join(u',')));
+        QVERIFY2(!unzip({QStringLiteral("-p"), path}).contains("Один"),
+                 "a complex name went into the report");
+
+        const QStringList ticked = save(true);
+        QVERIFY2(!ticked.contains(QStringLiteral("total unchanged")) &&
+                     !ticked.contains(QStringLiteral("still off")),
+                 qPrintable(ticked.join(u',')));
+        QVERIFY(unzip({QStringLiteral("-p"), path, QStringLiteral("lists/autosave.json")})
+                    .contains("Один"));
     }
 };
 
