@@ -203,6 +203,57 @@
     </message>
 </context>
 <context>
+    <name>ProblemReport</name>
+    <message>
+        <source>The gateway&apos;s earlier log</source>
+        <translation>Das frühere Protokoll des Gateways</translation>
+    </message>
+    <message>
+        <source>The gateway&apos;s log</source>
+        <translation>Das Protokoll des Gateways</translation>
+    </message>
+    <message>
+        <source>Versions of Zorvane, Qt and the system</source>
+        <translation>Versionen von Zorvane, Qt und dem System</translation>
+    </message>
+    <message>
+        <source>The operating system&apos;s release</source>
+        <translation>Die Version des Betriebssystems</translation>
+    </message>
+    <message>
+        <source>Versions of the catalogue&apos;s data</source>
+        <translation>Versionen der Katalogdaten</translation>
+    </message>
+    <message>
+        <source>The workspace&apos;s files: names, sizes and permissions</source>
+        <translation>Die Dateien des Arbeitsordners: Namen, Größen und Rechte</translation>
+    </message>
+    <message>
+        <source>The last entries of the device journal</source>
+        <translation>Die letzten Einträge des Gerätejournals</translation>
+    </message>
+    <message>
+        <source>The plugged-in device: USB ids and report descriptor</source>
+        <translation>Das angeschlossene Gerät: USB-Kennungen und Report-Deskriptor</translation>
+    </message>
+    <message>
+        <source>Whether the device&apos;s udev rule is installed</source>
+        <translation>Ob die udev-Regel des Geräts installiert ist</translation>
+    </message>
+    <message>
+        <source>The work in progress: the list, the composition, the names typed</source>
+        <translation>Die laufende Arbeit: die Liste, die Zusammenstellung, die eingegebenen Namen</translation>
+    </message>
+    <message>
+        <source>The list file %1</source>
+        <translation>Die Listendatei %1</translation>
+    </message>
+    <message>
+        <source>The report is too large for a .zip file.</source>
+        <translation>Der Bericht ist zu groß für eine .zip-Datei.</translation>
+    </message>
+</context>
+<context>
     <name>QFileDialog</name>
     <message>
         <source>All Files (*)</source>
@@ -686,6 +737,53 @@ Die Liste bleibt, wie sie war.</translation>
     <message>
         <source>Frequencies of your own program</source>
         <translation>Frequenzen Ihres eigenen Programms</translation>
+    </message>
+    <message>
+        <source>Save a &amp;problem report…</source>
+        <translation>&amp;Problembericht speichern…</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::ui::ProblemReportDialog</name>
+    <message>
+        <source>Save a problem report</source>
+        <translation>Problembericht speichern</translation>
+    </message>
+    <message>
+        <source>The report helps us find what went wrong. It holds these files; attach it to your message.</source>
+        <translation>Der Bericht hilft uns zu finden, was schiefgegangen ist. Er enthält diese Dateien; hängen Sie ihn an Ihre Nachricht an.</translation>
+    </message>
+    <message>
+        <source>Content</source>
+        <translation>Inhalt</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Include my lists (complex names and the list file)</source>
+        <translation>Meine Listen einschließen (Komplexnamen und die Listendatei)</translation>
+    </message>
+    <message>
+        <source>Before compression: %1</source>
+        <translation>Vor der Komprimierung: %1</translation>
+    </message>
+    <message>
+        <source>zip archives (*.zip)</source>
+        <translation>ZIP-Archive (*.zip)</translation>
+    </message>
+    <message>
+        <source>The problem report was saved as %1.</source>
+        <translation>Der Problembericht wurde als %1 gespeichert.</translation>
+    </message>
+    <message>
+        <source>The problem report could not be saved as %1: %2</source>
+        <translation>Der Problembericht konnte nicht als %1 gespeichert werden: %2</translation>
     </message>
 </context>
 </TS>

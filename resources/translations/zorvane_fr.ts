@@ -203,6 +203,57 @@
     </message>
 </context>
 <context>
+    <name>ProblemReport</name>
+    <message>
+        <source>The gateway&apos;s earlier log</source>
+        <translation>Le journal précédent de la passerelle</translation>
+    </message>
+    <message>
+        <source>The gateway&apos;s log</source>
+        <translation>Le journal de la passerelle</translation>
+    </message>
+    <message>
+        <source>Versions of Zorvane, Qt and the system</source>
+        <translation>Versions de Zorvane, de Qt et du système</translation>
+    </message>
+    <message>
+        <source>The operating system&apos;s release</source>
+        <translation>La version du système d’exploitation</translation>
+    </message>
+    <message>
+        <source>Versions of the catalogue&apos;s data</source>
+        <translation>Versions des données du catalogue</translation>
+    </message>
+    <message>
+        <source>The workspace&apos;s files: names, sizes and permissions</source>
+        <translation>Les fichiers du dossier de travail : noms, tailles et droits</translation>
+    </message>
+    <message>
+        <source>The last entries of the device journal</source>
+        <translation>Les dernières entrées du journal de l’appareil</translation>
+    </message>
+    <message>
+        <source>The plugged-in device: USB ids and report descriptor</source>
+        <translation>L’appareil branché : identifiants USB et descripteur de rapports</translation>
+    </message>
+    <message>
+        <source>Whether the device&apos;s udev rule is installed</source>
+        <translation>Si la règle udev de l’appareil est installée</translation>
+    </message>
+    <message>
+        <source>The work in progress: the list, the composition, the names typed</source>
+        <translation>Le travail en cours : la liste, la composition, les noms saisis</translation>
+    </message>
+    <message>
+        <source>The list file %1</source>
+        <translation>Le fichier de liste %1</translation>
+    </message>
+    <message>
+        <source>The report is too large for a .zip file.</source>
+        <translation>Le rapport est trop gros pour un fichier .zip.</translation>
+    </message>
+</context>
+<context>
     <name>QFileDialog</name>
     <message>
         <source>All Files (*)</source>
@@ -686,6 +737,53 @@ La liste reste telle qu&apos;elle était.</translation>
     <message>
         <source>Frequencies of your own program</source>
         <translation>Fréquences de votre propre programme</translation>
+    </message>
+    <message>
+        <source>Save a &amp;problem report…</source>
+        <translation>Enregistrer un rapport de &amp;problème…</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::ui::ProblemReportDialog</name>
+    <message>
+        <source>Save a problem report</source>
+        <translation>Enregistrer un rapport de problème</translation>
+    </message>
+    <message>
+        <source>The report helps us find what went wrong. It holds these files; attach it to your message.</source>
+        <translation>Le rapport nous aide à trouver ce qui n’a pas fonctionné. Il contient ces fichiers ; joignez-le à votre message.</translation>
+    </message>
+    <message>
+        <source>Content</source>
+        <translation>Contenu</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Include my lists (complex names and the list file)</source>
+        <translation>Inclure mes listes (noms des complexes et fichier de liste)</translation>
+    </message>
+    <message>
+        <source>Before compression: %1</source>
+        <translation>Avant compression : %1</translation>
+    </message>
+    <message>
+        <source>zip archives (*.zip)</source>
+        <translation>archives zip (*.zip)</translation>
+    </message>
+    <message>
+        <source>The problem report was saved as %1.</source>
+        <translation>Le rapport de problème a été enregistré sous %1.</translation>
+    </message>
+    <message>
+        <source>The problem report could not be saved as %1: %2</source>
+        <translation>Le rapport de problème n’a pas pu être enregistré sous %1 : %2</translation>
     </message>
 </context>
 </TS>

@@ -203,6 +203,57 @@
     </message>
 </context>
 <context>
+    <name>ProblemReport</name>
+    <message>
+        <source>The gateway&apos;s earlier log</source>
+        <translation>Предыдущий журнал шлюза</translation>
+    </message>
+    <message>
+        <source>The gateway&apos;s log</source>
+        <translation>Журнал шлюза</translation>
+    </message>
+    <message>
+        <source>Versions of Zorvane, Qt and the system</source>
+        <translation>Версии Zorvane, Qt и системы</translation>
+    </message>
+    <message>
+        <source>The operating system&apos;s release</source>
+        <translation>Выпуск операционной системы</translation>
+    </message>
+    <message>
+        <source>Versions of the catalogue&apos;s data</source>
+        <translation>Версии данных каталога</translation>
+    </message>
+    <message>
+        <source>The workspace&apos;s files: names, sizes and permissions</source>
+        <translation>Файлы рабочей папки: имена, размеры и права</translation>
+    </message>
+    <message>
+        <source>The last entries of the device journal</source>
+        <translation>Последние записи журнала прибора</translation>
+    </message>
+    <message>
+        <source>The plugged-in device: USB ids and report descriptor</source>
+        <translation>Подключённый прибор: USB-идентификаторы и дескриптор отчётов</translation>
+    </message>
+    <message>
+        <source>Whether the device&apos;s udev rule is installed</source>
+        <translation>Установлено ли правило udev для прибора</translation>
+    </message>
+    <message>
+        <source>The work in progress: the list, the composition, the names typed</source>
+        <translation>Текущая работа: список, состав комплекса, введённые названия</translation>
+    </message>
+    <message>
+        <source>The list file %1</source>
+        <translation>Файл списка %1</translation>
+    </message>
+    <message>
+        <source>The report is too large for a .zip file.</source>
+        <translation>Отчёт слишком велик для файла .zip.</translation>
+    </message>
+</context>
+<context>
     <name>QFileDialog</name>
     <message>
         <source>All Files (*)</source>
@@ -686,6 +737,53 @@ The list stays as it was.</source>
     <message>
         <source>Frequencies of your own program</source>
         <translation>Частоты вашей программы</translation>
+    </message>
+    <message>
+        <source>Save a &amp;problem report…</source>
+        <translation>Сохранить &amp;отчёт о проблеме…</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::ui::ProblemReportDialog</name>
+    <message>
+        <source>Save a problem report</source>
+        <translation>Сохранить отчёт о проблеме</translation>
+    </message>
+    <message>
+        <source>The report helps us find what went wrong. It holds these files; attach it to your message.</source>
+        <translation>Отчёт помогает нам найти, что пошло не так. В нём эти файлы; приложите его к своему сообщению.</translation>
+    </message>
+    <message>
+        <source>Content</source>
+        <translation>Содержание</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>Include my lists (complex names and the list file)</source>
+        <translation>Включить мои списки (названия комплексов и файл списка)</translation>
+    </message>
+    <message>
+        <source>Before compression: %1</source>
+        <translation>До сжатия: %1</translation>
+    </message>
+    <message>
+        <source>zip archives (*.zip)</source>
+        <translation>архивы zip (*.zip)</translation>
+    </message>
+    <message>
+        <source>The problem report was saved as %1.</source>
+        <translation>Отчёт о проблеме сохранён как %1.</translation>
+    </message>
+    <message>
+        <source>The problem report could not be saved as %1: %2</source>
+        <translation>Не удалось сохранить отчёт о проблеме как %1: %2</translation>
     </message>
 </context>
 </TS>
