@@ -20,7 +20,7 @@ ProblemReportDialog::ProblemReportDialog(const ProblemReport& report, QWidget* p
     : QDialog(parent), report_(report) {
     setObjectName(QStringLiteral("problemReportDialog"));
     setWindowTitle(tr("Save a problem report"));
-    resize(640, 440);
+    resize(780, 440); // the longest description whole, in each language
     auto* intro = new QLabel(
         tr("The report helps us find what went wrong. It holds these files; attach it to your "
            "message."),
