@@ -370,11 +370,19 @@ bool MainWindow::openDatabase() {
                             .arg(QDir::toNativeSeparators(file), QString::fromUtf8(e.what())));
         return false;
     }
-    if (!recovery_) {
+    // The quick check reads every page: only where it can find something new.
+    const QDate today = QDate::currentDate();
+    if (!recovery_ && integrityCheckDue(file, today)) {
+        const auto check = [file, today] {
+            QString problems = integrityProblems(file);
+            if (problems.isEmpty())
+                recordIntegrityChecked(file, today);
+            return problems;
+        };
         try {
-            integrity_ = std::async(std::launch::async, integrityProblems, file);
+            integrity_ = std::async(std::launch::async, check);
         } catch (const std::system_error&) {
-            integrity_ = std::async(std::launch::deferred, integrityProblems, file);
+            integrity_ = std::async(std::launch::deferred, check);
         }
     }
     return true;
