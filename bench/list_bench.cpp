@@ -171,5 +171,11 @@ int main(int argc, char* argv[]) {
     growth("growth of an edit's autosave", hundred.edit, thousand.edit, 20);
     growth("growth of the session view", hundred.session, thousand.session, 20);
     growth("growth of the PDF, a complex", hundred.pdfEach, thousand.pdfEach, 2);
+
+    // A saved list repeats the rows before it on each line, so its size grows as the square of
+    // the list's: what it costs at the bound of the composition's list and of a device.
+    for (const int complexes : {10, 50, 100, 255, zorvane::ComplexList::kMaxRows})
+        std::printf("%-34s %6d  %10lld bytes\n", "saved list file", complexes,
+                    qlonglong(savedFile(window.catalogue(), complexes).size()));
     return 0;
 }
