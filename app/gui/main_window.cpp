@@ -115,6 +115,7 @@ MainWindow::MainWindow(Options options, QWidget* parent)
       gateway_(std::make_unique<GatewayClient>(options_.programFolder, options_.workspace,
                                                options_.demoDevice)),
       autosave_(std::make_unique<AutosaveStore>(options_.workspace)),
+      autosaveWriter_(std::make_unique<AutosaveWriter>(*autosave_)),
       uiLanguage_(std::make_unique<UiLanguage>()),
       recentLists_(std::make_unique<RecentLists>(options_.workspace)) {
     setupUi(this);
@@ -160,11 +161,15 @@ MainWindow::MainWindow(Options options, QWidget* parent)
     setAcceptDrops(true);
     refreshNotice_.setSingleShot(true);
     connect(&refreshNotice_, &QTimer::timeout, this, [this] { showCatalogueUpdate(true); });
+    keepWorkSoon_.setSingleShot(true);
+    connect(&keepWorkSoon_, &QTimer::timeout, this, &MainWindow::keepWorkNow);
+    connect(autosaveWriter_.get(), &AutosaveWriter::failed, this, &MainWindow::tellKeepWorkFailed);
     if (created_)
         windowStateRestored_ = restoreWindowState();
 }
 
 MainWindow::~MainWindow() {
+    finishKeepingWork();
     // The controls go before the object behind them: none of them tells of a change of focus or
     // of the history on their way out.
     disconnect(qApp, nullptr, this, nullptr);
@@ -353,11 +358,19 @@ bool MainWindow::openDatabase() {
                             .arg(QDir::toNativeSeparators(file), QString::fromUtf8(e.what())));
         return false;
     }
-    if (!recovery_) {
+    // The quick check reads every page: only where it can find something new.
+    const QDate today = QDate::currentDate();
+    if (!recovery_ && integrityCheckDue(file, today)) {
+        const auto check = [file, today] {
+            QString problems = integrityProblems(file);
+            if (problems.isEmpty())
+                recordIntegrityChecked(file, today);
+            return problems;
+        };
         try {
-            integrity_ = std::async(std::launch::async, integrityProblems, file);
+            integrity_ = std::async(std::launch::async, check);
         } catch (const std::system_error&) {
-            integrity_ = std::async(std::launch::deferred, integrityProblems, file);
+            integrity_ = std::async(std::launch::deferred, check);
         }
     }
     return true;
@@ -565,18 +578,34 @@ void MainWindow::restoreWork() {
 }
 
 void MainWindow::keepWork() {
+    if (!keepWorkSoon_.isActive())
+        keepWorkSoon_.start(0);
+}
+
+void MainWindow::keepWorkNow() {
+    keepWorkSoon_.stop();
     try {
         WorkInProgress work = complexArea_.workInProgress();
         work.listModified = history_->modified();
-        autosave_->save(work);
+        autosaveWriter_->submit(std::move(work));
     } catch (const std::exception& e) {
-        // Told once: the same failure would come back at every key.
-        if (keepWorkFailed_)
-            return;
-        keepWorkFailed_ = true;
-        ui::showMessage(this, tr("Your work in progress could not be kept in the workspace: %1")
-                                  .arg(QString::fromUtf8(e.what())));
+        tellKeepWorkFailed(QString::fromUtf8(e.what()));
     }
+}
+
+void MainWindow::finishKeepingWork() {
+    if (keepWorkSoon_.isActive())
+        keepWorkNow();
+    autosaveWriter_->flush();
+}
+
+void MainWindow::tellKeepWorkFailed(const QString& why) {
+    // Told once: the same failure would come back at every key.
+    if (keepWorkFailed_)
+        return;
+    keepWorkFailed_ = true;
+    ui::showMessage(this,
+                    tr("Your work in progress could not be kept in the workspace: %1").arg(why));
 }
 
 std::vector<std::pair<ui::ImageButton*, QString>> MainWindow::iconNames() const {
@@ -711,6 +740,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     refreshNotice_.stop();
     if (created_)
         keepWindowState();
+    // The last state is on disk before the window is gone.
+    finishKeepingWork();
     gateway_->close();
     QWidget::closeEvent(event);
 }

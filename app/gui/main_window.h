@@ -22,6 +22,7 @@ namespace zorvane {
 
 class AddStepDialog;
 class AutosaveStore;
+class AutosaveWriter;
 class CatalogueController;
 class CatalogueRefresh;
 class CatalogueSync;
@@ -68,6 +69,9 @@ public:
     // the least work over the same data. Tests reach the window through its controls and the
     // controllers and dialogs it holds, each found by its objectName.
     const Catalogue& catalogue() const { return catalogue_; }
+    // The work in progress is kept on a thread of its own: this returns once the latest state
+    // is on disk (the close does the same).
+    void finishKeepingWork();
     // Undo and redo of the list and the composition.
     EditHistory& editHistory() { return *history_; }
 
@@ -119,7 +123,11 @@ private:
     void offerNewVersion();
     // The work in progress: put back after the first load, kept after every change.
     void restoreWork();
+    // Every change asks for the work to be kept; the changes of one pass of the event loop are
+    // kept together, their state handed to the writing thread.
     void keepWork();
+    void keepWorkNow();
+    void tellKeepWorkFailed(const QString& why);
     void showSession();
     // Help → "Save a problem report…", with the versions the catalogue holds and the list's file.
     void saveProblemReport();
@@ -146,6 +154,8 @@ private:
     // Shows that the service is being asked, unless the refresh ends before it fires.
     QTimer refreshNotice_;
     std::unique_ptr<AutosaveStore> autosave_;
+    std::unique_ptr<AutosaveWriter> autosaveWriter_;
+    QTimer keepWorkSoon_;
     std::unique_ptr<UiLanguage> uiLanguage_;
     std::unique_ptr<RecentLists> recentLists_;
     bool keepWorkFailed_ = false;

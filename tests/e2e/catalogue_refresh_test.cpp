@@ -261,6 +261,25 @@ TEST_F(CatalogueLoad, OfflineEverythingIsRebuiltFromTheTables) {
     EXPECT_EQ(snapshot(cat)["frequences"], expectedSteps);
 }
 
+// The programs come in the order of their ids whatever order the table holds them in.
+TEST_F(CatalogueLoad, ProgramsComeInTheOrderOfTheirIds) {
+    copyShippedDatabase();
+    const Rows byId = queryRows(database, "select id from groups order by id");
+    ASSERT_GT(byId.size(), 2u);
+    // The first program written again: the table's last row now.
+    sql(database, "create table moved as select * from groups where id = " + byId.front() +
+                      "; delete from groups where id = " + byId.front() +
+                      "; insert into groups select * from moved; drop table moved;");
+    ASSERT_EQ(queryRows(database, "select id from groups order by rowid").back(), byId.front());
+
+    Program program(workspace, closedPortUrl());
+    program.load();
+    const QStringList ids = program.catalogue.programNames.programIds();
+    ASSERT_GE(size_t(ids.size()), byId.size());
+    for (size_t i = 0; i < byId.size(); ++i)
+        ASSERT_EQ(ids[qsizetype(i)].toStdString(), byId[i]) << i;
+}
+
 TEST_F(CatalogueLoad, OnlyDataSetsWithANewVersionAreRequested) {
     copyShippedDatabase();
     const auto before = dumpTables(database);

@@ -1,6 +1,6 @@
-// The work in progress outlives the program: a Zorvane killed with SIGKILL right after a change
-// comes back with its list, composition and name, and a state file that cannot be read is set
-// aside with one message. The killed program is this test binary in its child mode.
+// The work in progress outlives the program: a Zorvane killed with SIGKILL half a second after a
+// change comes back with its list, composition and name, and a state file that cannot be read is
+// set aside with one message. The killed program is this test binary in its child mode.
 
 #include "complex_fixture.h"
 
@@ -107,6 +107,9 @@ private Q_SLOTS:
         QByteArray said;
         QTRY_VERIFY2_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("ready"),
                                   said.constData(), 30000);
+        // The work is written beside the window: what changed in the last half second may be
+        // lost to a SIGKILL, nothing before it.
+        QTest::qWait(500);
         child.kill(); // SIGKILL: nothing of an orderly end runs
         QVERIFY(child.waitForFinished(5000));
         link::closeGateway(link::workspaceFolder()); // the child's, left behind
@@ -215,6 +218,7 @@ private Q_SLOTS:
         QVERIFY(whole.open(QIODevice::ReadOnly));
         QCOMPARE(whole.readAll(), state);
         // What is kept from now on is what came back.
+        w->finishKeepingWork();
         QFile kept(store.path());
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(QJsonDocument::fromJson(kept.readAll())
@@ -262,6 +266,52 @@ private Q_SLOTS:
         auto again = openWindow(workspace);
         QVERIFY(again);
         QVERIFY(answers.messages.isEmpty());
+        again->close();
+    }
+
+    // The state is written beside the window: a burst of changes ends with the latest on disk,
+    // a close right after a change still keeps it, and a write that fails is told once.
+    void theLatestStateIsWrittenBesideTheWindow() {
+        Workspace workspace;
+        QDir().mkpath(link::workspaceFolder());
+        const AutosaveStore store(link::workspaceFolder());
+        {
+            AutosaveWriter writer(store);
+            for (int i = 1; i <= 200; ++i) {
+                WorkInProgress work;
+                work.complexName = QString::number(i);
+                writer.submit(std::move(work));
+            }
+            writer.flush();
+            QCOMPARE(store.load()->complexName, QStringLiteral("200"));
+            WorkInProgress last;
+            last.complexName = QStringLiteral("at the end");
+            writer.submit(std::move(last));
+        } // the writer's end writes what it was handed
+        QCOMPARE(store.load()->complexName, QStringLiteral("at the end"));
+
+        Answers answers;
+        auto w = openWindow(workspace);
+        QVERIFY(w);
+        typeName(*w, QStringLiteral("Вечер"));
+        w->close();
+        QCOMPARE(store.load()->complexName, QStringLiteral("Вечер"));
+
+        // A workspace that went away: the failure comes to the window once, however many
+        // changes follow.
+        answers.messages.clear();
+        auto again = openWindow(workspace);
+        QVERIFY(again);
+        QVERIFY(QDir(link::workspaceFolder()).removeRecursively());
+        for (const char* name : {"a", "b", "c"}) {
+            typeName(*again, QLatin1String(name));
+            again->finishKeepingWork();
+        }
+        // (Whatever else needs the folder may have its own message.)
+        const auto keptWorkMessages = [&] { return answers.messages.filter(store.path()).size(); };
+        QTRY_COMPARE(keptWorkMessages(), 1);
+        QTest::qWait(50);
+        QCOMPARE(keptWorkMessages(), 1);
         again->close();
     }
 };

@@ -390,6 +390,7 @@ private Q_SLOTS:
             reason = missing.errorString();
         }
         const AutosaveStore autosave(link::workspaceFolder());
+        w_->finishKeepingWork();
         const QByteArray kept = readFile(autosave.path());
 
         open(path);
@@ -398,6 +399,7 @@ private Q_SLOTS:
         QCOMPARE(session_->answers.messages.size(), 1);
         const QString message = session_->answers.messages.first();
         QVERIFY2(message.contains(path) && message.contains(reason), qPrintable(message));
+        w_->finishKeepingWork();
         QCOMPARE(readFile(autosave.path()), kept); // nor is the work in progress touched
         // The next dialog starts where the list really came from.
         session_->answers.fileToChoose.clear();

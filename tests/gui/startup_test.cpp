@@ -1,6 +1,7 @@
 // The main window coming up as a user meets it: workspace, shipped database, offline and
 // online start, the new-version prompt and the gateway's life cycle.
 
+#include "app/core/store/database_recovery.h"
 #include "app/gui/catalogue/add_step_dialog.h"
 #include "app/gui/catalogue/catalogue_controller.h"
 #include "app/gui/device/device_read_dialog.h"
@@ -942,6 +943,8 @@ private Q_SLOTS:
         QTest::newRow("a database without tables") << "no tables"
                                                    << "the file holds no table" << 0;
         QTest::newRow("a damaged table") << "malformed" << QString() << 1;
+        // The check passed at the first start; the damage came after it.
+        QTest::newRow("a table damaged after a start") << "malformed later" << QString() << 1;
         QTest::newRow("a table without its columns") << "columns"
                                                      << "table groups has no column lib_id3" << 1;
     }
@@ -957,6 +960,18 @@ private Q_SLOTS:
         QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         execSql(file, "insert into my_groups values (10000, 4, 'Мой', 'М', 'Утро');"
                       "insert into my_frequences values (null, 10000, 15, 300, 1);");
+        if (damage == QLatin1String("malformed later")) {
+            {
+                MainWindow first(optionsFor(program));
+                first.show();
+                QTRY_VERIFY(first.formShown());
+                first.close();
+            }
+            // A start that found the file sound does not read it all again.
+            QVERIFY(!integrityCheckDue(file, QDate::currentDate()));
+            QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
+            damage = QStringLiteral("malformed");
+        }
         if (damage == QLatin1String("garbage") || damage == QLatin1String("empty")) {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

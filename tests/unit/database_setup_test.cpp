@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -320,6 +322,38 @@ TEST(DatabaseRecovery, ADamagedFileGoesAsideWithItsJournalUnderAFreeName) {
     Database reopened(filePath);
     EXPECT_EQ(missingColumns(reopened), QString());
     EXPECT_EQ(integrityProblems(filePath), QString());
+}
+
+// The check at start runs only where it could find something new: a file never checked, one
+// checked on another day, or one changed since, however slightly.
+TEST(DatabaseRecovery, TheIntegrityCheckIsDueOnlyForWhatItHasNotSeen) {
+    TempDir dir;
+    const fs::path file = dir.path() / "system.dll";
+    const QString filePath = QString::fromStdString(file.string());
+    {
+        Database db(filePath);
+        createMissingTables(db);
+    }
+    const QDate today(2026, 3, 5);
+    EXPECT_TRUE(integrityCheckDue(filePath, today)) << "never checked";
+    recordIntegrityChecked(filePath, today);
+    EXPECT_FALSE(integrityCheckDue(filePath, today));
+    {
+        Database reading(filePath);
+        EXPECT_EQ(missingColumns(reading), QString());
+    }
+    EXPECT_FALSE(integrityCheckDue(filePath, today)) << "reading it changes nothing";
+    EXPECT_TRUE(integrityCheckDue(filePath, today.addDays(1)));
+
+    // A page overwritten in place: the size stays, the time of the change does not.
+    const auto modified = fs::last_write_time(file);
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(1024);
+        f.write("damage", 6);
+    }
+    fs::last_write_time(file, modified + std::chrono::seconds(1));
+    EXPECT_TRUE(integrityCheckDue(filePath, today));
 }
 
 } // namespace

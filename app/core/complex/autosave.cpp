@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace zorvane {
 
@@ -251,6 +252,59 @@ std::optional<WorkInProgress> AutosaveStore::load(const QDate& today) const {
                 .arg(QDir::toNativeSeparators(moved ? aside : path()));
     }
     return work;
+}
+
+AutosaveWriter::AutosaveWriter(AutosaveStore store, QObject* parent)
+    : QObject(parent), store_(std::move(store)) {}
+
+AutosaveWriter::~AutosaveWriter() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void AutosaveWriter::submit(WorkInProgress work) {
+    {
+        const std::lock_guard lock(mutex_);
+        pending_ = std::move(work);
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { run(); });
+    }
+    wake_.notify_one();
+}
+
+void AutosaveWriter::flush() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return !pending_ && !writing_; });
+}
+
+void AutosaveWriter::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return pending_ || stopping_; });
+        // What was handed over last is written before the end.
+        if (!pending_)
+            return;
+        const WorkInProgress work = *std::exchange(pending_, std::nullopt);
+        writing_ = true;
+        lock.unlock();
+        QString error;
+        try {
+            store_.save(work);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        if (!error.isEmpty())
+            Q_EMIT failed(error);
+        lock.lock();
+        writing_ = false;
+        if (!pending_)
+            done_.notify_all();
+    }
 }
 
 } // namespace zorvane

@@ -5,9 +5,13 @@
 #include "app/core/complex/composition.h"
 
 #include <QDate>
+#include <QObject>
 #include <QString>
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace zorvane {
@@ -51,6 +55,41 @@ public:
 
 private:
     QString workspace_;
+};
+
+// Writes the work in progress on a thread of its own, so that the window's thread spends no
+// more on a change than handing its state over. Never more than one write is under way; a state
+// handed over while one is written waits, and is replaced by any newer one, so the states
+// between are skipped and the latest is always the next written. A write starts as soon as the
+// one before ends: what a SIGKILL loses is what changed during the last write or two.
+class AutosaveWriter : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AutosaveWriter(AutosaveStore store, QObject* parent = nullptr);
+    // Writes what was handed over last, then ends its thread.
+    ~AutosaveWriter() override;
+
+    // Returns at once.
+    void submit(WorkInProgress work);
+    // Returns once the state handed over last is written, or its write has failed.
+    void flush();
+
+Q_SIGNALS:
+    // From the writing thread: a write failed; its state is not kept.
+    void failed(const QString& why);
+
+private:
+    void run();
+
+    const AutosaveStore store_;
+    std::mutex mutex_;
+    std::condition_variable wake_; // a state to write, or the end
+    std::condition_variable done_; // nothing left to write
+    std::optional<WorkInProgress> pending_;
+    bool writing_ = false;
+    bool stopping_ = false;
+    std::thread thread_; // started with the first state
 };
 
 } // namespace zorvane

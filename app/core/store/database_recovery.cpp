@@ -5,6 +5,8 @@
 #include "link/workspace_files.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -122,6 +124,36 @@ QString integrityProblems(const QString& file) {
     } catch (const DatabaseError& e) {
         return isDamagedDatabaseError(e) ? QString::fromUtf8(e.what()) : QString();
     }
+}
+
+namespace {
+
+// The file as the check saw it, with the day and the machine's start.
+QByteArray integrityStamp(const QString& file, const QDate& today) {
+    QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    const QByteArray bootId = boot.open(QIODevice::ReadOnly) ? boot.readAll().trimmed() : "";
+    const QFileInfo info(file);
+    return today.toString(Qt::ISODate).toLatin1() + '\n' + bootId + '\n' +
+           QByteArray::number(info.size()) + '\n' +
+           QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + '\n';
+}
+
+QString stampFile(const QString& file) {
+    return file + QStringLiteral(".checked");
+}
+
+} // namespace
+
+bool integrityCheckDue(const QString& file, const QDate& today) {
+    QFile stamp;
+    if (!link::openForReading(stamp, stampFile(file)))
+        return true;
+    return stamp.read(4096) != integrityStamp(file, today);
+}
+
+void recordIntegrityChecked(const QString& file, const QDate& today) {
+    // A stamp that cannot be written only means the next start checks again.
+    link::replaceFile(stampFile(file), integrityStamp(file, today));
 }
 
 bool isDamagedDatabaseError(const DatabaseError& error) {

@@ -17,6 +17,15 @@ QString missingColumns(Database& db);
 // when the file is sound. It reads every page, so the program runs it beside other work.
 QString integrityProblems(const QString& file);
 
+// Whether the quick integrity check could find anything in `file` that the last check it passed
+// did not see: never checked, checked on another day, changed since (its size or time of last
+// change), or the machine started again since (a machine that went down mid-write is how a file
+// SQLite writes gets damaged; a killed program is not, its journal covers that). What the last
+// check saw is kept beside the file ("<file>.checked").
+bool integrityCheckDue(const QString& file, const QDate& today);
+// Notes that `file`, as it is now, passed the check today.
+void recordIntegrityChecked(const QString& file, const QDate& today);
+
 // True for the errors of a file that is not a database or is damaged.
 bool isDamagedDatabaseError(const DatabaseError& error);
 

@@ -123,26 +123,47 @@ void readUserSteps(Database& db, StepTable::Builder& steps) {
     readSteps(db, QStringLiteral("my_frequences"), QStringLiteral("My_group_id"), steps);
 }
 
+// Reads `groups` into the categories, each in the order of the programs' ids. The table's own
+// (rowid) order is read first: it is the ids' order wherever this program wrote the table, and
+// needs no sort. Only a table written in another order is read again, sorted by SQLite.
 void readPrograms(Database& db, OrderedMap<OrderedMap<ProgramList>>& programs,
                   ProgramNames& programNames) {
-    TableReader t(db, QStringLiteral("groups"));
-    const int id = t.column(QStringLiteral("Id"));
-    const int library = t.column(QStringLiteral("Prog_id"));
-    const int category = t.column(QStringLiteral("Lib_id1"));
-    const int nameId = t.column(QStringLiteral("Lib_id2"));
-    const int extraId = t.column(QStringLiteral("Lib_id3"));
-    for (; !t.atEnd(); t.next()) {
-        const QString libraryId = t.at(library);
+    struct Row {
+        QString programId, libraryId, categoryId;
+        ProgramRecord record;
+    };
+    const auto read = [&](TableReader t, bool stopOutOfOrder) {
+        const int id = t.column(QStringLiteral("Id"));
+        const int library = t.column(QStringLiteral("Prog_id"));
+        const int category = t.column(QStringLiteral("Lib_id1"));
+        const int nameId = t.column(QStringLiteral("Lib_id2"));
+        const int extraId = t.column(QStringLiteral("Lib_id3"));
+        std::vector<Row> rows;
+        std::optional<qint64> last;
+        for (; !t.atEnd(); t.next()) {
+            if (stopOutOfOrder) {
+                const std::optional<qint64> number = t.integer(id);
+                if (!number || (last && *number < *last))
+                    return std::optional<std::vector<Row>>();
+                last = number;
+            }
+            rows.push_back({t.at(id), t.at(library), t.at(category), {}});
+            rows.back().record.nameId = t.at(nameId);
+            rows.back().record.extraId = t.at(extraId);
+        }
+        return std::optional(std::move(rows));
+    };
+    std::optional<std::vector<Row>> rows =
+        read(TableReader(db.prepare(QStringLiteral("select * from groups"))), true);
+    if (!rows)
+        rows = read(TableReader(db, QStringLiteral("groups")), false);
+    for (Row& row : *rows) {
         // Rows an older version took from the service under the user's library would hide
         // the user's own programs.
-        if (libraryId == kUserLibrary)
+        if (row.libraryId == kUserLibrary)
             continue;
-        ProgramRecord record;
-        record.nameId = t.at(nameId);
-        record.extraId = t.at(extraId);
-        const QString programId = t.at(id);
-        programs[libraryId][t.at(category)].append(programId, record);
-        programNames.set(programId, record.nameId);
+        programNames.set(row.programId, row.record.nameId);
+        programs[row.libraryId][row.categoryId].append(row.programId, std::move(row.record));
     }
 }
 
