@@ -718,6 +718,8 @@ void MainWindow::offerNewVersion() {
 }
 
 void MainWindow::saveProblemReport() {
+    // The work in progress as it stands, should the user choose to send it.
+    finishKeepingWork();
     ReportSources sources;
     sources.workspace = options_.workspace;
     sources.localVersions = catalogue_.localVersions;
