@@ -26,32 +26,7 @@
 namespace {
 
 constexpr int kComplexes = 60;
-constexpr int kProgramsEach = 10;
 constexpr int kManyComplexes = zorvane::ComplexList::kMaxRows;
-
-// The list a user might have saved: 60 complexes of ten catalogue programs each, with pauses
-// and divisors, written as the save writes it.
-QByteArray savedFile(const zorvane::Catalogue& cat) {
-    zorvane::ComplexList list(cat);
-    const QStringList programs = cat.steps.programIds();
-    qsizetype next = 0;
-    for (int c = 0; c < kComplexes; ++c) {
-        QStringList ids, pauses;
-        for (int p = 0; p < kProgramsEach; ++p) {
-            ids << programs.at(next++ % programs.size());
-            pauses << QString::number(p % 4);
-        }
-        zorvane::ComplexRow row{QStringLiteral("Complex %1").arg(c + 1),
-                                QString::number(kProgramsEach),
-                                {},
-                                QString::number(c % 3 + 1),
-                                ids.join(u';'),
-                                pauses.join(u';')};
-        row.time = zorvane::durationText(cat, zorvane::complexSeconds(cat, row));
-        list.append(row);
-    }
-    return zorvane::complexFileContent(list);
-}
 
 } // namespace
 
@@ -66,7 +41,7 @@ int main(int argc, char* argv[]) {
     bench::showAndLoad(window);
 
     const QString path = folders.scratch() + QStringLiteral("/sixty.csv");
-    const QByteArray content = savedFile(window.catalogue());
+    const QByteArray content = bench::savedListFile(window.catalogue(), kComplexes);
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())

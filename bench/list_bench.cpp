@@ -31,32 +31,6 @@
 
 namespace {
 
-constexpr int kProgramsEach = 10;
-
-// A list of `complexes` complexes of ten catalogue programs each, with pauses and divisors,
-// written as the save writes it.
-QByteArray savedFile(const zorvane::Catalogue& cat, int complexes) {
-    zorvane::ComplexList list(cat);
-    const QStringList programs = cat.steps.programIds();
-    qsizetype next = 0;
-    for (int c = 0; c < complexes; ++c) {
-        QStringList ids, pauses;
-        for (int p = 0; p < kProgramsEach; ++p) {
-            ids << programs.at(next++ % programs.size());
-            pauses << QString::number(p % 4);
-        }
-        zorvane::ComplexRow row{QStringLiteral("Complex %1").arg(c + 1),
-                                QString::number(kProgramsEach),
-                                {},
-                                QString::number(c % 3 + 1),
-                                ids.join(u';'),
-                                pauses.join(u';')};
-        row.time = zorvane::durationText(cat, zorvane::complexSeconds(cat, row));
-        list.append(row);
-    }
-    return zorvane::complexFileContent(list);
-}
-
 double msSince(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
@@ -92,7 +66,7 @@ int main(int argc, char* argv[]) {
     std::vector<Figures> figures;
     for (const int complexes : {10, 100, zorvane::ComplexList::kMaxRows}) {
         const QString path = folders.scratch() + QStringLiteral("/list-%1.csv").arg(complexes);
-        const QByteArray content = savedFile(window.catalogue(), complexes);
+        const QByteArray content = bench::savedListFile(window.catalogue(), complexes);
         {
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
@@ -176,6 +150,6 @@ int main(int argc, char* argv[]) {
     // the list's: what it costs at the bound of the composition's list and of a device.
     for (const int complexes : {10, 50, 100, 255, zorvane::ComplexList::kMaxRows})
         std::printf("%-34s %6d  %10lld bytes\n", "saved list file", complexes,
-                    qlonglong(savedFile(window.catalogue(), complexes).size()));
+                    qlonglong(bench::savedListFile(window.catalogue(), complexes).size()));
     return 0;
 }

@@ -3,6 +3,7 @@
 // The main window as the benchmarks meet it: offscreen, offline, with no gateway, on a
 // workspace and a program folder of its own that hold a given database.
 
+#include "app/core/complex/complex_file.h"
 #include "app/gui/main_window.h"
 #include "app/gui/widgets/messages.h"
 
@@ -13,6 +14,31 @@
 #include <cstdio>
 
 namespace bench {
+
+// The list a user might have saved: `complexes` complexes of ten catalogue programs each, with
+// pauses and divisors, written as the save writes it.
+inline QByteArray savedListFile(const zorvane::Catalogue& cat, int complexes) {
+    constexpr int kProgramsEach = 10;
+    zorvane::ComplexList list(cat);
+    const QStringList programs = cat.steps.programIds();
+    qsizetype next = 0;
+    for (int c = 0; c < complexes; ++c) {
+        QStringList ids, pauses;
+        for (int p = 0; p < kProgramsEach; ++p) {
+            ids << programs.at(next++ % programs.size());
+            pauses << QString::number(p % 4);
+        }
+        zorvane::ComplexRow row{QStringLiteral("Complex %1").arg(c + 1),
+                                QString::number(kProgramsEach),
+                                {},
+                                QString::number(c % 3 + 1),
+                                ids.join(u';'),
+                                pauses.join(u';')};
+        row.time = zorvane::durationText(cat, zorvane::complexSeconds(cat, row));
+        list.append(row);
+    }
+    return zorvane::complexFileContent(list);
+}
 
 // Before the application object exists.
 inline void prepareWindowEnvironment() {
