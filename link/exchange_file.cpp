@@ -73,14 +73,14 @@ bool writeExchangeLines(const QString& path, const QList<QByteArray>& lines, QSt
     QByteArray bytes;
     for (const QByteArray& line : lines)
         bytes += line + "\r\n";
-    return replaceFile(path, bytes, error);
+    return replaceHandOverFile(path, bytes, error);
 }
 
 bool writeTextsForDevice(const QString& path, const QStringList& texts) {
     QByteArray bytes(kByteOrderMark);
     for (const QString& text : texts)
         bytes += withFileFieldEnds(text).toUtf8() + "\r\n";
-    return replaceFile(path, bytes);
+    return replaceHandOverFile(path, bytes);
 }
 
 QStringList readWrittenTexts(const QString& path) {
