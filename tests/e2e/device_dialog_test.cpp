@@ -577,23 +577,33 @@ void DeviceDialogTest::cancelStopsTheReadAndKeepsTheList() {
     const QList<ComplexRow> mine = listRows(*window_);
     console("late 5\nrecords");
     bool pressed = false;
-    run<DeviceReadDialog>(
-        window_->readDeviceButton, readDialog(),
-        [&](DeviceReadDialog* d) {
-            if (!pressed && d->progressLabel->text() == t("9035") + QStringLiteral("... [4/10]")) {
-                pressed = true;
-                // The bar follows the gateway's count of records: three of ten are read.
-                QCOMPARE(d->progressBar->value() - d->progressBar->minimum(),
-                         (d->progressBar->maximum() - d->progressBar->minimum()) * 3 / 10);
-                QTest::mouseClick(d->closeButton, Qt::LeftButton);
-            }
-        },
-        [&](DeviceReadDialog* d) {
-            QCOMPARE(d->progressLabel->text(), t("8920"));
-            QCOMPARE(d->outcomeLabel->text(), kListKept);
-            QVERIFY(d->deviceTexts.isEmpty());
-        });
+    const auto pressAtFour = [&](DeviceReadDialog* d) {
+        if (!pressed && d->progressLabel->text() == t("9035") + QStringLiteral("... [4/10]")) {
+            pressed = true;
+            // The bar follows the gateway's count of records: three of ten are read.
+            QCOMPARE(d->progressBar->value() - d->progressBar->minimum(),
+                     (d->progressBar->maximum() - d->progressBar->minimum()) * 3 / 10);
+            QTest::mouseClick(d->closeButton, Qt::LeftButton);
+        }
+    };
+    const auto stopped = [&](DeviceReadDialog* d) {
+        QCOMPARE(d->progressLabel->text(), t("8920"));
+        QCOMPARE(d->outcomeLabel->text(), kListKept);
+        QVERIFY(d->deviceTexts.isEmpty());
+    };
+    run<DeviceReadDialog>(window_->readDeviceButton, readDialog(), pressAtFour, stopped);
     QVERIFY(pressed);
+    QCOMPARE(listRows(*window_), mine);
+
+    // A comparison stopped the same way compares nothing.
+    bool compared = false;
+    connect(&part<DeviceListTransfer>(*window_, "deviceTransfer"), &DeviceListTransfer::compared,
+            this, [&] { compared = true; });
+    pressed = false;
+    run<DeviceReadDialog>(window_->compareDeviceAction, compareDialog(), pressAtFour, stopped);
+    QVERIFY(pressed);
+    QVERIFY(!compared);
+    QVERIFY(!part<DeviceComparisonWindow>(*window_, "deviceComparisonWindow").isVisible());
     QCOMPARE(listRows(*window_), mine);
 }
 
@@ -888,6 +898,22 @@ void DeviceDialogTest::aComparisonWithTheDeviceLeavesTheList() {
     const QString file = ws_->path(QStringLiteral("list.csv"));
     answers_->fileToChoose = file;
     click(window_->saveListButton);
+    using Verdict = ComplexComparison::Verdict;
+    std::optional<DeviceComparison> outcome;
+    connect(&part<DeviceListTransfer>(*window_, "deviceTransfer"), &DeviceListTransfer::compared,
+            this, [&](const DeviceComparison& c) { outcome = c; });
+
+    // The device is still empty: the dialog says so, and the whole list is only in the list.
+    run<DeviceReadDialog>(
+        window_->compareDeviceAction, compareDialog(), {}, [&](DeviceReadDialog* d) {
+            QCOMPARE(d->outcomeLabel->text(),
+                     ownRu("GatewayClient", "The device holds no complexes. Your list was "
+                                            "kept as it is."));
+        });
+    QVERIFY(outcome);
+    QCOMPARE(outcome->count(Verdict::OnlyInList), 3);
+    QCOMPARE(outcome->complexes.size(), size_t(3));
+
     run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog());
 
     // An edit after the write, not saved: the second complex runs in half the time.
@@ -906,9 +932,7 @@ void DeviceDialogTest::aComparisonWithTheDeviceLeavesTheList() {
     QVERIFY(window_->undoAction->isEnabled());
     QVERIFY(!window_->redoAction->isEnabled());
 
-    std::optional<DeviceComparison> outcome;
-    connect(&part<DeviceListTransfer>(*window_, "deviceTransfer"), &DeviceListTransfer::compared,
-            this, [&](const DeviceComparison& c) { outcome = c; });
+    outcome.reset();
     QVERIFY(window_->compareDeviceAction->isEnabled());
     run<DeviceReadDialog>(window_->compareDeviceAction, compareDialog(), {},
                           [&](DeviceReadDialog* d) {
@@ -928,7 +952,6 @@ void DeviceDialogTest::aComparisonWithTheDeviceLeavesTheList() {
 
     // The edited complex differs by its divisor alone; the other two are the same.
     QVERIFY(outcome);
-    using Verdict = ComplexComparison::Verdict;
     QCOMPARE(outcome->complexes.size(), size_t(3));
     const Verdict verdicts[] = {Verdict::Same, Verdict::Different, Verdict::Same};
     for (int r = 0; r < 3; ++r) {
