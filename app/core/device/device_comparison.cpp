@@ -1,14 +1,12 @@
 #include "app/core/device/device_comparison.h"
 
+#include "app/core/complex/complex_list.h"
 #include "app/core/device/device_texts.h"
 #include "link/code_page.h"
 #include "link/device_records.h"
 #include "link/exchange_file.h"
 
-#include <QLocale>
-
 #include <algorithm>
-#include <optional>
 
 namespace zorvane {
 

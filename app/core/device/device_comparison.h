@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/core/complex/complex_list.h"
-
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
@@ -12,6 +10,7 @@
 namespace zorvane {
 
 struct Catalogue;
+class ComplexList;
 
 // One complex of the list set against one record of the device, or one side alone.
 struct ComplexComparison {
@@ -65,8 +64,8 @@ struct DeviceComparison {
 // complexes counted as changed, added or removed, a change preferred on a tie. Names only decide
 // where a complex was added or removed; two lists of the same length without a common name are
 // matched place by place. The list's complexes that cannot be written take no device place and
-// show as only in the list. Throws ComplexError when a writable complex has no device text
-// (numbers that are no numbers), as the write would.
+// show as only in the list, as do those whose numbers are no numbers (the write would fail on
+// them).
 DeviceComparison compareWithDevice(const Catalogue& cat, const ComplexList& list,
                                    const QStringList& deviceTexts);
 
