@@ -5,6 +5,10 @@ zorvane_add_test(device_texts_test LABEL unit GTEST TIMEOUT 30
     SOURCES unit/device_texts_test.cpp
     LIBS zorvane_logic)
 
+zorvane_add_test(device_comparison_test LABEL unit GTEST TIMEOUT 30
+    SOURCES unit/device_comparison_test.cpp
+    LIBS zorvane_logic)
+
 zorvane_add_test(link_presence_test LABEL unit TIMEOUT 30
     SOURCES unit/link_presence_test.cpp
     LIBS zorvane_link)

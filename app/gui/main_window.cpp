@@ -19,6 +19,7 @@
 #include "app/gui/complex/composition_editor.h"
 #include "app/gui/complex/edit_history.h"
 #include "app/gui/complex/list_files.h"
+#include "app/gui/device/device_comparison_window.h"
 #include "app/gui/device/device_list_transfer.h"
 #include "app/gui/device/device_read_dialog.h"
 #include "app/gui/device/device_write_dialog.h"
@@ -136,6 +137,10 @@ MainWindow::MainWindow(Options options, QWidget* parent)
 
     writeDialog_ = new DeviceWriteDialog(catalogue_, *gateway_, this);
     readDialog_ = new DeviceReadDialog(catalogue_, *gateway_, this);
+    // The same read, for a comparison: its own title, the list left as it is.
+    compareDialog_ = new DeviceReadDialog(catalogue_, *gateway_, this);
+    compareDialog_->setObjectName(QStringLiteral("deviceCompareDialog"));
+    comparisonWindow_ = new DeviceComparisonWindow(this);
     addStepDialog_ = new AddStepDialog(catalogue_, this);
     sessionDialog_ = new SessionDialog(catalogue_, this);
 
@@ -145,8 +150,8 @@ MainWindow::MainWindow(Options options, QWidget* parent)
     listFiles_ = new ListFiles(this, *this, catalogue_, *complexListEditor_);
     complexArea_ = {compositionEditor_, complexListEditor_, listFiles_, catalogueController_};
     history_ = new EditHistory(complexArea_, this);
-    deviceTransfer_ = new DeviceListTransfer(this, *this, *writeDialog_, *readDialog_, catalogue_,
-                                             *complexListEditor_);
+    deviceTransfer_ = new DeviceListTransfer(this, *this, *writeDialog_, *readDialog_,
+                                             *compareDialog_, catalogue_, *complexListEditor_);
     // Named as the members that hold them, as the controls are.
     catalogueController_->setObjectName(QStringLiteral("catalogueController"));
     compositionEditor_->setObjectName(QStringLiteral("compositionEditor"));
@@ -205,6 +210,7 @@ void MainWindow::connectMenus() {
     on(deleteRowAction, [this] { deleteSelectedRow(); });
     on(writeDeviceAction, [this] { deviceTransfer_->writeListToDevice(); });
     on(readDeviceAction, [this] { deviceTransfer_->readListFromDevice(); });
+    on(compareDeviceAction, [this] { deviceTransfer_->compareWithDevice(); });
     on(firstDeviceAction, [this] { ui::showFirstDeviceChecklist(this); });
     on(problemReportAction, [this] { saveProblemReport(); });
     on(aboutAction, [this] { ui::showAbout(this); });
@@ -225,6 +231,8 @@ void MainWindow::connectMenus() {
     connect(listFiles_, &ListFiles::saved, this, remember);
     // What the device held is no longer the list's file.
     connect(deviceTransfer_, &DeviceListTransfer::listRead, listFiles_, &ListFiles::forgetFile);
+    connect(deviceTransfer_, &DeviceListTransfer::compared, comparisonWindow_,
+            &DeviceComparisonWindow::showComparison);
     showEditState();
 }
 
@@ -852,6 +860,7 @@ void MainWindow::relabel() {
     for (const Tip& tip : tips)
         tip.button->setToolTip(tr(tip.english));
     readDialog_->setWindowTitle(t(texts::DeviceTransferTitle));
+    compareDialog_->setWindowTitle(tr("Compare with device"));
     wordCatalogueUpdate();
     relabelMenus();
     nameForScreenReaders();
@@ -885,6 +894,7 @@ void MainWindow::relabelMenus() {
     deviceMenu->setTitle(tr("&Device"));
     writeDeviceAction->setText(tr("&Write list to device"));
     readDeviceAction->setText(tr("&Read list from device"));
+    compareDeviceAction->setText(tr("&Compare with device"));
     helpMenu->setTitle(tr("&Help"));
     firstDeviceAction->setText(tr("&First device checklist"));
     problemReportAction->setText(tr("Save a &problem report…"));

@@ -28,6 +28,7 @@ class CatalogueRefresh;
 class CatalogueSync;
 class ComplexListEditor;
 class CompositionEditor;
+class DeviceComparisonWindow;
 class DeviceListTransfer;
 class DeviceReadDialog;
 class DeviceWriteDialog;
@@ -171,6 +172,8 @@ private:
     // Children of the window.
     DeviceWriteDialog* writeDialog_ = nullptr;
     DeviceReadDialog* readDialog_ = nullptr;
+    DeviceReadDialog* compareDialog_ = nullptr;
+    DeviceComparisonWindow* comparisonWindow_ = nullptr;
     AddStepDialog* addStepDialog_ = nullptr;
     SessionDialog* sessionDialog_ = nullptr;
     CatalogueController* catalogueController_ = nullptr;

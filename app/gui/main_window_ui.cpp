@@ -248,6 +248,7 @@ void MainWindowUi::createMenus(QWidget* window) {
     deviceMenu = menu("deviceMenu");
     writeDeviceAction = item(deviceMenu, "writeDeviceAction");
     readDeviceAction = item(deviceMenu, "readDeviceAction");
+    compareDeviceAction = item(deviceMenu, "compareDeviceAction");
 
     helpMenu = menu("helpMenu");
     firstDeviceAction = item(helpMenu, "firstDeviceAction", QKeySequence::HelpContents);

@@ -11,7 +11,6 @@
 #include "app/gui/device/device_write_dialog.h"
 #include "app/gui/widgets/image_button.h"
 #include "app/gui/widgets/messages.h"
-#include "link/code_page.h"
 #include "link/link_protocol.h"
 #include "link/text_ids.h"
 
@@ -21,31 +20,10 @@ namespace zorvane {
 
 namespace {
 
-// One complex text read back from the device as a row of the list. Labels and steps are not
-// read: the running time comes from the local catalogue.
+// One complex text read back from the device as a row of the list, its running time from the
+// local catalogue.
 ComplexRow rowFromDevice(const Catalogue& cat, const QString& line) {
-    ComplexRow row;
-    // The gateway's file was read one character per byte; the name's bytes are UTF-8. The block
-    // mark in front is the device's, not the name's: kept, every round trip would add one.
-    row.name = QString::fromUtf8(link::toAnsi(deviceField(line, 1)));
-    if (row.name.startsWith(kBlockMark))
-        row.name.remove(0, 1);
-    row.count = deviceField(line, 2);
-    row.divisor = deviceField(line, 3);
-    QStringList ids;
-    QStringList pauses;
-    for (int p = 5;; p += 3) {
-        const QString field = deviceField(line, p);
-        if (field.isEmpty())
-            break;
-        const QStringList item = field.split(QLatin1Char(';'));
-        if (item.size() < 2)
-            throwIndexError(1);
-        ids << item.at(0);
-        pauses << item.at(1);
-    }
-    row.ids = ids.join(QLatin1Char(';'));
-    row.pauses = pauses.join(QLatin1Char(';'));
+    ComplexRow row = complexFromDevice(line);
     row.time = durationText(cat, complexSeconds(cat, row));
     return row;
 }
@@ -58,9 +36,11 @@ QString joinLines(const QString& first, const QString& second) {
 
 DeviceListTransfer::DeviceListTransfer(QWidget* window, const DeviceButtons& buttons,
                                        DeviceWriteDialog& writeDialog, DeviceReadDialog& readDialog,
-                                       const Catalogue& catalogue, ComplexListEditor& listEditor)
+                                       DeviceReadDialog& compareDialog, const Catalogue& catalogue,
+                                       ComplexListEditor& listEditor)
     : QObject(window), window_(window), buttons_(buttons), writeDialog_(writeDialog),
-      readDialog_(readDialog), cat_(catalogue), listEditor_(listEditor) {
+      readDialog_(readDialog), compareDialog_(compareDialog), cat_(catalogue),
+      listEditor_(listEditor) {
     connect(buttons.writeDeviceButton, &ui::ImageButton::clicked, this,
             &DeviceListTransfer::writeListToDevice);
     connect(buttons.readDeviceButton, &ui::ImageButton::clicked, this,
@@ -206,6 +186,18 @@ void DeviceListTransfer::readListFromDevice() {
         Q_EMIT listRead();
         if (const std::optional<UserMessage> problems = listProblemsMessage(listEditor_.list()))
             ui::showMessage(window_, problems->text, problems->details);
+    });
+}
+
+void DeviceListTransfer::compareWithDevice() {
+    ui::guarded(window_, [this] {
+        compareDialog_.deviceTexts.clear();
+        ui::runModal(&compareDialog_);
+        // Only the whole device tells what it holds; the dialog has said why there is nothing.
+        if (!compareDialog_.readWhole)
+            return;
+        Q_EMIT compared(
+            zorvane::compareWithDevice(cat_, listEditor_.list(), compareDialog_.deviceTexts));
     });
 }
 

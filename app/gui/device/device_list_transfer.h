@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/device/device_comparison.h"
 #include "app/core/device/device_usage.h"
 
 #include <QObject>
@@ -27,17 +28,22 @@ struct DeviceButtons {
 };
 
 // The device buttons' work: the list's device texts go to the write dialog, and what the read
-// dialog brings back replaces the list.
+// dialog brings back replaces the list. A comparison reads the device the same way, through a
+// dialog of its own, and sets what it brings back against the list, which it leaves as it is.
 class DeviceListTransfer : public QObject {
     Q_OBJECT
 public:
     // Messages appear over `window`, the parent.
     DeviceListTransfer(QWidget* window, const DeviceButtons& buttons,
                        DeviceWriteDialog& writeDialog, DeviceReadDialog& readDialog,
-                       const Catalogue& catalogue, ComplexListEditor& listEditor);
+                       DeviceReadDialog& compareDialog, const Catalogue& catalogue,
+                       ComplexListEditor& listEditor);
 
     void writeListToDevice();
     void readListFromDevice();
+    // Reads the device and compares it with the list (compared), the list untouched. A read
+    // that does not take the whole device (no device, Cancel, a failure) compares nothing.
+    void compareWithDevice();
     // Shows again how much of the device the list would fill, and tells in the buttons' tips
     // what a click would do with the list (after any change of the list or of the language,
     // which words the programs' labels).
@@ -46,6 +52,8 @@ public:
 Q_SIGNALS:
     // The device's list took the place of the user's.
     void listRead();
+    // A comparison of the list with the whole device ended: its one outcome.
+    void compared(const zorvane::DeviceComparison& comparison);
 
 private:
     // The device texts of the complexes that can go to the device, two per complex (complex
@@ -64,6 +72,7 @@ private:
     DeviceButtons buttons_;
     DeviceWriteDialog& writeDialog_;
     DeviceReadDialog& readDialog_;
+    DeviceReadDialog& compareDialog_;
     const Catalogue& cat_;
     ComplexListEditor& listEditor_;
 };

@@ -40,6 +40,7 @@ void DeviceReadDialog::stopKeepingList() {
 }
 
 void DeviceReadDialog::runSequence() {
+    readWhole = false;
     showConnecting();
 
     // Reading goes on with the gateway's notes, which fill the whole bar.
@@ -56,6 +57,7 @@ void DeviceReadDialog::runSequence() {
         return;
     }
     if (reply != QLatin1String(link::kReplyDone)) {
+        readWhole = reply == QLatin1String(link::kReplyDeviceEmpty);
         endWithReply(reply);
         return;
     }
@@ -66,6 +68,7 @@ void DeviceReadDialog::runSequence() {
         throw std::runtime_error(
             QStringLiteral("Cannot open file \"%1\".").arg(exchange).toStdString());
     deviceTexts = std::move(*lines);
+    readWhole = true;
 
     const qsizetype count = deviceTexts.size();
     progressLabel->setText(t(texts::Reading) + QStringLiteral("... [%1/%1]").arg(count));
