@@ -89,6 +89,81 @@
     </message>
 </context>
 <context>
+    <name>ComparisonWords</name>
+    <message>
+        <source>Same</source>
+        <translation>Gleich</translation>
+    </message>
+    <message>
+        <source>Different</source>
+        <translation>Abweichend</translation>
+    </message>
+    <message>
+        <source>Only in the list</source>
+        <translation>Nur in der Liste</translation>
+    </message>
+    <message>
+        <source>Only on the device</source>
+        <translation>Nur im Gerät</translation>
+    </message>
+    <message>
+        <source>cannot be written to the device</source>
+        <translation>kann nicht ins Gerät geschrieben werden</translation>
+    </message>
+    <message>
+        <source>the device&apos;s record is not a complex</source>
+        <translation>der Eintrag des Geräts ist kein Komplex</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>programs: %1 in the list, %2 on the device</source>
+        <translation>Programme: %1 in der Liste, %2 im Gerät</translation>
+    </message>
+    <message>
+        <source>programs: %1 of %2 differ (%3)</source>
+        <translation>Programme: %1 von %2 weichen ab (%3)</translation>
+    </message>
+    <message>
+        <source>pause (%1)</source>
+        <translation>Pause (%1)</translation>
+    </message>
+    <message>
+        <source>pauses (%1)</source>
+        <translation>Pausen (%1)</translation>
+    </message>
+    <message>
+        <source>divisor: %1 in the list, %2 on the device</source>
+        <translation>Teiler: %1 in der Liste, %2 im Gerät</translation>
+    </message>
+    <message>
+        <source>other details</source>
+        <translation>weitere Angaben</translation>
+    </message>
+    <message>
+        <source>Both the list and the device are empty.</source>
+        <translation>Liste und Gerät sind beide leer.</translation>
+    </message>
+    <message>
+        <source>%1 the same</source>
+        <translation>%1 gleich</translation>
+    </message>
+    <message>
+        <source>%1 different</source>
+        <translation>%1 abweichend</translation>
+    </message>
+    <message>
+        <source>%1 only in the list</source>
+        <translation>%1 nur in der Liste</translation>
+    </message>
+    <message>
+        <source>%1 only on the device</source>
+        <translation>%1 nur im Gerät</translation>
+    </message>
+</context>
+<context>
     <name>ComplexFile</name>
     <message>
         <source>The complex &quot;%1&quot; cannot be saved: its name is empty or contains a double quote.</source>
@@ -380,6 +455,37 @@
     <message>
         <source>The composition holds at most 201 programs; this one was not added.</source>
         <translation>Ein Komplex fasst höchstens 201 Programme; dieses wurde nicht hinzugefügt.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::DeviceComparisonWindow</name>
+    <message>
+        <source>Compare with device</source>
+        <translation>Mit dem Gerät vergleichen</translation>
+    </message>
+    <message>
+        <source>№ in the list</source>
+        <translation>Nr. in der Liste</translation>
+    </message>
+    <message>
+        <source>In the list</source>
+        <translation>In der Liste</translation>
+    </message>
+    <message>
+        <source>№ on the device</source>
+        <translation>Nr. im Gerät</translation>
+    </message>
+    <message>
+        <source>On the device</source>
+        <translation>Im Gerät</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>What differs</source>
+        <translation>Was abweicht</translation>
     </message>
 </context>
 <context>
@@ -741,6 +847,14 @@ Die Liste bleibt, wie sie war.</translation>
     <message>
         <source>Save a &amp;problem report…</source>
         <translation>&amp;Problembericht speichern…</translation>
+    </message>
+    <message>
+        <source>Compare with device</source>
+        <translation>Mit dem Gerät vergleichen</translation>
+    </message>
+    <message>
+        <source>&amp;Compare with device</source>
+        <translation>Mit dem Gerät &amp;vergleichen</translation>
     </message>
 </context>
 <context>

@@ -89,6 +89,81 @@
     </message>
 </context>
 <context>
+    <name>ComparisonWords</name>
+    <message>
+        <source>Same</source>
+        <translation>Identique</translation>
+    </message>
+    <message>
+        <source>Different</source>
+        <translation>Différent</translation>
+    </message>
+    <message>
+        <source>Only in the list</source>
+        <translation>Seulement dans la liste</translation>
+    </message>
+    <message>
+        <source>Only on the device</source>
+        <translation>Seulement dans l’appareil</translation>
+    </message>
+    <message>
+        <source>cannot be written to the device</source>
+        <translation>ne peut pas être écrit dans l’appareil</translation>
+    </message>
+    <message>
+        <source>the device&apos;s record is not a complex</source>
+        <translation>l’enregistrement de l’appareil n’est pas un complexe</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>nom</translation>
+    </message>
+    <message>
+        <source>programs: %1 in the list, %2 on the device</source>
+        <translation>programmes : %1 dans la liste, %2 dans l’appareil</translation>
+    </message>
+    <message>
+        <source>programs: %1 of %2 differ (%3)</source>
+        <translation>programmes : %1 sur %2 diffèrent (%3)</translation>
+    </message>
+    <message>
+        <source>pause (%1)</source>
+        <translation>pause (%1)</translation>
+    </message>
+    <message>
+        <source>pauses (%1)</source>
+        <translation>pauses (%1)</translation>
+    </message>
+    <message>
+        <source>divisor: %1 in the list, %2 on the device</source>
+        <translation>diviseur : %1 dans la liste, %2 dans l’appareil</translation>
+    </message>
+    <message>
+        <source>other details</source>
+        <translation>autres détails</translation>
+    </message>
+    <message>
+        <source>Both the list and the device are empty.</source>
+        <translation>La liste et l’appareil sont vides tous les deux.</translation>
+    </message>
+    <message>
+        <source>%1 the same</source>
+        <translation>%1 identiques</translation>
+    </message>
+    <message>
+        <source>%1 different</source>
+        <translation>%1 différents</translation>
+    </message>
+    <message>
+        <source>%1 only in the list</source>
+        <translation>%1 seulement dans la liste</translation>
+    </message>
+    <message>
+        <source>%1 only on the device</source>
+        <translation>%1 seulement dans l’appareil</translation>
+    </message>
+</context>
+<context>
     <name>ComplexFile</name>
     <message>
         <source>The complex &quot;%1&quot; cannot be saved: its name is empty or contains a double quote.</source>
@@ -380,6 +455,37 @@
     <message>
         <source>The composition holds at most 201 programs; this one was not added.</source>
         <translation>La composition compte au plus 201 programmes ; celui-ci n&apos;a pas été ajouté.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::DeviceComparisonWindow</name>
+    <message>
+        <source>Compare with device</source>
+        <translation>Comparer avec l’appareil</translation>
+    </message>
+    <message>
+        <source>№ in the list</source>
+        <translation>N° dans la liste</translation>
+    </message>
+    <message>
+        <source>In the list</source>
+        <translation>Dans la liste</translation>
+    </message>
+    <message>
+        <source>№ on the device</source>
+        <translation>N° dans l’appareil</translation>
+    </message>
+    <message>
+        <source>On the device</source>
+        <translation>Dans l’appareil</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>Résultat</translation>
+    </message>
+    <message>
+        <source>What differs</source>
+        <translation>Ce qui diffère</translation>
     </message>
 </context>
 <context>
@@ -741,6 +847,14 @@ La liste reste telle qu&apos;elle était.</translation>
     <message>
         <source>Save a &amp;problem report…</source>
         <translation>Enregistrer un rapport de &amp;problème…</translation>
+    </message>
+    <message>
+        <source>Compare with device</source>
+        <translation>Comparer avec l’appareil</translation>
+    </message>
+    <message>
+        <source>&amp;Compare with device</source>
+        <translation>Co&amp;mparer avec l’appareil</translation>
     </message>
 </context>
 <context>

@@ -89,6 +89,81 @@
     </message>
 </context>
 <context>
+    <name>ComparisonWords</name>
+    <message>
+        <source>Same</source>
+        <translation>Совпадает</translation>
+    </message>
+    <message>
+        <source>Different</source>
+        <translation>Отличается</translation>
+    </message>
+    <message>
+        <source>Only in the list</source>
+        <translation>Только в списке</translation>
+    </message>
+    <message>
+        <source>Only on the device</source>
+        <translation>Только в приборе</translation>
+    </message>
+    <message>
+        <source>cannot be written to the device</source>
+        <translation>не может быть записан в прибор</translation>
+    </message>
+    <message>
+        <source>the device&apos;s record is not a complex</source>
+        <translation>запись прибора — не комплекс</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>название</translation>
+    </message>
+    <message>
+        <source>programs: %1 in the list, %2 on the device</source>
+        <translation>программ: %1 в списке, %2 в приборе</translation>
+    </message>
+    <message>
+        <source>programs: %1 of %2 differ (%3)</source>
+        <translation>программы: отличаются %1 из %2 (%3)</translation>
+    </message>
+    <message>
+        <source>pause (%1)</source>
+        <translation>пауза (%1)</translation>
+    </message>
+    <message>
+        <source>pauses (%1)</source>
+        <translation>паузы (%1)</translation>
+    </message>
+    <message>
+        <source>divisor: %1 in the list, %2 on the device</source>
+        <translation>делитель: %1 в списке, %2 в приборе</translation>
+    </message>
+    <message>
+        <source>other details</source>
+        <translation>прочие подробности</translation>
+    </message>
+    <message>
+        <source>Both the list and the device are empty.</source>
+        <translation>И список, и прибор пусты.</translation>
+    </message>
+    <message>
+        <source>%1 the same</source>
+        <translation>совпадают: %1</translation>
+    </message>
+    <message>
+        <source>%1 different</source>
+        <translation>отличаются: %1</translation>
+    </message>
+    <message>
+        <source>%1 only in the list</source>
+        <translation>только в списке: %1</translation>
+    </message>
+    <message>
+        <source>%1 only on the device</source>
+        <translation>только в приборе: %1</translation>
+    </message>
+</context>
+<context>
     <name>ComplexFile</name>
     <message>
         <source>The complex &quot;%1&quot; cannot be saved: its name is empty or contains a double quote.</source>
@@ -380,6 +455,37 @@
     <message>
         <source>The composition holds at most 201 programs; this one was not added.</source>
         <translation>В комплексе может быть не более 201 программы; эта программа не добавлена.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::DeviceComparisonWindow</name>
+    <message>
+        <source>Compare with device</source>
+        <translation>Сравнение с прибором</translation>
+    </message>
+    <message>
+        <source>№ in the list</source>
+        <translation>№ в списке</translation>
+    </message>
+    <message>
+        <source>In the list</source>
+        <translation>В списке</translation>
+    </message>
+    <message>
+        <source>№ on the device</source>
+        <translation>№ в приборе</translation>
+    </message>
+    <message>
+        <source>On the device</source>
+        <translation>В приборе</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>Итог</translation>
+    </message>
+    <message>
+        <source>What differs</source>
+        <translation>Что отличается</translation>
     </message>
 </context>
 <context>
@@ -741,6 +847,14 @@ The list stays as it was.</source>
     <message>
         <source>Save a &amp;problem report…</source>
         <translation>Сохранить &amp;отчёт о проблеме…</translation>
+    </message>
+    <message>
+        <source>Compare with device</source>
+        <translation>Сравнение с прибором</translation>
+    </message>
+    <message>
+        <source>&amp;Compare with device</source>
+        <translation>&amp;Сравнить с прибором</translation>
     </message>
 </context>
 <context>
