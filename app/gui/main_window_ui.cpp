@@ -248,6 +248,8 @@ void MainWindowUi::createMenus(QWidget* window) {
     deviceMenu = menu("deviceMenu");
     writeDeviceAction = item(deviceMenu, "writeDeviceAction");
     readDeviceAction = item(deviceMenu, "readDeviceAction");
+    deviceMenu->addSeparator();
+    deviceJournalAction = item(deviceMenu, "deviceJournalAction");
 
     helpMenu = menu("helpMenu");
     firstDeviceAction = item(helpMenu, "firstDeviceAction", QKeySequence::HelpContents);

@@ -68,6 +68,7 @@ public:
     QAction* deleteRowAction;
     QAction* writeDeviceAction;
     QAction* readDeviceAction;
+    QAction* deviceJournalAction;
     QAction* firstDeviceAction;
     QAction* problemReportAction;
     QAction* aboutAction;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/device/device_usage.h"
+#include "app/core/journal/device_journal.h"
 
 #include <QObject>
 
@@ -46,6 +47,9 @@ public:
 Q_SIGNALS:
     // The device's list took the place of the user's.
     void listRead();
+    // A write or a read ran (whatever its outcome), for the journal; the list's file is left
+    // to the receiver.
+    void operationEnded(const zorvane::JournalEntry& entry);
 
 private:
     // The device texts of the complexes that can go to the device, two per complex (complex
@@ -54,6 +58,7 @@ private:
         QStringList deviceTexts;
         QStringList names;
         QStringList refused;
+        qint64 seconds = 0; // the running time of the complexes that go
         QStringList complexTexts() const;
     };
     Load buildLoad() const;
