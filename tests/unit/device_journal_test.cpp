@@ -129,7 +129,7 @@ TEST_F(JournalTest, FiltersByLocalDateAndByTextInAnyColumn) {
                            {QStringLiteral("Schlaf gut"), QStringLiteral("Morgen")});
     e.replyText = QStringLiteral("Gerät nicht gefunden");
     const JournalTexts texts = journalTexts(e, seconds);
-    EXPECT_EQ(texts.date, QStringLiteral("10.12.26, 00:30"));
+    EXPECT_EQ(texts.date, QStringLiteral("10.12.26 00:30"));
     EXPECT_EQ(texts.list, QString()); // a read has no list file
     EXPECT_EQ(texts.count, QStringLiteral("2"));
     EXPECT_EQ(texts.duration, QStringLiteral("3723 s"));
@@ -186,9 +186,9 @@ TEST_F(JournalTest, ExportsCsvASpreadsheetOpens) {
         "\xEF\xBB\xBF"
         "Date,Operation,List,Complexes,Complex names,Total time,Device,Serial number,Reply,"
         "Outcome,Read-back check\r\n"
-        "\"14.12.26, 11:30\",Write,(unsaved),2,\"Ruhe, \"\"tief\"\"\n\xD0\xA1\xD0\xBE\xD0\xBD\","
+        "14.12.26 11:30,Write,(unsaved),2,\"Ruhe, \"\"tief\"\"\n\xD0\xA1\xD0\xBE\xD0\xBD\","
         "3723 s,Orvela Span HD,,1,Written,passed\r\n"
-        "\"14.12.26, 10:05\",Read,,0,,3723 s,Orvela,SN-0042,8902,Failed,not applicable\r\n";
+        "14.12.26 10:05,Read,,0,,3723 s,Orvela,SN-0042,8902,Failed,not applicable\r\n";
     EXPECT_EQ(journalCsv({write, read}, seconds), expected);
 
     const QString path = workspace + QStringLiteral("export.csv");
