@@ -242,19 +242,25 @@ bool journalTextsMatch(const JournalTexts& t, const QString& text) {
     return false;
 }
 
+JournalTexts journalTitles() {
+    return {DeviceJournal::tr("Date"),           DeviceJournal::tr("Operation"),
+            DeviceJournal::tr("List"),           DeviceJournal::tr("Complexes"),
+            DeviceJournal::tr("Complex names"),  DeviceJournal::tr("Total time"),
+            DeviceJournal::tr("Device"),         DeviceJournal::tr("Serial number"),
+            DeviceJournal::tr("Reply"),          DeviceJournal::tr("Outcome"),
+            DeviceJournal::tr("Read-back check")};
+}
+
 QByteArray journalCsv(const std::vector<JournalEntry>& entries, const DurationText& duration) {
-    QByteArray csv("\xEF\xBB\xBF");
-    csv += csvRow({DeviceJournal::tr("Date"), DeviceJournal::tr("Operation"),
-                   DeviceJournal::tr("List"), DeviceJournal::tr("Complexes"),
-                   DeviceJournal::tr("Complex names"), DeviceJournal::tr("Total time"),
-                   DeviceJournal::tr("Device"), DeviceJournal::tr("Serial number"),
-                   DeviceJournal::tr("Reply"), DeviceJournal::tr("Outcome"),
-                   DeviceJournal::tr("Read-back check")});
-    for (const JournalEntry& e : entries) {
-        const JournalTexts t = journalTexts(e, duration);
-        csv += csvRow({t.date, t.operation, t.list, t.count, t.names, t.duration, t.device,
+    // The header and the rows in the same order.
+    const auto row = [](const JournalTexts& t) {
+        return csvRow({t.date, t.operation, t.list, t.count, t.names, t.duration, t.device,
                        t.serial, t.reply, t.replyText, t.check});
-    }
+    };
+    QByteArray csv("\xEF\xBB\xBF");
+    csv += row(journalTitles());
+    for (const JournalEntry& e : entries)
+        csv += row(journalTexts(e, duration));
     return csv;
 }
 

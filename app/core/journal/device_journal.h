@@ -63,6 +63,8 @@ struct JournalTexts {
 // Seconds as the user reads them (the program's durationText in the catalogue's language).
 using DurationText = std::function<QString(qint64 seconds)>;
 JournalTexts journalTexts(const JournalEntry& entry, const DurationText& duration);
+// The title of each text, for the window's columns and the export's header.
+JournalTexts journalTitles();
 // Whether `text` is found, regardless of case, in any of the entry's texts.
 bool journalTextsMatch(const JournalTexts& texts, const QString& text);
 

@@ -124,9 +124,10 @@ void DeviceJournalWindow::relabel() {
     filterEdit->setPlaceholderText(tr("Text in any column"));
     fromCheck->setText(tr("From"));
     toCheck->setText(tr("to"));
-    table->setHorizontalHeaderLabels({tr("Date"), tr("Operation"), tr("List"), tr("Complexes"),
-                                      tr("Total time"), tr("Device"), tr("Outcome"),
-                                      tr("Read-back check")});
+    const JournalTexts titles = journalTitles();
+    table->setHorizontalHeaderLabels({titles.date, titles.operation, titles.list, titles.count,
+                                      titles.duration, titles.device, titles.replyText,
+                                      titles.check});
     table->setAccessibleName(tr("Device operations"));
     retentionLabel_->setText(tr("&Keep entries for:"));
     {
