@@ -18,11 +18,6 @@
 
 namespace zorvane {
 
-namespace {
-// How long a stage that ended sooner stays on screen: long enough to be seen go by.
-constexpr quint32 kStageMomentMs = 100;
-} // namespace
-
 DeviceDialog::DeviceDialog(const Catalogue& catalogue, GatewayClient& gateway, QWidget* parent)
     : QDialog(parent), cat_(catalogue), gateway_(gateway) {
     setModal(true);
@@ -57,8 +52,7 @@ void DeviceDialog::showConnecting() {
 }
 
 void DeviceDialog::endStage() {
-    link::pacedPauseSinceMs(stageClock_, kStageMomentMs);
-    stageClock_.start();
+    link::processPendingEvents();
 }
 
 void DeviceDialog::barShare(int from, int to) {
@@ -150,7 +144,6 @@ void DeviceDialog::showEvent(QShowEvent* event) {
         return;
     // Nothing of the last run shows while this one starts.
     showOpening();
-    stageClock_.start();
     // Once on screen, inside the dialog's own loop, so that it is drawn before the first wait.
     QMetaObject::invokeMethod(this, &DeviceDialog::startSequence, Qt::QueuedConnection);
 }

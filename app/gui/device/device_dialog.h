@@ -4,7 +4,6 @@
 #include "link/request_notes.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 
 #include <optional>
 #include <utility>
@@ -70,8 +69,8 @@ protected:
     // The opening of every sequence: once connecting has been seen, the stage line names the
     // device.
     void showConnecting();
-    // Ends a stage: holds it for what is left of a short moment since it began (pending events,
-    // a Cancel among them, are handled either way) and starts the next one's clock.
+    // Ends a stage: what is pending is handled (the stage's text drawn, a Cancel pressed during
+    // it taken). A stage is on screen as long as it lasts, never held longer.
     void endStage();
 
     // The bar's full length; the steps of a sequence share it.
@@ -109,8 +108,6 @@ private:
 
     bool running_ = false;
     bool requesting_ = false;
-    // Since the stage on screen began.
-    QElapsedTimer stageClock_;
     int shareFrom_ = 0;
     int shareTo_ = kBarEnd;
     // The gateway had not taken our request yet when Cancel was pressed: asked again with its

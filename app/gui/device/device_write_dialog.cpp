@@ -123,17 +123,21 @@ void DeviceWriteDialog::runSequence() {
     const int count = int(deviceTexts.size());
     const QString ofCount = QStringLiteral("/%1]").arg(count / 2);
     quint8 attemptsLeft = kAttempts;
+    // Read once, and again for each further attempt at a line that differs.
+    QStringList written = link::readWrittenTexts(exchange);
     for (int i = 0; i < count; ++i) {
         if (i % 2 == 0)
             outcomeLabel->setText(t(texts::Verifying) + QStringLiteral("... [") +
                                   QString::number(i / 2 + 1) + ofCount);
-        while (!link::exchangeLineEquals(exchange, deviceTexts.at(i), i))
+        while (!link::exchangeLineEquals(written, deviceTexts.at(i), i)) {
             if (--attemptsLeft == 0) {
                 setOutcome(QLatin1String(link::kReplyWriteFailed), t(texts::WriteFailed));
                 progressLabel->setText(t(texts::WriteFailed));
                 closeButton->setText(t(texts::DeviceDialogClose));
                 return;
             }
+            written = link::readWrittenTexts(exchange);
+        }
         barAt(i + 1, count);
     }
     endStage();
