@@ -249,6 +249,8 @@ void MainWindowUi::createMenus(QWidget* window) {
     writeDeviceAction = item(deviceMenu, "writeDeviceAction");
     readDeviceAction = item(deviceMenu, "readDeviceAction");
     compareDeviceAction = item(deviceMenu, "compareDeviceAction");
+    deviceMenu->addSeparator();
+    deviceJournalAction = item(deviceMenu, "deviceJournalAction");
 
     helpMenu = menu("helpMenu");
     firstDeviceAction = item(helpMenu, "firstDeviceAction", QKeySequence::HelpContents);

@@ -69,6 +69,7 @@ public:
     QAction* writeDeviceAction;
     QAction* readDeviceAction;
     QAction* compareDeviceAction;
+    QAction* deviceJournalAction;
     QAction* firstDeviceAction;
     QAction* problemReportAction;
     QAction* aboutAction;

@@ -3,6 +3,7 @@
 // (still long enough for the watch below to see each stage).
 #include "app/core/device/device_comparison.h"
 #include "app/core/device/gateway_client.h"
+#include "app/core/journal/device_journal.h"
 #include "app/gui/complex/complex_list_editor.h"
 #include "app/gui/device/device_comparison_window.h"
 #include "app/gui/device/device_gauge.h"
@@ -415,6 +416,23 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
         QCOMPARE(cell(window_->complexListView, r, 0), QString::number(r + 1));
     }
     QCOMPARE(window_->totalTimeLabel->text(), "22 " + min() + ". 2 " + sec() + ".");
+    // The journal names the device as the gateway found it, and what went each way.
+    const std::vector<JournalEntry> journal = window_->deviceJournal().entries();
+    QCOMPARE(journal.size(), size_t(2));
+    const QStringList names{morning, QStringLiteral("Evening"), QStringLiteral("Night")};
+    for (const JournalEntry& e : journal) {
+        QCOMPARE(e.complexes, names);
+        QCOMPARE(e.deviceName, QStringLiteral("Zorvane device emulator"));
+        QCOMPARE(e.deviceSerial, QStringLiteral("EMU-0001"));
+        QCOMPARE(e.reply, QStringLiteral("1"));
+        QCOMPARE(e.totalSeconds, qint64(800 + 60 + 462));
+    }
+    QCOMPARE(journal[0].operation, JournalEntry::Operation::Read);
+    QCOMPARE(journal[0].check, JournalEntry::Check::NotApplicable);
+    QCOMPARE(journal[0].replyText, t("9037"));
+    QCOMPARE(journal[1].operation, JournalEntry::Operation::Write);
+    QCOMPARE(journal[1].check, JournalEntry::Check::Passed);
+    QCOMPARE(journal[1].replyText, t("8923"));
     // A read is one step to take back: the list before it returns, and with redo the device's.
     QTRY_VERIFY(window_->undoAction->isEnabled());
     window_->undoAction->trigger();
@@ -682,6 +700,17 @@ void DeviceDialogTest::failuresShowTheirText() {
                               [&](DeviceReadDialog* d) { outcome(d); });
     // A read that brought nothing keeps the user's list.
     QCOMPARE(listRows(*window_), QList<ComplexRow>{before});
+    // The journal keeps the failure with its code and text; only a device found is named, and
+    // only the read-back's own failure fails the check.
+    const std::vector<JournalEntry> journal = window_->deviceJournal().entries();
+    QCOMPARE(journal.size(), size_t(1));
+    QCOMPARE(journal[0].reply, code);
+    QCOMPARE(journal[0].replyText, expected.section(QLatin1Char('\n'), 0, 0));
+    QCOMPARE(journal[0].check, code == QLatin1String(link::kReplyVerifyFailed)
+                                   ? JournalEntry::Check::Failed
+                                   : JournalEntry::Check::NotApplicable);
+    const bool found = fault != "no gateway" && fault != "unplug";
+    QCOMPARE(journal[0].deviceName, found ? QStringLiteral("Zorvane device emulator") : QString());
 }
 
 void DeviceDialogTest::checkPassGivesUpAfterTenMismatches() {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/core/journal/device_journal.h"
 #include "link/request_notes.h"
 
 #include <QDialog>
 
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QProgressBar;
@@ -36,6 +38,16 @@ public:
 
     bool running() const { return running_; }
     void cancelOrClose();
+
+    // How the last run of the sequence ended, as the journal keeps it; taken once.
+    struct Outcome {
+        bool ran = false; // the sequence ran (the rest is empty when not)
+        QString reply; // the gateway's reply code, or the one the window's own failure stands for
+        QString text;  // the text shown for it
+        JournalEntry::Check check = JournalEntry::Check::NotApplicable;
+        std::optional<link::DeviceIdentity> device; // as the gateway named it
+    };
+    Outcome takeOutcome() { return std::exchange(outcome_, Outcome()); }
 
 Q_SIGNALS:
     // The sequence has ended, whatever its outcome.
@@ -81,10 +93,14 @@ protected:
     const std::optional<link::DeviceHolds>& heldAfterStop() const { return held_; }
     QString heldText(const link::DeviceHolds& held) const;
 
+    // Notes how the sequence ended, for the journal (endWithReply and endCanceled do so).
+    void setOutcome(const QString& reply, const QString& text);
+
     const Catalogue& cat_;
     GatewayClient& gateway_;
     // Cancel was pressed during this run of the sequence.
     bool canceled_ = false;
+    Outcome outcome_;
 
 private:
     void startSequence();

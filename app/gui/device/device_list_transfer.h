@@ -2,6 +2,7 @@
 
 #include "app/core/device/device_comparison.h"
 #include "app/core/device/device_usage.h"
+#include "app/core/journal/device_journal.h"
 
 #include <QObject>
 
@@ -54,6 +55,9 @@ Q_SIGNALS:
     void listRead();
     // A comparison of the list with the whole device ended: its one outcome.
     void compared(const zorvane::DeviceComparison& comparison);
+    // A write, a read or a comparison ran (whatever its outcome), for the journal; the list's
+    // file is left to the receiver.
+    void operationEnded(const zorvane::JournalEntry& entry);
 
 private:
     // The device texts of the complexes that can go to the device, two per complex (complex
@@ -62,6 +66,7 @@ private:
         QStringList deviceTexts;
         QStringList names;
         QStringList refused;
+        qint64 seconds = 0; // the running time of the complexes that go
         QStringList complexTexts() const;
     };
     Load buildLoad() const;

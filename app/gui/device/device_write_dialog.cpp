@@ -77,12 +77,19 @@ void DeviceWriteDialog::runSequence() {
         endCanceled(heldText(link::DeviceHolds{}));
         return;
     }
-    if (!link::writeTextsForDevice(exchange, deviceTexts))
+    if (!link::writeTextsForDevice(exchange, deviceTexts)) {
+        setOutcome(QLatin1String(link::kReplyFileWriteFailed), {});
         throw std::runtime_error(
             QStringLiteral("Cannot create file \"%1\".").arg(exchange).toStdString());
+    }
 
     barShare(kPreparedAt, kLoadedAt);
     const QString reply = request(link::kFileToDevice);
+    // The gateway's load ends with its read-back pass: done means it passed.
+    if (reply == QLatin1String(link::kReplyDone))
+        outcome_.check = JournalEntry::Check::Passed;
+    else if (reply == QLatin1String(link::kReplyVerifyFailed))
+        outcome_.check = JournalEntry::Check::Failed;
     if (reply == QLatin1String(link::kReplyCanceled)) {
         endCanceled(heldText(heldAfterStop().value_or(link::DeviceHolds{})));
         return;
@@ -103,6 +110,7 @@ void DeviceWriteDialog::runSequence() {
     // Cancel came when the gateway had written and checked everything.
     if (canceled_) {
         endCanceled(wholeListWritten());
+        setOutcome(reply, wholeListWritten());
         return;
     }
 
@@ -123,6 +131,7 @@ void DeviceWriteDialog::runSequence() {
                                   QString::number(i / 2 + 1) + ofCount);
         while (!link::exchangeLineEquals(written, deviceTexts.at(i), i)) {
             if (--attemptsLeft == 0) {
+                setOutcome(QLatin1String(link::kReplyWriteFailed), t(texts::WriteFailed));
                 progressLabel->setText(t(texts::WriteFailed));
                 closeButton->setText(t(texts::DeviceDialogClose));
                 return;
@@ -134,9 +143,11 @@ void DeviceWriteDialog::runSequence() {
     endStage();
     if (canceled_) {
         endCanceled(wholeListWritten());
+        setOutcome(reply, wholeListWritten());
         return;
     }
 
+    setOutcome(reply, t(texts::WrittenSuccessfully));
     outcomeLabel->setText(t(texts::WrittenSuccessfully) + QLatin1Char('\n') +
                           t(texts::WrittenToDevice) + QLatin1Char(':'));
     closeButton->setText(t(texts::DeviceDialogClose));
