@@ -508,6 +508,164 @@
     </message>
 </context>
 <context>
+    <name>zorvane::DeviceJournal</name>
+    <message>
+        <source>3 months</source>
+        <translation>3 Monate</translation>
+    </message>
+    <message>
+        <source>1 year</source>
+        <translation>1 Jahr</translation>
+    </message>
+    <message>
+        <source>2 years</source>
+        <translation>2 Jahre</translation>
+    </message>
+    <message>
+        <source>5 years</source>
+        <translation>5 Jahre</translation>
+    </message>
+    <message>
+        <source>Forever</source>
+        <translation>Immer</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Schreiben</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Lesen</translation>
+    </message>
+    <message>
+        <source>Compare</source>
+        <translation>Vergleich</translation>
+    </message>
+    <message>
+        <source>(unsaved)</source>
+        <translation>(nicht gespeichert)</translation>
+    </message>
+    <message>
+        <source>not applicable</source>
+        <translation>entfällt</translation>
+    </message>
+    <message>
+        <source>passed</source>
+        <translation>bestanden</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>nicht bestanden</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Vorgang</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>Liste</translation>
+    </message>
+    <message>
+        <source>Complexes</source>
+        <translation>Komplexe</translation>
+    </message>
+    <message>
+        <source>Complex names</source>
+        <translation>Namen der Komplexe</translation>
+    </message>
+    <message>
+        <source>Total time</source>
+        <translation>Gesamtzeit</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Gerät</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <source>Reply</source>
+        <translation>Antwort</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Read-back check</source>
+        <translation>Prüfung durch Zurücklesen</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::DeviceJournalWindow</name>
+    <message>
+        <source>Device journal</source>
+        <translation>Gerätejournal</translation>
+    </message>
+    <message>
+        <source>&amp;Filter:</source>
+        <translation>&amp;Filter:</translation>
+    </message>
+    <message>
+        <source>Text in any column</source>
+        <translation>Text in einer beliebigen Spalte</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Von</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>bis</translation>
+    </message>
+    <message>
+        <source>Device operations</source>
+        <translation>Vorgänge mit dem Gerät</translation>
+    </message>
+    <message>
+        <source>&amp;Keep entries for:</source>
+        <translation>Einträge &amp;behalten:</translation>
+    </message>
+    <message>
+        <source>&amp;Export CSV…</source>
+        <translation>CSV &amp;exportieren…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Reply code: %1</source>
+        <translation>Antwortcode: %1</translation>
+    </message>
+    <message>
+        <source>The device journal cannot be read: %1</source>
+        <translation>Das Gerätejournal kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The device journal&apos;s older entries could not be removed: %1</source>
+        <translation>Die älteren Einträge des Gerätejournals konnten nicht entfernt werden: %1</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <source>The journal could not be exported to %1: %2</source>
+        <translation>Das Journal konnte nicht nach %1 exportiert werden: %2</translation>
+    </message>
+</context>
+<context>
     <name>zorvane::DeviceListTransfer</name>
     <message>
         <source>%1/%2 KB · %3/%4</source>
@@ -855,6 +1013,18 @@ Die Liste bleibt, wie sie war.</translation>
     <message>
         <source>&amp;Compare with device</source>
         <translation>Mit dem Gerät &amp;vergleichen</translation>
+    </message>
+    <message>
+        <source>The device journal %1 cannot be written, so this and further device operations are not recorded: %2</source>
+        <translation>Das Gerätejournal %1 kann nicht geschrieben werden, daher werden dieser und weitere Vorgänge mit dem Gerät nicht aufgezeichnet: %2</translation>
+    </message>
+    <message>
+        <source>The device journal was damaged (%1). It was set aside as &quot;%2&quot; and a new one begun.</source>
+        <translation>Das Gerätejournal war beschädigt (%1). Es wurde als „%2“ beiseitegelegt und ein neues begonnen.</translation>
+    </message>
+    <message>
+        <source>Device &amp;journal</source>
+        <translation>Geräte&amp;journal</translation>
     </message>
 </context>
 <context>
