@@ -7,6 +7,7 @@
 #include "app/gui/complex/complex_list_editor.h"
 #include "app/gui/device/device_comparison_window.h"
 #include "app/gui/device/device_gauge.h"
+#include "app/gui/device/device_journal_window.h"
 #include "app/gui/device/device_list_transfer.h"
 #include "app/gui/device/device_read_dialog.h"
 #include "app/gui/device/device_write_dialog.h"
@@ -125,6 +126,7 @@ private Q_SLOTS:
     void refusedRowsAreNamedAndSkipped();
     void theDemoDeviceKeepsWhatWasWrittenBetweenRuns();
     void aComparisonWithTheDeviceLeavesTheList();
+    void theJournalKeepsWhatWasDoneWithTheDevice();
     void aListTheDeviceCannotHoldIsRefused_data();
     void aListTheDeviceCannotHoldIsRefused();
     void theDevicesLimits_data();
@@ -1054,6 +1056,124 @@ void DeviceDialogTest::aComparisonWithTheDeviceLeavesTheList() {
     QCOMPARE(table->rowCount(), 3);
     QVERIFY(listRows(*window_).isEmpty());
     QVERIFY(answers_->messages.isEmpty());
+    window_->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!link::gatewayPresent(workspace()), 10000);
+}
+
+// The rows of a CSV file (RFC 4180: quoted fields may hold commas, quotes and line ends).
+QList<QStringList> csvRows(const QString& text) {
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == c)
+                field += text.at(++i);
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            else
+                field += c;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            row << std::exchange(field, QString());
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == '\n') {
+            ++i;
+            row << std::exchange(field, QString());
+            rows << std::exchange(row, QStringList());
+        } else {
+            field += c;
+        }
+    }
+    return rows;
+}
+
+void DeviceDialogTest::theJournalKeepsWhatWasDoneWithTheDevice() {
+    openDemo();
+    addComplex(QStringLiteral("Утро"), "1220;10001", "5;0", "1");
+    addComplex(QStringLiteral("Evening"), "10002", "0", "1");
+    addComplex(QStringLiteral("Night"), "1220;10003", "0;2", "1");
+    answers_->fileToChoose = ws_->path(QStringLiteral("week.csv"));
+    click(window_->saveListButton);
+    std::optional<DeviceComparison> comparison;
+    connect(&part<DeviceListTransfer>(*window_, "deviceTransfer"), &DeviceListTransfer::compared,
+            this, [&](const DeviceComparison& c) { comparison = c; });
+
+    // Written, read back, edited (the third complex in a third of its time) and compared, then
+    // written again as edited.
+    run<DeviceWriteDialog>(window_->writeDeviceAction, writeDialog());
+    run<DeviceReadDialog>(window_->readDeviceAction, readDialog());
+    QVERIFY(menuOnRow(*window_, 2, window_->divideByThreeAction));
+    run<DeviceReadDialog>(window_->compareDeviceAction, compareDialog());
+    QVERIFY(comparison);
+    using Verdict = ComplexComparison::Verdict;
+    QCOMPARE(comparison->complexes.size(), size_t(3));
+    QCOMPARE(comparison->complexes.at(0).verdict, Verdict::Same);
+    QCOMPARE(comparison->complexes.at(1).verdict, Verdict::Same);
+    QCOMPARE(comparison->complexes.at(2).verdict, Verdict::Different);
+    QVERIFY(comparison->complexes.at(2).divisorDiffers);
+    run<DeviceWriteDialog>(window_->writeDeviceAction, writeDialog());
+
+    // The journal window shows the four, newest first, each with its outcome.
+    window_->deviceJournalAction->trigger();
+    auto& journal = part<DeviceJournalWindow>(*window_, "deviceJournalWindow");
+    QVERIFY(journal.isVisible());
+    shoot(&journal, "journal");
+    const QTableWidget* table = journal.table;
+    QCOMPARE(table->rowCount(), 4);
+    using Op = JournalEntry::Operation;
+    using Check = JournalEntry::Check;
+    struct Expected {
+        Op operation;
+        QString list;
+        QString outcome;
+        Check check;
+    };
+    const QString written = t("8923");
+    const Expected expected[] = {
+        // The read's list has no file of its own: it is the device's.
+        {Op::Write, QString(), written, Check::Passed},
+        {Op::Compare, QString(), ComparisonWords::summary(*comparison), Check::NotApplicable},
+        {Op::Read, QString(), t("9037"), Check::NotApplicable},
+        {Op::Write, QStringLiteral("week.csv"), written, Check::Passed},
+    };
+    const std::vector<JournalEntry>& shown = journal.shown();
+    QCOMPARE(shown.size(), size_t(4));
+    for (int r = 0; r < 4; ++r) {
+        const JournalEntry& e = shown.at(size_t(r));
+        QCOMPARE(e.operation, expected[r].operation);
+        QCOMPARE(e.listFile, expected[r].list);
+        QCOMPARE(e.reply, QStringLiteral("1"));
+        QCOMPARE(e.replyText, expected[r].outcome);
+        QCOMPARE(e.check, expected[r].check);
+        QCOMPARE(e.complexes, (QStringList{"Утро", "Evening", "Night"}));
+        QCOMPARE(e.deviceSerial, QStringLiteral("DEMO-0001"));
+        QCOMPARE(table->item(r, DeviceJournalWindow::Outcome)->text(), expected[r].outcome);
+    }
+    QVERIFY(shown.front().totalSeconds < shown.back().totalSeconds); // the third complex divided
+
+    // The export has the same rows, in the same order, as the window shows them.
+    const QString csv = ws_->path(QStringLiteral("journal.csv"));
+    answers_->fileToChoose = csv;
+    journal.exportButton->click();
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QList<QStringList> rows = csvRows(QString::fromUtf8(bytes.mid(3)));
+    QCOMPARE(rows.size(), 5); // the header and the four
+    for (int r = 0; r < 4; ++r) {
+        const QStringList& row = rows.at(r + 1);
+        QCOMPARE(row.size(), rows.first().size());
+        for (const int column :
+             {DeviceJournalWindow::Date, DeviceJournalWindow::Operation, DeviceJournalWindow::List})
+            QCOMPARE(row.at(column), table->item(r, column)->text());
+        QVERIFY2(row.contains(expected[r].outcome), qPrintable(row.join(QLatin1Char('|'))));
+    }
+    QVERIFY(answers_->messages.isEmpty());
+    journal.close();
     window_->close();
     QTRY_VERIFY_WITH_TIMEOUT(!link::gatewayPresent(workspace()), 10000);
 }
