@@ -8,6 +8,7 @@
 #include "window_support.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <cstdio>
@@ -35,6 +36,12 @@ int printLoadedResident(const QString& database) {
     zorvane::MainWindow window(folders.options());
     bench::showAndLoad(window);
     window.grab();
+    // The window at rest, as a user meets it a moment after the start: what it had queued is
+    // done (the refresh finds no service here).
+    QElapsedTimer rest;
+    rest.start();
+    while (rest.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     std::printf("%ld\n", residentKiB());
     return 0;
 }

@@ -450,7 +450,9 @@ void MainWindow::loadOnFirstShow() {
     }
     if (catalogueShown_) {
         restoreWork();
-        releaseFreedMemory();
+        // After the filled window's first paint, which leaves freed memory behind as well.
+        QMetaObject::invokeMethod(
+            this, [] { releaseFreedMemory(); }, Qt::QueuedConnection);
     }
     formShown_ = true;
     Q_EMIT shown();
