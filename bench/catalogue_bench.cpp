@@ -132,9 +132,9 @@ int main(int argc, char* argv[]) {
         bench::medianMs(runs, [&] { sink += index.search(typed[next++ % typed.size()]).size(); });
 
     // The whole key-up as the user meets it: the handler, then the view's pending layout and
-    // one paint of the tree with the results. The paint comes from the update the handler
-    // leaves pending; where none happened (nothing changed on screen) one is forced, so every
-    // key-up counts exactly one paint.
+    // the paints of the tree with the results. They come from the update the handler leaves
+    // pending; where none happened (nothing changed on screen) one is forced, so every key-up
+    // counts at least one paint. The paints per key-up are printed.
     PaintCounter painted(window.catalogueTree->viewport());
     size_t shown = 0;
     int keyUps = 0;

@@ -247,6 +247,7 @@ void loadAgainstBareClient(const QString& temp) {
                  kLoadTarget);
     minAndMedian("read 64 KiB back (2,049 commands)", read, readFloor, readRatio, kLoadTarget);
 }
+
 } // namespace
 
 int main(int argc, char* argv[]) {
