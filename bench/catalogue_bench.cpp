@@ -76,6 +76,27 @@ void processEvents() {
     QCoreApplication::sendPostedEvents();
 }
 
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+constexpr double kKeyUpTargetMs = 5.0;
+
+void reportKeyUp(const char* figure, double ms) {
+    std::printf("%-40s %9.2f ms   target <= %.0f ms median   %s\n", figure, ms, kKeyUpTargetMs,
+                ms <= kKeyUpTargetMs ? "MET" : "NOT MET");
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -110,30 +131,36 @@ int main(int argc, char* argv[]) {
     const double filterMs =
         bench::medianMs(runs, [&] { sink += index.search(typed[next++ % typed.size()]).size(); });
 
-    // The whole key-up as the user meets it: the handler, then the view's pending layout and a
-    // paint of the tree with the results.
+    // The whole key-up as the user meets it: the handler, then the view's pending layout and
+    // the paints of the tree with the results. They come from the update the handler leaves
+    // pending; where none happened (nothing changed on screen) one is forced, so every key-up
+    // counts at least one paint. The paints per key-up are printed.
+    PaintCounter painted(window.catalogueTree->viewport());
     size_t shown = 0;
+    int keyUps = 0;
+    int keyUpPaints = 0;
+    const auto oneKeyUp = [&] {
+        const int before = painted.paints;
+        controller.filterCatalogue();
+        processEvents();
+        if (painted.paints == before)
+            window.catalogueTree->viewport()->repaint();
+        keyUpPaints += painted.paints - before;
+        ++keyUps;
+        shown += size_t(controller.treeNodes().size());
+    };
     const auto keyUpMedianMs = [&](const QStringList& texts) {
         int at = 0;
-        return bench::medianMs(
-            runs,
-            [&] {
-                controller.filterCatalogue();
-                processEvents();
-                window.catalogueTree->viewport()->repaint();
-                shown += size_t(controller.treeNodes().size());
-            },
-            [&] {
-                window.searchEdit->setText(texts[at++ % texts.size()]);
-                processEvents();
-            });
+        return bench::medianMs(runs, oneKeyUp, [&] {
+            window.searchEdit->setText(texts[at++ % texts.size()]);
+            processEvents();
+        });
     };
     const double keyUpMs = keyUpMedianMs(typed);
     std::printf("search: %lld names, %lld queries, %.1f results per key-up on average\n",
                 qlonglong(names.size()), qlonglong(typed.size()), double(shown) / runs);
     bench::report("search filter", filterMs, floorMs, 5.0);
-    std::printf("%-40s %9.2f ms   target < 10 ms median   %s\n", "search key-up, tree painted",
-                keyUpMs, keyUpMs < 10.0 ? "met" : "NOT MET");
+    reportKeyUp("search key-up, tree painted", keyUpMs);
 
     // The same for the broadest three letters, whose results fill the tree the most.
     const QString broad = broadestQuery(names);
@@ -142,23 +169,11 @@ int main(int argc, char* argv[]) {
             sink += name.contains(broad) ? 1 : 0;
     });
     const double broadFilterMs = bench::medianMs(runs, [&] { sink += index.search(broad).size(); });
-    const double broadKeyUpMs = bench::medianMs(
-        runs,
-        [&] {
-            controller.filterCatalogue();
-            processEvents();
-            window.catalogueTree->viewport()->repaint();
-        },
-        [&] {
-            window.searchEdit->setText(broad);
-            processEvents();
-        });
+    const double broadKeyUpMs = keyUpMedianMs({broad});
     std::printf("broadest search \"%s\": %lld results\n", qPrintable(broad),
                 qlonglong(controller.treeNodes().size()));
     bench::report("search filter, broadest", broadFilterMs, broadFloorMs, 5.0);
-    std::printf("%-40s %9.2f ms   target < 10 ms median   %s\n",
-                "search key-up, broadest, tree painted", broadKeyUpMs,
-                broadKeyUpMs < 10.0 ? "met" : "NOT MET");
+    reportKeyUp("search key-up, broadest, tree painted", broadKeyUpMs);
 
     // Search by frequency: numbers as the catalogue writes them, spread over its steps, one with
     // the unit, and one that nothing is near. The scan is what the index spares: one pass over
@@ -207,9 +222,8 @@ int main(int argc, char* argv[]) {
     std::printf("%-40s %9.3f ms   a scan of every step: %.3f ms\n", "frequency lookup (index)",
                 lookupMs, scanMs);
     std::printf("%-40s %9.3f ms\n", "frequency search filter, names too", frequencyFilterMs);
-    std::printf("%-40s %9.2f ms   target < 10 ms median   %s\n",
-                "frequency search key-up, tree painted", frequencyKeyUpMs,
-                frequencyKeyUpMs < 10.0 ? "met" : "NOT MET");
+    reportKeyUp("frequency search key-up, tree painted", frequencyKeyUpMs);
+    std::printf("paints of the tree per key-up: %.2f\n", double(keyUpPaints) / keyUps);
 
     // Tree of the largest library, once the search is left as the user leaves it.
     window.searchEdit->clear();

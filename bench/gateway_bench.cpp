@@ -1,14 +1,17 @@
 // The gateway against the device emulator: what one device command costs next to the
 // emulator's own round trip, loading and verifying a full 64 KiB device and reading it back,
-// each against the same commands sent by a bare client, and the CPU the gateway uses while it
-// waits for answers that do not come. Floor and figure are measured in alternating rounds of
-// the same run, so that both see the same machine (other programs may be running).
+// each against the same commands sent by a bare client (for the load and the read, one in a
+// process of its own, gateway_floor, with the same pinning as the Gateway), and the CPU the
+// gateway uses while it waits for answers that do not come. Floor and figure are measured in
+// alternating rounds of the same run, so that both see the same machine (other programs may be
+// running).
 //
 // Why the floor is the cheapest way: a bare client that blocks in write and read does nothing
 // per command but the two system calls the socket needs, so only the emulator's own round trip
 // is left in it.
+#include "bare_client.h"
+
 #include "gateway/backends/emulator_controller.h"
-#include "gateway/backends/emulator_wire.h"
 #include "gateway/transfer/device_transfer.h"
 #include "gateway/transfer/hid_report.h"
 #include "gateway/transfer/hid_tracker.h"
@@ -29,11 +32,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <sched.h>
 #include <unistd.h>
 
 using namespace zorvane;
+using bench::RawClient;
+using bench::writeWordReport;
 
 namespace {
 
@@ -41,6 +45,7 @@ const QString kBuild = QStringLiteral(ZORVANE_BINARY_DIR);
 constexpr int kCommands = 10000;
 constexpr int kRounds = 7;
 constexpr double kTarget = 1.15;
+constexpr double kLoadTarget = 1.1; // against a bare client in a process of its own
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -76,119 +81,6 @@ private:
     QString socket_;
     QProcess process_;
 };
-
-// A bare client of the emulator socket: blocking writes and reads, nothing else in between.
-class RawClient {
-public:
-    explicit RawClient(const QString& path) {
-        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray p = QFile::encodeName(path);
-        std::copy_n(p.constData(), std::min<qsizetype>(p.size(), sizeof address.sun_path - 1),
-                    address.sun_path);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            throw std::runtime_error("cannot connect to the emulator");
-        // Arrivals, then the end of the list.
-        for (;;) {
-            const gateway::wire::Message m = next();
-            if (m.type == gateway::wire::Type::Arrival)
-                device_ = m.id;
-            if (m.type == gateway::wire::Type::Ready)
-                break;
-        }
-        send(gateway::wire::encode(gateway::wire::Type::Open, device_));
-    }
-    ~RawClient() { ::close(fd_); }
-
-    // One command and its answer (the input report, its id first).
-    QByteArray roundTrip(const QByteArray& report) {
-        send(gateway::wire::encode(gateway::wire::Type::Output, device_, report));
-        gateway::wire::Message answer = next();
-        if (answer.type != gateway::wire::Type::Input)
-            throw std::runtime_error("unexpected message");
-        return answer.body;
-    }
-
-private:
-    void send(const QByteArray& bytes) {
-        if (::write(fd_, bytes.constData(), size_t(bytes.size())) != bytes.size())
-            throw std::runtime_error("write failed");
-    }
-    gateway::wire::Message next() {
-        bool broken = false;
-        for (;;) {
-            if (auto m = gateway::wire::take(buffer_, broken))
-                return *m;
-            char chunk[4096];
-            const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-            if (n <= 0 || broken)
-                throw std::runtime_error("emulator went away");
-            buffer_.append(chunk, n);
-        }
-    }
-
-    int fd_ = -1;
-    quint32 device_ = 0;
-    QByteArray buffer_;
-};
-
-// An output report of the device as the gateway sends it.
-QByteArray report(gateway::HidCommand command, quint16 address = 0, quint16 word = 0) {
-    QByteArray report(65, '\0');
-    report[0] = 1;
-    report[1] = char(command);
-    report[2] = char(address & 0xFF);
-    report[3] = char(address >> 8);
-    report[4] = char(word & 0xFF);
-    report[5] = char(word >> 8);
-    return report;
-}
-
-QByteArray writeWordReport(quint16 address) {
-    return report(gateway::HidCommand::WriteWord, address, 0x1234);
-}
-
-// The device's memory as the load below leaves it: two records of 32,764 'x', each with its
-// four header bytes.
-quint16 loadedWord(quint16 address) {
-    const int offset = address % 32768;
-    if (offset == 0)
-        return 0xFC00 | 0xFE; // start mark, low byte of the length 32,764
-    if (offset == 2)
-        return 0xFF7F; // high byte of the length, end mark
-    return 0x7878;
-}
-
-// The load's work done by the bare client: the clear, every word written, every word read
-// back and compared. Milliseconds.
-double bareLoadMs(RawClient& client) {
-    QElapsedTimer timer;
-    timer.start();
-    client.roundTrip(report(gateway::HidCommand::Clear));
-    for (quint32 a = 0; a < 65536; a += 2)
-        client.roundTrip(
-            report(gateway::HidCommand::WriteWord, quint16(a), loadedWord(quint16(a))));
-    for (quint32 a = 0; a < 65536; a += 2) {
-        const QByteArray answer =
-            client.roundTrip(report(gateway::HidCommand::ReadWord, quint16(a), 2));
-        const quint16 word = loadedWord(quint16(a));
-        if (answer.size() < 4 || quint8(answer[2]) != (word & 0xFF) ||
-            quint8(answer[3]) != word >> 8)
-            throw std::runtime_error("the bare client read back another word");
-    }
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// The read-back's work done by the bare client: the count, then 2,048 blocks. Milliseconds.
-double bareReadMs(RawClient& client) {
-    QElapsedTimer timer;
-    timer.start();
-    client.roundTrip(report(gateway::HidCommand::Count));
-    for (quint32 a = 0; a < 65536; a += 32)
-        client.roundTrip(report(gateway::HidCommand::ReadBlock, quint16(a)));
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 // Microseconds per command, median of several rounds.
 double perCommandUs(const std::function<void(int)>& command) {
@@ -260,6 +152,102 @@ private:
     quint16 port_ = 0;
 };
 
+// The bare client's load and read-back in a process of its own (gateway_floor), against the
+// emulator on `socket`. Milliseconds of each.
+std::pair<double, double> bareClientProcessMs(const QString& socket) {
+    QProcess floor;
+    floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    floor.start(kBuild + QStringLiteral("/gateway_floor"), {socket});
+    if (!floor.waitForFinished(300000) || floor.exitCode() != 0)
+        throw std::runtime_error("gateway_floor failed");
+    double loadMs = 0, readMs = 0;
+    for (const QByteArray& answer : floor.readAllStandardOutput().split('\n')) {
+        if (answer.startsWith("load "))
+            loadMs = answer.mid(5).toDouble();
+        else if (answer.startsWith("read "))
+            readMs = answer.mid(5).toDouble();
+    }
+    if (loadMs <= 0 || readMs <= 0)
+        throw std::runtime_error("gateway_floor printed no times");
+    return {loadMs, readMs};
+}
+
+// Holds this process, and every process it starts meanwhile, on the first core it may use.
+class OnOneCore {
+public:
+    OnOneCore() {
+        sched_getaffinity(0, sizeof before_, &before_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &before_)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OnOneCore() { sched_setaffinity(0, sizeof before_, &before_); }
+    OnOneCore(const OnOneCore&) = delete;
+    OnOneCore& operator=(const OnOneCore&) = delete;
+
+private:
+    cpu_set_t before_{};
+};
+
+void minAndMedian(const char* figure, const std::vector<double>& value,
+                  const std::vector<double>& floor, const std::vector<double>& ratio,
+                  double target) {
+    line(figure, median(value), "ms", median(floor), median(ratio), target);
+    std::printf("%-44s %10.2f ms   floor %10.2f ms   ratio %5.2f   (min of %d rounds)\n", "",
+                *std::min_element(value.begin(), value.end()),
+                *std::min_element(floor.begin(), floor.end()),
+                *std::min_element(ratio.begin(), ratio.end()), int(value.size()));
+}
+
+// A full 64 KiB device loaded, verified and read back through the Gateway process, against the
+// same commands sent by a bare client in a process of its own. Each side has a fresh emulator
+// in every round, the two alternate, and all of them run on one core: whether a client and its
+// emulator share a core decides a command's cost (one wakes the other in place, or across
+// cores), so both sides get the same.
+void loadAgainstBareClient(const QString& temp) {
+    const QByteArray record(32764, 'x');
+    QFile file(temp + QStringLiteral("/zorvane5/stream.ini"));
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write stream.ini");
+    file.write(record + "\r\n-\r\n" + record + "\r\n-\r\n");
+    file.close();
+
+    const OnOneCore pinned;
+    std::vector<double> load, loadFloor, loadRatio, read, readFloor, readRatio;
+    for (int r = 0; r < kRounds; ++r) {
+        {
+            const Emulator fresh(temp + QStringLiteral("/floor-%1").arg(r));
+            const auto [loadMs, readMs] = bareClientProcessMs(fresh.socket());
+            loadFloor.push_back(loadMs);
+            readFloor.push_back(readMs);
+        }
+        const Emulator fresh(temp + QStringLiteral("/gateway-%1").arg(r));
+        const GatewayProcess gateway(temp, fresh.socket());
+        const auto timed = [&](const char* operation) {
+            QElapsedTimer timer;
+            timer.start();
+            const QByteArray reply = gateway.request(operation);
+            if (reply != link::kReplyDone)
+                throw std::runtime_error(std::string(operation) + " answered " +
+                                         reply.toStdString());
+            return double(timer.nsecsElapsed()) / 1e6;
+        };
+        load.push_back(timed(link::kFileToDevice));
+        loadRatio.push_back(load.back() / loadFloor.back());
+        read.push_back(timed(link::kDeviceToFile));
+        readRatio.push_back(read.back() / readFloor.back());
+    }
+    std::printf("on one core, each side with a fresh emulator, %d alternating rounds:\n", kRounds);
+    minAndMedian("load and verify 64 KiB (65,537 commands)", load, loadFloor, loadRatio,
+                 kLoadTarget);
+    minAndMedian("read 64 KiB back (2,049 commands)", read, readFloor, readRatio, kLoadTarget);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -278,7 +266,6 @@ int main(int argc, char* argv[]) {
         // Each client has an emulator of its own, as a device serves one client at a time.
         Emulator forRaw(temp.path() + QStringLiteral("/raw"));
         Emulator forCommands(temp.path() + QStringLiteral("/commands"));
-        Emulator forGateway(temp.path() + QStringLiteral("/gateway"));
         RawClient client(forRaw.socket());
         auto rawRound = [&] {
             return perCommandUs([&](int i) { client.roundTrip(writeWordReport(quint16(2 * i))); });
@@ -308,41 +295,9 @@ int main(int argc, char* argv[]) {
                  median(ratios), kTarget);
         }
 
-        // 2. Load and verify a full device through the Gateway process: two records of
-        // 32,768 bytes, 32,768 words written and read back, plus the clear; then read it back.
-        // The floor of each is the same commands sent by the bare client, measured right
-        // before it.
-        {
-            const QByteArray record(32764, 'x');
-            QFile file(temp.path() + QStringLiteral("/zorvane5/stream.ini"));
-            if (!file.open(QIODevice::WriteOnly))
-                return 1;
-            file.write(record + "\r\n-\r\n" + record + "\r\n-\r\n");
-            file.close();
-            GatewayProcess gateway(temp.path(), forGateway.socket());
-            auto timed = [&](const char* operation) {
-                QElapsedTimer timer;
-                timer.start();
-                const QByteArray reply = gateway.request(operation);
-                if (reply != link::kReplyDone)
-                    throw std::runtime_error(std::string(operation) + " answered " +
-                                             reply.toStdString());
-                return double(timer.nsecsElapsed()) / 1e6;
-            };
-            std::vector<double> load, loadFloor, loadRatio, read, readFloor, readRatio;
-            for (int r = 0; r < 5; ++r) {
-                loadFloor.push_back(bareLoadMs(client));
-                load.push_back(timed(link::kFileToDevice));
-                loadRatio.push_back(load.back() / loadFloor.back());
-                readFloor.push_back(bareReadMs(client));
-                read.push_back(timed(link::kDeviceToFile));
-                readRatio.push_back(read.back() / readFloor.back());
-            }
-            line("load and verify 64 KiB (65,537 commands)", median(load), "ms", median(loadFloor),
-                 median(loadRatio), kTarget);
-            line("read 64 KiB back (2,049 commands)", median(read), "ms", median(readFloor),
-                 median(readRatio), kTarget);
-        }
+        // 2. Load and verify a full device through the Gateway process, then read it back,
+        // against a bare client in a process of its own.
+        loadAgainstBareClient(temp.path());
 
         // 3. CPU while waiting: a device that never answers makes the clear wait ten times
         // 500 ms; a second request arrives meanwhile and waits in the socket.

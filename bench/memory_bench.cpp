@@ -1,13 +1,14 @@
 // The resident memory the large catalogue adds to a loaded main window, against the raw size of
-// what the program keeps of it: the bytes of the kept fields (texts of the languages held,
-// program fields, step fields). Each window loads in a process of its own, so that neither
-// inherits the other's heap; the shipped catalogue gives the baseline.
+// what the program keeps of it: the kept fields in a tight layout (texts of the languages held
+// as UTF-16, program fields, step fields). Each window loads in a process of its own, so that
+// neither inherits the other's heap; the shipped catalogue gives the baseline.
 
 #include "bench_support.h"
 #include "catalogue_floor.h"
 #include "window_support.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <cstdio>
@@ -35,6 +36,12 @@ int printLoadedResident(const QString& database) {
     zorvane::MainWindow window(folders.options());
     bench::showAndLoad(window);
     window.grab();
+    // The window at rest, as a user meets it a moment after the start: what it had queued is
+    // done (the refresh finds no service here).
+    QElapsedTimer rest;
+    rest.start();
+    while (rest.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     std::printf("%ld\n", residentKiB());
     return 0;
 }
@@ -69,14 +76,17 @@ int main(int argc, char* argv[]) {
     };
     const double baseKiB = medianKiB(shipped);
     const double largeKiB = medianKiB(large.database);
-    const double rawKiB = double(bench::readKeptCatalogue(large.database).bytes -
-                                 bench::readKeptCatalogue(shipped).bytes) /
-                          1024.0;
+    const auto keptKiB = [](const QString& database) {
+        return double(bench::keptBytes(bench::readFloorCatalogue(database.toUtf8().constData()))) /
+               1024.0;
+    };
+    const double rawKiB = keptKiB(large.database) - keptKiB(shipped);
     const double addedKiB = largeKiB - baseKiB;
     std::printf("resident, loaded: shipped catalogue %.0f KiB, large catalogue %.0f KiB\n", baseKiB,
                 largeKiB);
-    std::printf("%-40s %9.0f KiB   raw kept fields %9.0f KiB   ratio %5.2f   target <= 2.0   %s\n",
-                "memory the large catalogue adds", addedKiB, rawKiB, addedKiB / rawKiB,
-                addedKiB / rawKiB <= 2.0 ? "met" : "NOT MET");
+    constexpr double kTarget = 1.6;
+    std::printf("%-40s %9.0f KiB   raw kept fields %9.0f KiB   ratio %5.2f   target <= %.1f   %s\n",
+                "memory the large catalogue adds", addedKiB, rawKiB, addedKiB / rawKiB, kTarget,
+                addedKiB / rawKiB <= kTarget ? "met" : "NOT MET");
     return 0;
 }

@@ -1,6 +1,6 @@
 // Start-up offline on the large catalogue, to a labelled window with the first library's tree,
-// against its floor: reading the kept columns as raw bytes in the program's order, decoding the
-// stored texts of the languages held, and the first paint of a window with the same widgets.
+// against its floor: reading the kept columns as their own types into flat arrays, decoding
+// only the texts the first window shows, and the first paint of a window with the same widgets.
 // Nothing less can show that window: every kept field is read once and nothing else is.
 
 #include "bench_support.h"
@@ -50,8 +50,10 @@ void paintSimilarWindow() {
 
 // Start-up against its floor on one catalogue; returns both in milliseconds.
 std::pair<double, double> startAndFloor(const bench::LargeCatalogue& catalogue) {
+    const QByteArray file = catalogue.database.toUtf8();
     const double readMs = bench::medianMs(5, [&] {
-        if (bench::readKeptCatalogue(catalogue.database).decodedTexts == 0)
+        const bench::FloorCatalogue kept = bench::readFloorCatalogue(file.constData());
+        if (bench::shownTexts(kept, 1).categories.isEmpty())
             std::abort();
     });
     const double paintMs = bench::medianMs(5, paintSimilarWindow);
@@ -73,7 +75,8 @@ std::pair<double, double> startAndFloor(const bench::LargeCatalogue& catalogue) 
     if (window->catalogueTree->topLevelItemCount() == 0)
         std::abort();
     window.reset();
-    std::printf("  floor parts: read kept columns and decode texts %.1f ms, first paint %.1f ms\n",
+    std::printf("  floor parts: read kept columns and decode the shown texts %.1f ms, first paint "
+                "%.1f ms\n",
                 readMs, paintMs);
     return {startMs, readMs + paintMs};
 }

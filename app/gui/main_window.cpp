@@ -463,8 +463,12 @@ void MainWindow::loadOnFirstShow() {
                             .arg(recovery_->userPrograms));
         recovery_.reset();
     }
-    if (catalogueShown_)
+    if (catalogueShown_) {
         restoreWork();
+        // After the filled window's first paint, which leaves freed memory behind as well.
+        QMetaObject::invokeMethod(
+            this, [] { releaseFreedMemory(); }, Qt::QueuedConnection);
+    }
     formShown_ = true;
     Q_EMIT shown();
     // For a benchmark that times the whole launch: the tree is filled now.
@@ -499,6 +503,10 @@ void MainWindow::takeRefresh() {
     showCatalogueUpdate(false);
     RefreshResult result = refresh_->takeResult();
     ui::guarded(this, [this, &result] { showRefreshedCatalogue(result); });
+    if (result.catalogue) { // the catalogue shown before, and what the refresh read, are freed
+        result.catalogue.reset();
+        releaseFreedMemory();
+    }
     for (UserMessage& message : result.messages)
         pendingMessages_.push_back(std::move(message));
     showPendingMessages();
@@ -672,6 +680,8 @@ void MainWindow::loadCatalogue(int languageIndex, bool languageSwitch) {
     relabel();
     deviceTransfer_->refreshGauge();
     showPendingMessages();
+    if (languageSwitch) // the first load gives it back once the work is restored as well
+        releaseFreedMemory();
 }
 
 // The language and library boxes as a load left them, no library chosen yet.

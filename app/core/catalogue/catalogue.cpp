@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace zorvane {
 
 template <typename Id> void TextTable::add(const Id& id, QStringView text) {
@@ -86,6 +90,12 @@ std::optional<QString> ProgramNames::find(QStringView programId) const {
     if (position < 0)
         return std::nullopt;
     return texts_.text(names_[size_t(position)]);
+}
+
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 } // namespace zorvane

@@ -156,4 +156,10 @@ struct Catalogue {
     OrderedMap<QString> serviceVersions; // data set (and "main") -> version
 };
 
+// Gives the memory a catalogue's load freed back to the system. The load reads on threads of
+// its own, each allocating from an arena of its own, and what it frees there (rows read, texts
+// decoded, the previous catalogue) would otherwise stay resident for the whole run. Call it
+// once a load's catalogue has been taken in.
+void releaseFreedMemory();
+
 } // namespace zorvane
