@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -44,7 +45,7 @@ DeviceJournalWindow::DeviceJournalWindow(const Catalogue& catalogue, DeviceJourn
     setObjectName(QStringLiteral("deviceJournalWindow"));
     // A window of its own beside the main one, open while the device is used.
     setWindowFlags(Qt::Window);
-    resize(900, 480);
+    resize(1100, 480);
 
     filterLabel_ = new QLabel(this);
     filterEdit = new QLineEdit(this);
@@ -124,6 +125,11 @@ void DeviceJournalWindow::relabel() {
     filterEdit->setPlaceholderText(tr("Text in any column"));
     fromCheck->setText(tr("From"));
     toCheck->setText(tr("to"));
+    // The dates as the language's locale writes them, as in the table.
+    for (QDateEdit* edit : {fromEdit, toEdit}) {
+        edit->setLocale(QLocale());
+        edit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    }
     const JournalTexts titles = journalTitles();
     table->setHorizontalHeaderLabels({titles.date, titles.operation, titles.list, titles.count,
                                       titles.duration, titles.device, titles.replyText,
