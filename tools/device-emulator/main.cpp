@@ -164,7 +164,12 @@ int main(int argc, char* argv[]) {
                        "device's terminal."),
         QStringLiteral("path"));
     const QCommandLineOption mute(QStringLiteral("mute"), QStringLiteral("Never answer."));
-    parser.addOptions({socketOption, noHid, unplugged, serialOption, portLink, mute});
+    const QCommandLineOption frameMs(
+        QStringLiteral("frame-ms"),
+        QStringLiteral("The HID device answers at the next boundary of N ms frames, as a "
+                       "full-speed USB device answers once a 1 ms frame (0: at once)."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({socketOption, noHid, unplugged, serialOption, portLink, mute, frameMs});
     parser.process(app);
 
     try {
@@ -187,6 +192,13 @@ int main(int argc, char* argv[]) {
                                    !parser.isSet(unplugged));
             if (parser.isSet(mute))
                 hid->faults(hidId).dropAnswers = -1;
+            bool frameOk = false;
+            const int frame = parser.value(frameMs).toInt(&frameOk);
+            if (!frameOk || frame < 0) {
+                std::fprintf(stderr, "device-emulator: --frame-ms takes a whole number of ms\n");
+                return 2;
+            }
+            hid->setFrameMs(frame);
             out() << "HID device: ZORVANE_DEVICE_EMULATOR=" << path << "\n";
         }
 
