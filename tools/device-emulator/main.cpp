@@ -46,7 +46,7 @@ const char kHelp[] = R"(Commands (prefix with "serial" to address the serial dev
   answer                    answer again
   late MS                   answer every command MS milliseconds late (0: at once)
   unplug-after N            unplug after N more commands
-  wrong-word ADDRESS        acknowledge writes at ADDRESS without storing them
+  wrong-word ADDRESS [N]    acknowledge writes at ADDRESS without storing them (the next N)
   crc-errors N              break the CRC of the next N serial answers
   noise N                   send noise before the next N serial answers
   quit
@@ -121,6 +121,7 @@ public:
             faults.unplugAfter = arg0;
         } else if (command == QStringLiteral("wrong-word") && arg0 >= 0) {
             faults.wrongWordAt = static_cast<quint16>(arg0);
+            faults.wrongWordWrites = words.size() > 1 ? std::max(number(words[1], &ok), 0) : -1;
         } else if (command == QStringLiteral("crc-errors") && arg0 >= 0) {
             faults.crcErrors = arg0;
         } else if (command == QStringLiteral("noise") && arg0 >= 0) {
