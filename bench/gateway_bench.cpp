@@ -2,11 +2,14 @@
 // emulator's own round trip, loading and verifying a full 64 KiB device and reading it back,
 // each against the same commands sent by a bare client, and the CPU the gateway uses while it
 // waits for answers that do not come. Floor and figure are measured in alternating rounds of
-// the same run, so that both see the same machine (other programs may be running).
+// the same run, so that both see the same machine (other programs may be running). Then a full
+// load and read where the device answers once a 1 ms frame, as a real one does: the block check
+// against the word-by-word one (frame_paced_load.h; --frame-rounds N, 0 to leave it out).
 //
 // Why the floor is the cheapest way: a bare client that blocks in write and read does nothing
 // per command but the two system calls the socket needs, so only the emulator's own round trip
 // is left in it.
+#include "frame_paced_load.h"
 #include "gateway/backends/emulator_controller.h"
 #include "gateway/backends/emulator_wire.h"
 #include "gateway/transfer/device_transfer.h"
@@ -160,8 +163,8 @@ quint16 loadedWord(quint16 address) {
     return 0x7878;
 }
 
-// The load's work done by the bare client: the clear, every word written, every word read
-// back and compared. Milliseconds.
+// The load's work done by the bare client: the clear, every word written, every 32 bytes read
+// back by a block and compared. Milliseconds.
 double bareLoadMs(RawClient& client) {
     QElapsedTimer timer;
     timer.start();
@@ -169,13 +172,16 @@ double bareLoadMs(RawClient& client) {
     for (quint32 a = 0; a < 65536; a += 2)
         client.roundTrip(
             report(gateway::HidCommand::WriteWord, quint16(a), loadedWord(quint16(a))));
-    for (quint32 a = 0; a < 65536; a += 2) {
+    for (quint32 a = 0; a < 65536; a += 32) {
         const QByteArray answer =
-            client.roundTrip(report(gateway::HidCommand::ReadWord, quint16(a), 2));
-        const quint16 word = loadedWord(quint16(a));
-        if (answer.size() < 4 || quint8(answer[2]) != (word & 0xFF) ||
-            quint8(answer[3]) != word >> 8)
-            throw std::runtime_error("the bare client read back another word");
+            client.roundTrip(report(gateway::HidCommand::ReadBlock, quint16(a)));
+        if (answer.size() < 33)
+            throw std::runtime_error("the bare client got a short block");
+        for (quint32 i = 0; i < 32; i += 2) {
+            const quint16 word = loadedWord(quint16(a + i));
+            if (quint8(answer[1 + i]) != (word & 0xFF) || quint8(answer[2 + i]) != word >> 8)
+                throw std::runtime_error("the bare client read back another word");
+        }
     }
     return double(timer.nsecsElapsed()) / 1e6;
 }
@@ -264,6 +270,10 @@ private:
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    int frameRounds = 3;
+    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--frame-rounds"));
+        at > 0 && at + 1 < app.arguments().size())
+        frameRounds = app.arguments().at(at + 1).toInt();
     QTemporaryDir temp;
     if (!temp.isValid())
         return 1;
@@ -309,7 +319,8 @@ int main(int argc, char* argv[]) {
         }
 
         // 2. Load and verify a full device through the Gateway process: two records of
-        // 32,768 bytes, 32,768 words written and read back, plus the clear; then read it back.
+        // 32,768 bytes, 32,768 words written and read back in 2,048 blocks, plus the clear;
+        // then read it back.
         // The floor of each is the same commands sent by the bare client, measured right
         // before it.
         {
@@ -338,7 +349,7 @@ int main(int argc, char* argv[]) {
                 read.push_back(timed(link::kDeviceToFile));
                 readRatio.push_back(read.back() / readFloor.back());
             }
-            line("load and verify 64 KiB (65,537 commands)", median(load), "ms", median(loadFloor),
+            line("load and verify 64 KiB (34,817 commands)", median(load), "ms", median(loadFloor),
                  median(loadRatio), kTarget);
             line("read 64 KiB back (2,049 commands)", median(read), "ms", median(readFloor),
                  median(readRatio), kTarget);
@@ -362,12 +373,18 @@ int main(int argc, char* argv[]) {
                     replies << socket.receiveDatagram().data();
             const double wallMs = double(timer.nsecsElapsed()) / 1e6;
             const double cpuMs = gateway.cpuMs() - cpuBefore;
-            if (replies != QList<QByteArray>{link::kReplyWriteFailed, link::kReplyNoDevice})
+            // The load gives up on the clear; the read finds the device and gives up on its count.
+            if (replies != QList<QByteArray>{link::kReplyWriteFailed, link::kReplyReadFailed})
                 throw std::runtime_error("unexpected replies from the silent device");
             std::printf("%-44s %10.1f ms CPU in %.0f ms of waiting = %.2f%% of a core "
                         "(busy waiting would be 100%%)\n",
                         "CPU while waiting for answers", cpuMs, wallMs, 100 * cpuMs / wallMs);
         }
+
+        // 4. A full load and read at 1 ms frames, checked by blocks and, before, by words.
+        if (frameRounds > 0)
+            bench::framePacedLoad(temp.path() + QStringLiteral("/zorvane5/"),
+                                  temp.path() + QStringLiteral("/frames"), frameRounds);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gateway_bench: %s\n", e.what());
         return 1;

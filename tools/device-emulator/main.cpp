@@ -42,6 +42,7 @@ const char kHelp[] = R"(Commands (prefix with "serial" to address the serial dev
   records                   the records stored from address 0
   save FILE                 write the whole 64 KiB memory to FILE
   erase                     erase the memory
+  commands                  how many commands the device has received
   mute [n]                  leave the next n answers out (all when n is not given)
   answer                    answer again
   late MS                   answer every command MS milliseconds late (0: at once)
@@ -109,6 +110,9 @@ public:
                 out() << "cannot write " << words.first() << "\n";
         } else if (command == QStringLiteral("erase")) {
             model.erase();
+        } else if (command == QStringLiteral("commands")) {
+            out() << (toSerial ? serial_->commandLog() : hid_->commandLog(hidId_)).size()
+                  << " commands received\n";
         } else if (command == QStringLiteral("mute")) {
             faults.dropSkip = 0;
             faults.dropCommand = -1;
