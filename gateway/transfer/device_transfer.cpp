@@ -312,9 +312,15 @@ QByteArray DeviceTransfer::loadDevice(const QList<QByteArray>& lines, const Watc
         // the memory's end.
         int r = 0; // the record the block ends in
         quint32 recordEnd = quint32(records.isEmpty() ? 0 : records.first().size());
+        int rewrites = 0;
+        const auto noteRewrites = qScopeGuard([&] {
+            if (rewrites > 0)
+                note(QStringLiteral("%1 word(s) read back otherwise were written again")
+                         .arg(rewrites));
+        });
         for (quint32 address = 0; address < quint32(total); address += kBlockSize) {
             QByteArray failure;
-            if (!checkBlock(image, address, &failure))
+            if (!checkBlock(image, address, &rewrites, &failure))
                 return stopReply_.isEmpty() ? failure : stopped();
             const quint32 blockEnd = std::min(address + kBlockSize, quint32(total));
             while (recordEnd < blockEnd)
@@ -335,7 +341,8 @@ QByteArray DeviceTransfer::loadDevice(const QList<QByteArray>& lines, const Watc
     return link::kReplyDone;
 }
 
-bool DeviceTransfer::checkBlock(const QByteArray& image, quint32 address, QByteArray* failure) {
+bool DeviceTransfer::checkBlock(const QByteArray& image, quint32 address, int* rewrites,
+                                QByteArray* failure) {
     // Only the bytes the load wrote are compared: a last block reaches past them into memory
     // the load left erased. A word read as written is done, so each word still differing has
     // been checked as often as the block was read.
@@ -365,6 +372,7 @@ bool DeviceTransfer::checkBlock(const QByteArray& image, quint32 address, QByteA
                 *failure = link::kReplyWriteFailed;
                 return false;
             }
+            ++*rewrites;
         }
     }
     *failure = link::kReplyVerifyFailed;

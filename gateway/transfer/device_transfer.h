@@ -141,9 +141,10 @@ private:
     bool writeWord(quint16 address, quint16 word);
     bool readWord(quint16 address, quint16 expected);
     // Reads back the block at `address` of the loaded `image` until each word the load wrote
-    // there reads as written; a word that differs is written again. False, with *failure set
-    // (or stopReply_), when a word was checked kAttempts times or a write went unanswered.
-    bool checkBlock(const QByteArray& image, quint32 address, QByteArray* failure);
+    // there reads as written; a word that differs is written again (counted in *rewrites).
+    // False, with *failure set (or stopReply_), when a word was checked kAttempts times or a
+    // write went unanswered.
+    bool checkBlock(const QByteArray& image, quint32 address, int* rewrites, QByteArray* failure);
 
     // The running operation: its name for the log, how it is watched, its pace.
     void begin(const char* name, const Watch& watch);

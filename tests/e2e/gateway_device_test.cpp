@@ -314,6 +314,10 @@ void GatewayDeviceTest::aWordReadBackOtherwiseIsWrittenAgain() {
     // Only the word that differs is written again, before each new read of its block.
     QCOMPARE(log.count(14), blockReads);
     QCOMPARE(log.count(13), words + rewrites);
+    QFile gatewayLog(zl::gatewayLogPath(workspace()));
+    QVERIFY(gatewayLog.open(QIODevice::ReadOnly));
+    QVERIFY(gatewayLog.readAll().contains(QByteArray::number(rewrites) +
+                                          " word(s) read back otherwise were written again"));
     if (reply == zl::kReplyDone) {
         QCOMPARE(hid_->model(device_).memory(0, loaded.size()), loaded);
         QCOMPARE(hid_->model(device_).records(),
