@@ -3,7 +3,6 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QThread>
@@ -16,8 +15,6 @@
 namespace zorvane::link {
 
 namespace {
-
-quint32 paceSpeedUp = 1;
 
 // The timer that wakes the waits of the application's thread. It is left running when a wait
 // ends first: a later wait that finds it due before its own wake-up lets it fire (a wake-up with
@@ -126,19 +123,6 @@ bool waitUntil(const std::function<bool()>& done, const WaitOptions& options) {
 void pauseMs(int ms) {
     processPendingEvents();
     waitUntil([] { return false; }, {.timeoutMs = std::max(ms, 0)});
-}
-
-void pacedPauseMs(quint32 ms) {
-    pauseMs(int(std::min<quint32>(ms / paceSpeedUp, std::numeric_limits<int>::max())));
-}
-
-void pacedPauseSinceMs(const QElapsedTimer& since, quint32 ms) {
-    const qint64 left = qint64(ms / paceSpeedUp) - since.elapsed();
-    pauseMs(int(std::clamp<qint64>(left, 0, std::numeric_limits<int>::max())));
-}
-
-void setPaceSpeedUp(quint32 divisor) {
-    paceSpeedUp = std::max<quint32>(divisor, 1);
 }
 
 void processPendingEvents() {

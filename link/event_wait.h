@@ -4,8 +4,6 @@
 
 #include <functional>
 
-class QElapsedTimer;
-
 namespace zorvane::link {
 
 // The waits of both programs. The thread sleeps in its event loop and handles what arrives
@@ -16,9 +14,6 @@ namespace zorvane::link {
 //
 //   waitUntil     until a condition holds, or a time limit is up
 //   pauseMs       a given time, for a pace the other side needs (the serial device's bytes)
-//   pacedPauseMs  a given time that only paces what the user watches (the device dialogs'
-//                 stages); tests speed these up, and only these
-//   pacedPauseSinceMs  what is left of such a time that began earlier
 //   processPendingEvents  one pass over what is pending, without sleeping
 
 inline constexpr int kNoTimeLimit = -1;
@@ -48,19 +43,6 @@ bool waitUntil(const std::function<bool()>& done, const WaitOptions& options = {
 // Lets `ms` milliseconds pass while handling events; pending events get one pass also for 0.
 // An exit asked of the application does not cut it short.
 void pauseMs(int ms);
-
-// A pause of `ms` milliseconds divided by the pace speed-up, user input handled (the dialogs'
-// cancel button works while they pace).
-void pacedPauseMs(quint32 ms);
-
-// What is left of a paced pause of `ms` milliseconds that began when `since` was started:
-// nothing once that time has passed (pending events still get one pass). A stage on screen is
-// held for a short moment only when it ended sooner.
-void pacedPauseSinceMs(const QElapsedTimer& since, quint32 ms);
-
-// Divides every paced pause: tests set 100 to make a second last 10 ms; the program keeps 1
-// and paces exactly as asked. 0 counts as 1.
-void setPaceSpeedUp(quint32 divisor);
 
 // One pass over the pending events, without sleeping.
 void processPendingEvents();

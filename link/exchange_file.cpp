@@ -73,17 +73,17 @@ bool writeExchangeLines(const QString& path, const QList<QByteArray>& lines, QSt
     QByteArray bytes;
     for (const QByteArray& line : lines)
         bytes += line + "\r\n";
-    return replaceFile(path, bytes, error);
+    return replaceHandOverFile(path, bytes, error);
 }
 
 bool writeTextsForDevice(const QString& path, const QStringList& texts) {
     QByteArray bytes(kByteOrderMark);
     for (const QString& text : texts)
         bytes += withFileFieldEnds(text).toUtf8() + "\r\n";
-    return replaceFile(path, bytes);
+    return replaceHandOverFile(path, bytes);
 }
 
-bool exchangeLineEquals(const QString& path, const QString& text, int index) {
+QStringList readWrittenTexts(const QString& path) {
     std::optional<QByteArray> bytes = readAll(path);
     if (!bytes)
         throw std::runtime_error(
@@ -91,12 +91,17 @@ bool exchangeLineEquals(const QString& path, const QString& text, int index) {
     const bool utf8 = bytes->startsWith(kByteOrderMark);
     if (utf8)
         bytes->remove(0, 3);
-    const QList<QByteArray> lines = splitExchangeLines(std::move(*bytes));
+    QStringList texts;
+    for (const QByteArray& line : splitExchangeLines(std::move(*bytes)))
+        texts.append(utf8 ? QString::fromUtf8(line) : fromAnsi(line));
+    return texts;
+}
+
+bool exchangeLineEquals(const QStringList& lines, const QString& text, int index) {
     if (index < 0 || index >= lines.size())
         throw std::runtime_error(
             QStringLiteral("List index out of bounds (%1)").arg(index).toStdString());
-    const QByteArray& line = lines.at(index);
-    return (utf8 ? QString::fromUtf8(line) : fromAnsi(line)) == text;
+    return lines.at(index) == text;
 }
 
 std::optional<QStringList> readTextsFromDevice(const QString& path) {

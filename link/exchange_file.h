@@ -46,10 +46,14 @@ bool writeExchangeLines(const QString& path, const QList<QByteArray>& lines,
 // `path` (a link, a file of an earlier run we may not write) gives way to the new file.
 bool writeTextsForDevice(const QString& path, const QStringList& texts);
 
-// The main program's check after "FileToDevice": whether line `index` (from 0) of the file reads
-// as `text`. The file's encoding comes from its byte-order mark: UTF-8 with one, the device code
-// page without. Throws std::runtime_error when the file cannot be read or has no such line.
-bool exchangeLineEquals(const QString& path, const QString& text, int index);
+// The main program's check after "FileToDevice": the file as it reads back, a text a line. The
+// file's encoding comes from its byte-order mark: UTF-8 with one, the device code page without.
+// Throws std::runtime_error when the file cannot be read.
+QStringList readWrittenTexts(const QString& path);
+
+// Whether line `index` (from 0) of the file read back reads as `text`. Throws std::runtime_error
+// when the file has no such line.
+bool exchangeLineEquals(const QStringList& lines, const QString& text, int index);
 
 // The main program's reading after "DeviceToFile": the file has no byte-order mark and is taken
 // in the device code page, one character per byte, so a name that was UTF-8 arrives as its bytes

@@ -11,6 +11,7 @@ namespace {
 constexpr char kProgress[] = "progress";
 constexpr char kHolds[] = "holds";
 constexpr char kUnchanged[] = "unchanged";
+constexpr char kDevice[] = "device";
 
 using Stage = TransferProgress::Stage;
 constexpr std::array<std::pair<Stage, const char*>, 3> kStages{
@@ -43,12 +44,18 @@ QByteArray noteLine(const DeviceHolds& holds) {
            QByteArray::number(holds.complexes);
 }
 
-bool isNote(QByteArrayView line) {
-    const auto startsWith = [line](const char* word) {
-        const QByteArrayView w(word);
-        return line.size() > w.size() && line.startsWith(w) && line[w.size()] == ' ';
+QByteArray noteLine(const DeviceIdentity& device) {
+    const auto word = [](const QString& text) {
+        return text.left(kMaxIdentityLength).toUtf8().toPercentEncoding();
     };
-    return startsWith(kProgress) || startsWith(kHolds);
+    return QByteArray(kDevice) + ' ' + word(device.name) + ' ' + word(device.serial);
+}
+
+bool isNote(QByteArrayView line) {
+    qsizetype letters = 0;
+    while (letters < line.size() && line[letters] >= 'a' && line[letters] <= 'z')
+        ++letters;
+    return letters > 0 && letters < line.size() && line[letters] == ' ';
 }
 
 std::optional<TransferProgress> progressNote(QByteArrayView line) {
@@ -87,6 +94,16 @@ std::optional<DeviceHolds> holdsNote(QByteArrayView line) {
     if (!whole || !complexes || *whole > *complexes || *complexes > 0xFFFF)
         return std::nullopt;
     return DeviceHolds{true, int(*whole), int(*complexes)};
+}
+
+std::optional<DeviceIdentity> deviceNote(QByteArrayView line) {
+    const QList<QByteArray> words = line.toByteArray().split(' ');
+    if (words.size() != 3 || words[0] != kDevice)
+        return std::nullopt;
+    const auto text = [](const QByteArray& word) {
+        return QString::fromUtf8(QByteArray::fromPercentEncoding(word)).left(kMaxIdentityLength);
+    };
+    return DeviceIdentity{text(words[1]), text(words[2])};
 }
 
 } // namespace zorvane::link

@@ -147,13 +147,14 @@ QString workspaceRefusedText(WorkspaceStatus status, const QString& folder, cons
 
 QStringList workspaceEntryNames() {
     // Gateway: its log, the exchange file, the demo device's memory, its channel and serial
-    // port links. Zorvane: the database and its journals, the work in progress, the window's
-    // state and language, its single-instance socket.
+    // port links. Zorvane: the database and the device journal with their SQLite journals, the work
+    // in progress, the window's state and language, its single-instance socket.
     return {QStringLiteral("gateway.log"),    QStringLiteral("gateway.log.1"),
             QStringLiteral("stream.ini"),     QStringLiteral("demo-device.bin"),
             QStringLiteral("gateway.socket"), QStringLiteral("ports"),
             QStringLiteral("system.dll"),     QStringLiteral("system.dll-journal"),
             QStringLiteral("system.dll-wal"), QStringLiteral("system.dll-shm"),
+            QStringLiteral("journal.db"),     QStringLiteral("journal.db-journal"),
             QStringLiteral("autosave.json"),  QStringLiteral("autosave.json.damaged"),
             QStringLiteral("window.ini"),     QStringLiteral("window.ini.lock"),
             QStringLiteral("lang.ini"),       QStringLiteral("zorvane.socket")};

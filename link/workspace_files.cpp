@@ -171,9 +171,10 @@ int createTemporary(int folder, const QByteArray& name, int mode, QByteArray* te
 }
 
 // Writes a new file with `write` and puts it in place of `name`; with `replace` false, a file
-// already at `name` is kept (and counts as success).
+// already at `name` is kept (and counts as success). `synced`: on the disk before it is placed.
 template <typename Write>
-bool placeNewFile(const QString& path, int mode, bool replace, QString* error, Write write) {
+bool placeNewFile(const QString& path, int mode, bool replace, bool synced, QString* error,
+                  Write write) {
     const Entry entry = splitPath(path);
     const int folder = folderDescriptor(entry.folder);
     if (folder < 0) {
@@ -186,7 +187,7 @@ bool placeNewFile(const QString& path, int mode, bool replace, QString* error, W
         setError(error, systemError(errno));
         return false;
     }
-    bool ok = write(fd) && ::fsync(fd) == 0;
+    bool ok = write(fd) && (!synced || ::fsync(fd) == 0);
     int saved = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -345,7 +346,12 @@ bool openForAppending(QFile& file, const QString& path, QString* error) {
 }
 
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* error, int mode) {
-    return placeNewFile(path, mode, true, error, [&](int fd) { return writeAll(fd, bytes); });
+    return placeNewFile(path, mode, true, true, error, [&](int fd) { return writeAll(fd, bytes); });
+}
+
+bool replaceHandOverFile(const QString& path, const QByteArray& bytes, QString* error) {
+    return placeNewFile(path, 0600, true, false, error,
+                        [&](int fd) { return writeAll(fd, bytes); });
 }
 
 bool copyIntoFolder(const QString& source, const QString& path, int mode, QString* error) {
@@ -356,7 +362,7 @@ bool copyIntoFolder(const QString& source, const QString& path, int mode, QStrin
         setError(error, from.errorString());
         return false;
     }
-    return placeNewFile(path, mode, false, error, [&](int fd) {
+    return placeNewFile(path, mode, false, true, error, [&](int fd) {
         constexpr qint64 kChunk = 1 << 20;
         while (!from.atEnd()) {
             const QByteArray chunk = from.read(kChunk);

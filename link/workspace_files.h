@@ -50,6 +50,11 @@ bool openForAppending(QFile& file, const QString& path, QString* error = nullptr
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                  int mode = 0600);
 
+// As replaceFile (user-only), for a file that only hands its content over to the other program,
+// which reads it at once, and that nothing keeps: not waited for onto the disk, which can take
+// longer than the whole hand-over.
+bool replaceHandOverFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
 // Copies `source` (any file) to `path` as a new file with `mode`, unless something is already
 // there. True when `path` holds a file afterwards.
 bool copyIntoFolder(const QString& source, const QString& path, int mode, QString* error = nullptr);

@@ -4,6 +4,7 @@
 #include "app/core/complex/autosave.h"
 #include "app/core/complex/recent_lists.h"
 #include "app/core/device/gateway_client.h"
+#include "app/core/journal/device_journal.h"
 #include "app/core/report/problem_report.h"
 #include "app/core/store/schema.h"
 #include "app/core/store/workspace_setup.h"
@@ -19,6 +20,8 @@
 #include "app/gui/complex/composition_editor.h"
 #include "app/gui/complex/edit_history.h"
 #include "app/gui/complex/list_files.h"
+#include "app/gui/device/device_comparison_window.h"
+#include "app/gui/device/device_journal_window.h"
 #include "app/gui/device/device_list_transfer.h"
 #include "app/gui/device/device_read_dialog.h"
 #include "app/gui/device/device_write_dialog.h"
@@ -117,7 +120,8 @@ MainWindow::MainWindow(Options options, QWidget* parent)
       autosave_(std::make_unique<AutosaveStore>(options_.workspace)),
       autosaveWriter_(std::make_unique<AutosaveWriter>(*autosave_)),
       uiLanguage_(std::make_unique<UiLanguage>()),
-      recentLists_(std::make_unique<RecentLists>(options_.workspace)) {
+      recentLists_(std::make_unique<RecentLists>(options_.workspace)),
+      journal_(std::make_unique<DeviceJournal>(options_.workspace)) {
     setupUi(this);
     // Named before the window takes its smallest size, which holds the menu bar's height.
     relabelMenus();
@@ -136,8 +140,13 @@ MainWindow::MainWindow(Options options, QWidget* parent)
 
     writeDialog_ = new DeviceWriteDialog(catalogue_, *gateway_, this);
     readDialog_ = new DeviceReadDialog(catalogue_, *gateway_, this);
+    // The same read, for a comparison: its own title, the list left as it is.
+    compareDialog_ = new DeviceReadDialog(catalogue_, *gateway_, this);
+    compareDialog_->setObjectName(QStringLiteral("deviceCompareDialog"));
+    comparisonWindow_ = new DeviceComparisonWindow(this);
     addStepDialog_ = new AddStepDialog(catalogue_, this);
     sessionDialog_ = new SessionDialog(catalogue_, this);
+    journalWindow_ = new DeviceJournalWindow(catalogue_, *journal_, this);
 
     catalogueController_ = new CatalogueController(this, *this, catalogue_, db_, *addStepDialog_);
     compositionEditor_ = new CompositionEditor(this, *this, catalogue_, *catalogueController_);
@@ -145,8 +154,8 @@ MainWindow::MainWindow(Options options, QWidget* parent)
     listFiles_ = new ListFiles(this, *this, catalogue_, *complexListEditor_);
     complexArea_ = {compositionEditor_, complexListEditor_, listFiles_, catalogueController_};
     history_ = new EditHistory(complexArea_, this);
-    deviceTransfer_ = new DeviceListTransfer(this, *this, *writeDialog_, *readDialog_, catalogue_,
-                                             *complexListEditor_);
+    deviceTransfer_ = new DeviceListTransfer(this, *this, *writeDialog_, *readDialog_,
+                                             *compareDialog_, catalogue_, *complexListEditor_);
     // Named as the members that hold them, as the controls are.
     catalogueController_->setObjectName(QStringLiteral("catalogueController"));
     compositionEditor_->setObjectName(QStringLiteral("compositionEditor"));
@@ -205,6 +214,8 @@ void MainWindow::connectMenus() {
     on(deleteRowAction, [this] { deleteSelectedRow(); });
     on(writeDeviceAction, [this] { deviceTransfer_->writeListToDevice(); });
     on(readDeviceAction, [this] { deviceTransfer_->readListFromDevice(); });
+    on(compareDeviceAction, [this] { deviceTransfer_->compareWithDevice(); });
+    on(deviceJournalAction, [this] { showDeviceJournal(); });
     on(firstDeviceAction, [this] { ui::showFirstDeviceChecklist(this); });
     on(problemReportAction, [this] { saveProblemReport(); });
     on(aboutAction, [this] { ui::showAbout(this); });
@@ -225,6 +236,10 @@ void MainWindow::connectMenus() {
     connect(listFiles_, &ListFiles::saved, this, remember);
     // What the device held is no longer the list's file.
     connect(deviceTransfer_, &DeviceListTransfer::listRead, listFiles_, &ListFiles::forgetFile);
+    connect(deviceTransfer_, &DeviceListTransfer::compared, comparisonWindow_,
+            &DeviceComparisonWindow::showComparison);
+    connect(deviceTransfer_, &DeviceListTransfer::operationEnded, this,
+            &MainWindow::recordDeviceOperation);
     showEditState();
 }
 
@@ -728,6 +743,35 @@ void MainWindow::saveProblemReport() {
     ui::saveProblemReport(this, sources);
 }
 
+void MainWindow::recordDeviceOperation(JournalEntry entry) {
+    if (entry.operation != JournalEntry::Operation::Read)
+        entry.listFile = QFileInfo(listFiles_->file()).fileName();
+    const bool recorded = journal_->record(entry);
+    tellJournalSetAside();
+    // Told once: every further operation would fail the same way, and none is held up by it.
+    if (!recorded && !journalFailureTold_) {
+        journalFailureTold_ = true;
+        ui::showMessage(this,
+                        tr("The device journal %1 cannot be written, so this and further "
+                           "device operations are not recorded: %2")
+                            .arg(QDir::toNativeSeparators(journal_->path()), journal_->problem()));
+    }
+}
+
+void MainWindow::tellJournalSetAside() {
+    if (const auto setAside = journal_->takeSetAside())
+        ui::showMessage(this, tr("The device journal was damaged (%1). It was set aside as \"%2\" "
+                                 "and a new one begun.")
+                                  .arg(setAside->damage, setAside->name));
+}
+
+void MainWindow::showDeviceJournal() {
+    journalWindow_->show();
+    journalWindow_->raise();
+    journalWindow_->activateWindow();
+    tellJournalSetAside();
+}
+
 void MainWindow::showSession() {
     const std::vector<ComplexRow>& rows = complexListEditor_->list().rows();
     if (!rows.empty())
@@ -852,6 +896,8 @@ void MainWindow::relabel() {
     for (const Tip& tip : tips)
         tip.button->setToolTip(tr(tip.english));
     readDialog_->setWindowTitle(t(texts::DeviceTransferTitle));
+    compareDialog_->setWindowTitle(tr("Compare with device"));
+    journalWindow_->relabel();
     wordCatalogueUpdate();
     relabelMenus();
     nameForScreenReaders();
@@ -885,6 +931,8 @@ void MainWindow::relabelMenus() {
     deviceMenu->setTitle(tr("&Device"));
     writeDeviceAction->setText(tr("&Write list to device"));
     readDeviceAction->setText(tr("&Read list from device"));
+    compareDeviceAction->setText(tr("&Compare with device"));
+    deviceJournalAction->setText(tr("Device &journal"));
     helpMenu->setTitle(tr("&Help"));
     firstDeviceAction->setText(tr("&First device checklist"));
     problemReportAction->setText(tr("Save a &problem report…"));

@@ -28,6 +28,9 @@ class CatalogueRefresh;
 class CatalogueSync;
 class ComplexListEditor;
 class CompositionEditor;
+class DeviceComparisonWindow;
+class DeviceJournal;
+class DeviceJournalWindow;
 class DeviceListTransfer;
 class DeviceReadDialog;
 class DeviceWriteDialog;
@@ -37,6 +40,7 @@ class ListFiles;
 class RecentLists;
 class UiLanguage;
 class SessionDialog;
+struct JournalEntry;
 struct LoadOutcome;
 struct RefreshResult;
 
@@ -74,6 +78,12 @@ public:
     void finishKeepingWork();
     // Undo and redo of the list and the composition.
     EditHistory& editHistory() { return *history_; }
+    // The journal of device operations, which every write and read adds to. (Device → "Device
+    // journal" shows it: the child named "deviceJournalWindow".)
+    DeviceJournal& deviceJournal() { return *journal_; }
+    // Adds an operation to the journal, the list's file named for a write or a comparison; a
+    // journal that cannot be written is told once and the program goes on.
+    void recordDeviceOperation(JournalEntry entry);
 
 Q_SIGNALS:
     // The first showing has run to its end: the local catalogue shown, the work restored. The
@@ -129,6 +139,9 @@ private:
     void keepWorkNow();
     void tellKeepWorkFailed(const QString& why);
     void showSession();
+    void showDeviceJournal();
+    // A damaged journal found set aside since the last look, told once.
+    void tellJournalSetAside();
     // Help → "Save a problem report…", with the versions the catalogue holds and the list's file.
     void saveProblemReport();
     // The window's size and place and its grids' column widths, kept in the workspace.
@@ -159,6 +172,8 @@ private:
     std::unique_ptr<UiLanguage> uiLanguage_;
     std::unique_ptr<RecentLists> recentLists_;
     bool keepWorkFailed_ = false;
+    std::unique_ptr<DeviceJournal> journal_;
+    bool journalFailureTold_ = false;
     // Told once the window is labelled, in its language.
     std::vector<UserMessage> pendingMessages_;
     std::optional<DatabaseRecovery> recovery_;
@@ -171,8 +186,11 @@ private:
     // Children of the window.
     DeviceWriteDialog* writeDialog_ = nullptr;
     DeviceReadDialog* readDialog_ = nullptr;
+    DeviceReadDialog* compareDialog_ = nullptr;
+    DeviceComparisonWindow* comparisonWindow_ = nullptr;
     AddStepDialog* addStepDialog_ = nullptr;
     SessionDialog* sessionDialog_ = nullptr;
+    DeviceJournalWindow* journalWindow_ = nullptr;
     CatalogueController* catalogueController_ = nullptr;
     CompositionEditor* compositionEditor_ = nullptr;
     ComplexListEditor* complexListEditor_ = nullptr;

@@ -248,6 +248,9 @@ void MainWindowUi::createMenus(QWidget* window) {
     deviceMenu = menu("deviceMenu");
     writeDeviceAction = item(deviceMenu, "writeDeviceAction");
     readDeviceAction = item(deviceMenu, "readDeviceAction");
+    compareDeviceAction = item(deviceMenu, "compareDeviceAction");
+    deviceMenu->addSeparator();
+    deviceJournalAction = item(deviceMenu, "deviceJournalAction");
 
     helpMenu = menu("helpMenu");
     firstDeviceAction = item(helpMenu, "firstDeviceAction", QKeySequence::HelpContents);

@@ -68,6 +68,8 @@ public:
     QAction* deleteRowAction;
     QAction* writeDeviceAction;
     QAction* readDeviceAction;
+    QAction* compareDeviceAction;
+    QAction* deviceJournalAction;
     QAction* firstDeviceAction;
     QAction* problemReportAction;
     QAction* aboutAction;

@@ -33,8 +33,9 @@ public:
 
     const HidDeviceInfo& info() const override { return kDemo; }
     int outputReportLength() const override { return kOutputReportLength; }
-    QString productString() const override { return QStringLiteral("Demo device"); }
-    QString serialString() const override { return QStringLiteral("DEMO"); }
+    // Named so that no journal or report takes it for a device.
+    QString productString() const override { return QStringLiteral("Zorvane demo device"); }
+    QString serialString() const override { return QStringLiteral("DEMO-0001"); }
 
     bool writeOutputReport(const QByteArray& report) override {
         DemoController::State& state = *owner_->state_;

@@ -151,10 +151,15 @@ bool GatewayService::cancelWindowRequests() {
 DeviceTransfer::Watch GatewayService::watch() {
     DeviceTransfer::Watch watch;
     watch.stopAsked = [this] { return stopAsked_; };
-    if (const RequestQueue::Request* running = queue_.running(); running && running->note)
+    if (const RequestQueue::Request* running = queue_.running(); running && running->note) {
         watch.progress = [note = running->note](const link::TransferProgress& progress) {
             note(link::noteLine(progress));
         };
+        // The window keeps which device it worked on (its journal names it).
+        watch.device = [note = running->note](const link::DeviceIdentity& device) {
+            note(link::noteLine(device));
+        };
+    }
     return watch;
 }
 

@@ -86,6 +86,8 @@ void DeviceTransfer::begin(const char* name, const Watch& watch) {
     sinceBegin_.start();
     lastReported_.reset();
     quartersLogged_ = 0;
+    if (watch.device)
+        watch.device({productText_, serialText_});
 }
 
 void DeviceTransfer::end() {
@@ -194,6 +196,8 @@ QByteArray DeviceTransfer::notFound() const {
 
 bool DeviceTransfer::searchForLoading() {
     tracker_.retake();
+    productText_.clear();
+    serialText_.clear();
     for (int attempts = kAttempts; attempts > 0; --attempts) {
         bool found = false;
         if (HidDevice* device = tracker_.current()) {
@@ -214,8 +218,12 @@ bool DeviceTransfer::searchForLoading() {
 
 bool DeviceTransfer::searchForReading() {
     tracker_.retake();
+    productText_.clear();
+    serialText_.clear();
     for (int attempts = kAttempts; attempts > 0; --attempts) {
-        if (tracker_.current()) {
+        if (HidDevice* device = tracker_.current()) {
+            productText_ = device->productString();
+            serialText_ = device->serialString();
             useHid_ = true;
             return true;
         }

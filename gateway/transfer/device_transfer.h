@@ -81,11 +81,12 @@ public:
 
     using Log = std::function<void(const QString& line)>;
 
-    // How an operation tells how far it is, and how it learns that it is to stop (checked
-    // between two commands). Both may be empty.
+    // How an operation tells which device it found and how far it is, and how it learns that
+    // it is to stop (checked between two commands). Each may be empty.
     struct Watch {
         std::function<void(const link::TransferProgress&)> progress;
         std::function<bool()> stopAsked;
+        std::function<void(const link::DeviceIdentity&)> device;
     };
 
     DeviceTransfer(HidTracker& tracker, QString workspace, Log log = {});

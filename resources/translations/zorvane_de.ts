@@ -89,6 +89,81 @@
     </message>
 </context>
 <context>
+    <name>ComparisonWords</name>
+    <message>
+        <source>Same</source>
+        <translation>Gleich</translation>
+    </message>
+    <message>
+        <source>Different</source>
+        <translation>Abweichend</translation>
+    </message>
+    <message>
+        <source>Only in the list</source>
+        <translation>Nur in der Liste</translation>
+    </message>
+    <message>
+        <source>Only on the device</source>
+        <translation>Nur im Gerät</translation>
+    </message>
+    <message>
+        <source>cannot be written to the device</source>
+        <translation>kann nicht ins Gerät geschrieben werden</translation>
+    </message>
+    <message>
+        <source>the device&apos;s record is not a complex</source>
+        <translation>der Eintrag des Geräts ist kein Komplex</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>programs: %1 in the list, %2 on the device</source>
+        <translation>Programme: %1 in der Liste, %2 im Gerät</translation>
+    </message>
+    <message>
+        <source>programs: %1 of %2 differ (%3)</source>
+        <translation>Programme: %1 von %2 weichen ab (%3)</translation>
+    </message>
+    <message>
+        <source>pause (%1)</source>
+        <translation>Pause (%1)</translation>
+    </message>
+    <message>
+        <source>pauses (%1)</source>
+        <translation>Pausen (%1)</translation>
+    </message>
+    <message>
+        <source>divisor: %1 in the list, %2 on the device</source>
+        <translation>Teiler: %1 in der Liste, %2 im Gerät</translation>
+    </message>
+    <message>
+        <source>other details</source>
+        <translation>weitere Angaben</translation>
+    </message>
+    <message>
+        <source>Both the list and the device are empty.</source>
+        <translation>Liste und Gerät sind beide leer.</translation>
+    </message>
+    <message>
+        <source>%1 the same</source>
+        <translation>%1 gleich</translation>
+    </message>
+    <message>
+        <source>%1 different</source>
+        <translation>%1 abweichend</translation>
+    </message>
+    <message>
+        <source>%1 only in the list</source>
+        <translation>%1 nur in der Liste</translation>
+    </message>
+    <message>
+        <source>%1 only on the device</source>
+        <translation>%1 nur im Gerät</translation>
+    </message>
+</context>
+<context>
     <name>ComplexFile</name>
     <message>
         <source>The complex &quot;%1&quot; cannot be saved: its name is empty or contains a double quote.</source>
@@ -383,6 +458,37 @@
     </message>
 </context>
 <context>
+    <name>zorvane::DeviceComparisonWindow</name>
+    <message>
+        <source>Compare with device</source>
+        <translation>Mit dem Gerät vergleichen</translation>
+    </message>
+    <message>
+        <source>№ in the list</source>
+        <translation>Nr. in der Liste</translation>
+    </message>
+    <message>
+        <source>In the list</source>
+        <translation>In der Liste</translation>
+    </message>
+    <message>
+        <source>№ on the device</source>
+        <translation>Nr. im Gerät</translation>
+    </message>
+    <message>
+        <source>On the device</source>
+        <translation>Im Gerät</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>What differs</source>
+        <translation>Was abweicht</translation>
+    </message>
+</context>
+<context>
     <name>zorvane::DeviceDialog</name>
     <message>
         <source>Nothing was changed on the device.</source>
@@ -399,6 +505,164 @@
     <message>
         <source>The device was cleared and holds the first %1 of the %2 complexes.</source>
         <translation>Das Gerät wurde geleert und enthält die ersten %1 der %2 Komplexe.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::DeviceJournal</name>
+    <message>
+        <source>3 months</source>
+        <translation>3 Monate</translation>
+    </message>
+    <message>
+        <source>1 year</source>
+        <translation>1 Jahr</translation>
+    </message>
+    <message>
+        <source>2 years</source>
+        <translation>2 Jahre</translation>
+    </message>
+    <message>
+        <source>5 years</source>
+        <translation>5 Jahre</translation>
+    </message>
+    <message>
+        <source>Forever</source>
+        <translation>Immer</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Schreiben</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Lesen</translation>
+    </message>
+    <message>
+        <source>Compare</source>
+        <translation>Vergleich</translation>
+    </message>
+    <message>
+        <source>(unsaved)</source>
+        <translation>(nicht gespeichert)</translation>
+    </message>
+    <message>
+        <source>not applicable</source>
+        <translation>entfällt</translation>
+    </message>
+    <message>
+        <source>passed</source>
+        <translation>bestanden</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>nicht bestanden</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Vorgang</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>Liste</translation>
+    </message>
+    <message>
+        <source>Complexes</source>
+        <translation>Komplexe</translation>
+    </message>
+    <message>
+        <source>Complex names</source>
+        <translation>Namen der Komplexe</translation>
+    </message>
+    <message>
+        <source>Total time</source>
+        <translation>Gesamtzeit</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Gerät</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <source>Reply</source>
+        <translation>Antwort</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Read-back check</source>
+        <translation>Prüfung durch Zurücklesen</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::DeviceJournalWindow</name>
+    <message>
+        <source>Device journal</source>
+        <translation>Gerätejournal</translation>
+    </message>
+    <message>
+        <source>&amp;Filter:</source>
+        <translation>&amp;Filter:</translation>
+    </message>
+    <message>
+        <source>Text in any column</source>
+        <translation>Text in einer beliebigen Spalte</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Von</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>bis</translation>
+    </message>
+    <message>
+        <source>Device operations</source>
+        <translation>Vorgänge mit dem Gerät</translation>
+    </message>
+    <message>
+        <source>&amp;Keep entries for:</source>
+        <translation>Einträge &amp;behalten:</translation>
+    </message>
+    <message>
+        <source>&amp;Export CSV…</source>
+        <translation>CSV &amp;exportieren…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Reply code: %1</source>
+        <translation>Antwortcode: %1</translation>
+    </message>
+    <message>
+        <source>The device journal cannot be read: %1</source>
+        <translation>Das Gerätejournal kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The device journal&apos;s older entries could not be removed: %1</source>
+        <translation>Die älteren Einträge des Gerätejournals konnten nicht entfernt werden: %1</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <source>The journal could not be exported to %1: %2</source>
+        <translation>Das Journal konnte nicht nach %1 exportiert werden: %2</translation>
     </message>
 </context>
 <context>
@@ -741,6 +1005,26 @@ Die Liste bleibt, wie sie war.</translation>
     <message>
         <source>Save a &amp;problem report…</source>
         <translation>&amp;Problembericht speichern…</translation>
+    </message>
+    <message>
+        <source>Compare with device</source>
+        <translation>Mit dem Gerät vergleichen</translation>
+    </message>
+    <message>
+        <source>&amp;Compare with device</source>
+        <translation>Mit dem Gerät &amp;vergleichen</translation>
+    </message>
+    <message>
+        <source>The device journal %1 cannot be written, so this and further device operations are not recorded: %2</source>
+        <translation>Das Gerätejournal %1 kann nicht geschrieben werden, daher werden dieser und weitere Vorgänge mit dem Gerät nicht aufgezeichnet: %2</translation>
+    </message>
+    <message>
+        <source>The device journal was damaged (%1). It was set aside as &quot;%2&quot; and a new one begun.</source>
+        <translation>Das Gerätejournal war beschädigt (%1). Es wurde als „%2“ beiseitegelegt und ein neues begonnen.</translation>
+    </message>
+    <message>
+        <source>Device &amp;journal</source>
+        <translation>Geräte&amp;journal</translation>
     </message>
 </context>
 <context>

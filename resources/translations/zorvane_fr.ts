@@ -89,6 +89,81 @@
     </message>
 </context>
 <context>
+    <name>ComparisonWords</name>
+    <message>
+        <source>Same</source>
+        <translation>Identique</translation>
+    </message>
+    <message>
+        <source>Different</source>
+        <translation>Différent</translation>
+    </message>
+    <message>
+        <source>Only in the list</source>
+        <translation>Seulement dans la liste</translation>
+    </message>
+    <message>
+        <source>Only on the device</source>
+        <translation>Seulement dans l’appareil</translation>
+    </message>
+    <message>
+        <source>cannot be written to the device</source>
+        <translation>ne peut pas être écrit dans l’appareil</translation>
+    </message>
+    <message>
+        <source>the device&apos;s record is not a complex</source>
+        <translation>l’enregistrement de l’appareil n’est pas un complexe</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>nom</translation>
+    </message>
+    <message>
+        <source>programs: %1 in the list, %2 on the device</source>
+        <translation>programmes : %1 dans la liste, %2 dans l’appareil</translation>
+    </message>
+    <message>
+        <source>programs: %1 of %2 differ (%3)</source>
+        <translation>programmes : %1 sur %2 diffèrent (%3)</translation>
+    </message>
+    <message>
+        <source>pause (%1)</source>
+        <translation>pause (%1)</translation>
+    </message>
+    <message>
+        <source>pauses (%1)</source>
+        <translation>pauses (%1)</translation>
+    </message>
+    <message>
+        <source>divisor: %1 in the list, %2 on the device</source>
+        <translation>diviseur : %1 dans la liste, %2 dans l’appareil</translation>
+    </message>
+    <message>
+        <source>other details</source>
+        <translation>autres détails</translation>
+    </message>
+    <message>
+        <source>Both the list and the device are empty.</source>
+        <translation>La liste et l’appareil sont vides tous les deux.</translation>
+    </message>
+    <message>
+        <source>%1 the same</source>
+        <translation>%1 identiques</translation>
+    </message>
+    <message>
+        <source>%1 different</source>
+        <translation>%1 différents</translation>
+    </message>
+    <message>
+        <source>%1 only in the list</source>
+        <translation>%1 seulement dans la liste</translation>
+    </message>
+    <message>
+        <source>%1 only on the device</source>
+        <translation>%1 seulement dans l’appareil</translation>
+    </message>
+</context>
+<context>
     <name>ComplexFile</name>
     <message>
         <source>The complex &quot;%1&quot; cannot be saved: its name is empty or contains a double quote.</source>
@@ -383,6 +458,37 @@
     </message>
 </context>
 <context>
+    <name>zorvane::DeviceComparisonWindow</name>
+    <message>
+        <source>Compare with device</source>
+        <translation>Comparer avec l’appareil</translation>
+    </message>
+    <message>
+        <source>№ in the list</source>
+        <translation>N° dans la liste</translation>
+    </message>
+    <message>
+        <source>In the list</source>
+        <translation>Dans la liste</translation>
+    </message>
+    <message>
+        <source>№ on the device</source>
+        <translation>N° dans l’appareil</translation>
+    </message>
+    <message>
+        <source>On the device</source>
+        <translation>Dans l’appareil</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>Résultat</translation>
+    </message>
+    <message>
+        <source>What differs</source>
+        <translation>Ce qui diffère</translation>
+    </message>
+</context>
+<context>
     <name>zorvane::DeviceDialog</name>
     <message>
         <source>Nothing was changed on the device.</source>
@@ -399,6 +505,164 @@
     <message>
         <source>The device was cleared and holds the first %1 of the %2 complexes.</source>
         <translation>L&apos;appareil a été vidé et contient les %1 premiers des %2 complexes.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::DeviceJournal</name>
+    <message>
+        <source>3 months</source>
+        <translation>3 mois</translation>
+    </message>
+    <message>
+        <source>1 year</source>
+        <translation>1 an</translation>
+    </message>
+    <message>
+        <source>2 years</source>
+        <translation>2 ans</translation>
+    </message>
+    <message>
+        <source>5 years</source>
+        <translation>5 ans</translation>
+    </message>
+    <message>
+        <source>Forever</source>
+        <translation>Toujours</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Écriture</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Lecture</translation>
+    </message>
+    <message>
+        <source>Compare</source>
+        <translation>Comparaison</translation>
+    </message>
+    <message>
+        <source>(unsaved)</source>
+        <translation>(non enregistrée)</translation>
+    </message>
+    <message>
+        <source>not applicable</source>
+        <translation>sans objet</translation>
+    </message>
+    <message>
+        <source>passed</source>
+        <translation>réussie</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>échouée</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Opération</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>Liste</translation>
+    </message>
+    <message>
+        <source>Complexes</source>
+        <translation>Complexes</translation>
+    </message>
+    <message>
+        <source>Complex names</source>
+        <translation>Noms des complexes</translation>
+    </message>
+    <message>
+        <source>Total time</source>
+        <translation>Durée totale</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Appareil</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Numéro de série</translation>
+    </message>
+    <message>
+        <source>Reply</source>
+        <translation>Réponse</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Résultat</translation>
+    </message>
+    <message>
+        <source>Read-back check</source>
+        <translation>Vérification par relecture</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::DeviceJournalWindow</name>
+    <message>
+        <source>Device journal</source>
+        <translation>Journal de l’appareil</translation>
+    </message>
+    <message>
+        <source>&amp;Filter:</source>
+        <translation>&amp;Filtre :</translation>
+    </message>
+    <message>
+        <source>Text in any column</source>
+        <translation>Texte dans n’importe quelle colonne</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Du</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>au</translation>
+    </message>
+    <message>
+        <source>Device operations</source>
+        <translation>Opérations avec l’appareil</translation>
+    </message>
+    <message>
+        <source>&amp;Keep entries for:</source>
+        <translation>&amp;Conserver les entrées :</translation>
+    </message>
+    <message>
+        <source>&amp;Export CSV…</source>
+        <translation>&amp;Exporter en CSV…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Reply code: %1</source>
+        <translation>Code de réponse : %1</translation>
+    </message>
+    <message>
+        <source>The device journal cannot be read: %1</source>
+        <translation>Le journal de l’appareil ne peut pas être lu : %1</translation>
+    </message>
+    <message>
+        <source>The device journal&apos;s older entries could not be removed: %1</source>
+        <translation>Les entrées anciennes du journal de l’appareil n’ont pas pu être supprimées : %1</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>Fichiers CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>The journal could not be exported to %1: %2</source>
+        <translation>Le journal n’a pas pu être exporté vers %1 : %2</translation>
     </message>
 </context>
 <context>
@@ -741,6 +1005,26 @@ La liste reste telle qu&apos;elle était.</translation>
     <message>
         <source>Save a &amp;problem report…</source>
         <translation>Enregistrer un rapport de &amp;problème…</translation>
+    </message>
+    <message>
+        <source>Compare with device</source>
+        <translation>Comparer avec l’appareil</translation>
+    </message>
+    <message>
+        <source>&amp;Compare with device</source>
+        <translation>Co&amp;mparer avec l’appareil</translation>
+    </message>
+    <message>
+        <source>The device journal %1 cannot be written, so this and further device operations are not recorded: %2</source>
+        <translation>Le journal de l’appareil %1 ne peut pas être écrit : cette opération et les suivantes ne sont pas enregistrées : %2</translation>
+    </message>
+    <message>
+        <source>The device journal was damaged (%1). It was set aside as &quot;%2&quot; and a new one begun.</source>
+        <translation>Le journal de l’appareil était endommagé (%1). Il a été mis de côté sous le nom « %2 » et un nouveau a été commencé.</translation>
+    </message>
+    <message>
+        <source>Device &amp;journal</source>
+        <translation>&amp;Journal de l’appareil</translation>
     </message>
 </context>
 <context>

@@ -89,6 +89,81 @@
     </message>
 </context>
 <context>
+    <name>ComparisonWords</name>
+    <message>
+        <source>Same</source>
+        <translation>Совпадает</translation>
+    </message>
+    <message>
+        <source>Different</source>
+        <translation>Отличается</translation>
+    </message>
+    <message>
+        <source>Only in the list</source>
+        <translation>Только в списке</translation>
+    </message>
+    <message>
+        <source>Only on the device</source>
+        <translation>Только в приборе</translation>
+    </message>
+    <message>
+        <source>cannot be written to the device</source>
+        <translation>не может быть записан в прибор</translation>
+    </message>
+    <message>
+        <source>the device&apos;s record is not a complex</source>
+        <translation>запись прибора — не комплекс</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>название</translation>
+    </message>
+    <message>
+        <source>programs: %1 in the list, %2 on the device</source>
+        <translation>программ: %1 в списке, %2 в приборе</translation>
+    </message>
+    <message>
+        <source>programs: %1 of %2 differ (%3)</source>
+        <translation>программы: отличаются %1 из %2 (%3)</translation>
+    </message>
+    <message>
+        <source>pause (%1)</source>
+        <translation>пауза (%1)</translation>
+    </message>
+    <message>
+        <source>pauses (%1)</source>
+        <translation>паузы (%1)</translation>
+    </message>
+    <message>
+        <source>divisor: %1 in the list, %2 on the device</source>
+        <translation>делитель: %1 в списке, %2 в приборе</translation>
+    </message>
+    <message>
+        <source>other details</source>
+        <translation>прочие подробности</translation>
+    </message>
+    <message>
+        <source>Both the list and the device are empty.</source>
+        <translation>И список, и прибор пусты.</translation>
+    </message>
+    <message>
+        <source>%1 the same</source>
+        <translation>совпадают: %1</translation>
+    </message>
+    <message>
+        <source>%1 different</source>
+        <translation>отличаются: %1</translation>
+    </message>
+    <message>
+        <source>%1 only in the list</source>
+        <translation>только в списке: %1</translation>
+    </message>
+    <message>
+        <source>%1 only on the device</source>
+        <translation>только в приборе: %1</translation>
+    </message>
+</context>
+<context>
     <name>ComplexFile</name>
     <message>
         <source>The complex &quot;%1&quot; cannot be saved: its name is empty or contains a double quote.</source>
@@ -383,6 +458,37 @@
     </message>
 </context>
 <context>
+    <name>zorvane::DeviceComparisonWindow</name>
+    <message>
+        <source>Compare with device</source>
+        <translation>Сравнение с прибором</translation>
+    </message>
+    <message>
+        <source>№ in the list</source>
+        <translation>№ в списке</translation>
+    </message>
+    <message>
+        <source>In the list</source>
+        <translation>В списке</translation>
+    </message>
+    <message>
+        <source>№ on the device</source>
+        <translation>№ в приборе</translation>
+    </message>
+    <message>
+        <source>On the device</source>
+        <translation>В приборе</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>Итог</translation>
+    </message>
+    <message>
+        <source>What differs</source>
+        <translation>Что отличается</translation>
+    </message>
+</context>
+<context>
     <name>zorvane::DeviceDialog</name>
     <message>
         <source>Nothing was changed on the device.</source>
@@ -399,6 +505,164 @@
     <message>
         <source>The device was cleared and holds the first %1 of the %2 complexes.</source>
         <translation>Устройство очищено и содержит первые %1 из %2 комплексов.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::DeviceJournal</name>
+    <message>
+        <source>3 months</source>
+        <translation>3 месяца</translation>
+    </message>
+    <message>
+        <source>1 year</source>
+        <translation>1 год</translation>
+    </message>
+    <message>
+        <source>2 years</source>
+        <translation>2 года</translation>
+    </message>
+    <message>
+        <source>5 years</source>
+        <translation>5 лет</translation>
+    </message>
+    <message>
+        <source>Forever</source>
+        <translation>Всегда</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Запись</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Чтение</translation>
+    </message>
+    <message>
+        <source>Compare</source>
+        <translation>Сравнение</translation>
+    </message>
+    <message>
+        <source>(unsaved)</source>
+        <translation>(не сохранён)</translation>
+    </message>
+    <message>
+        <source>not applicable</source>
+        <translation>не проводилась</translation>
+    </message>
+    <message>
+        <source>passed</source>
+        <translation>пройдена</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>не пройдена</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Дата</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Операция</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>Список</translation>
+    </message>
+    <message>
+        <source>Complexes</source>
+        <translation>Комплексы</translation>
+    </message>
+    <message>
+        <source>Complex names</source>
+        <translation>Названия комплексов</translation>
+    </message>
+    <message>
+        <source>Total time</source>
+        <translation>Общее время</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Прибор</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Серийный номер</translation>
+    </message>
+    <message>
+        <source>Reply</source>
+        <translation>Ответ</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Read-back check</source>
+        <translation>Проверка чтением</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::DeviceJournalWindow</name>
+    <message>
+        <source>Device journal</source>
+        <translation>Журнал прибора</translation>
+    </message>
+    <message>
+        <source>&amp;Filter:</source>
+        <translation>&amp;Фильтр:</translation>
+    </message>
+    <message>
+        <source>Text in any column</source>
+        <translation>Текст в любом столбце</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>С</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>по</translation>
+    </message>
+    <message>
+        <source>Device operations</source>
+        <translation>Операции с прибором</translation>
+    </message>
+    <message>
+        <source>&amp;Keep entries for:</source>
+        <translation>&amp;Хранить записи:</translation>
+    </message>
+    <message>
+        <source>&amp;Export CSV…</source>
+        <translation>&amp;Экспорт в CSV…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Reply code: %1</source>
+        <translation>Код ответа: %1</translation>
+    </message>
+    <message>
+        <source>The device journal cannot be read: %1</source>
+        <translation>Журнал прибора не читается: %1</translation>
+    </message>
+    <message>
+        <source>The device journal&apos;s older entries could not be removed: %1</source>
+        <translation>Старые записи журнала прибора не удалось удалить: %1</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>Файлы CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>The journal could not be exported to %1: %2</source>
+        <translation>Журнал не удалось экспортировать в %1: %2</translation>
     </message>
 </context>
 <context>
@@ -741,6 +1005,26 @@ The list stays as it was.</source>
     <message>
         <source>Save a &amp;problem report…</source>
         <translation>Сохранить &amp;отчёт о проблеме…</translation>
+    </message>
+    <message>
+        <source>Compare with device</source>
+        <translation>Сравнение с прибором</translation>
+    </message>
+    <message>
+        <source>&amp;Compare with device</source>
+        <translation>&amp;Сравнить с прибором</translation>
+    </message>
+    <message>
+        <source>The device journal %1 cannot be written, so this and further device operations are not recorded: %2</source>
+        <translation>В журнал прибора %1 нельзя записать, поэтому эта и дальнейшие операции с прибором не записываются: %2</translation>
+    </message>
+    <message>
+        <source>The device journal was damaged (%1). It was set aside as &quot;%2&quot; and a new one begun.</source>
+        <translation>Журнал прибора был повреждён (%1). Он отложен как «%2», начат новый.</translation>
+    </message>
+    <message>
+        <source>Device &amp;journal</source>
+        <translation>&amp;Журнал прибора</translation>
     </message>
 </context>
 <context>

@@ -1,9 +1,13 @@
 // The write and load dialogs end to end: the main window, the real Gateway process and the
 // device emulator program, on loopback, with the moments the dialogs hold a short stage sped up
 // (still long enough for the watch below to see each stage).
+#include "app/core/device/device_comparison.h"
 #include "app/core/device/gateway_client.h"
+#include "app/core/journal/device_journal.h"
 #include "app/gui/complex/complex_list_editor.h"
+#include "app/gui/device/device_comparison_window.h"
 #include "app/gui/device/device_gauge.h"
+#include "app/gui/device/device_list_transfer.h"
 #include "app/gui/device/device_read_dialog.h"
 #include "app/gui/device/device_write_dialog.h"
 #include "gui/complex_fixture.h"
@@ -16,6 +20,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -26,8 +31,6 @@
 using namespace complex_test;
 
 namespace {
-
-constexpr quint32 kSpeedUp = 10;
 
 // The window's own texts for a device that is too slow and for what a stopped operation left.
 const QString kTooSlow =
@@ -63,6 +66,38 @@ struct Seen {
     }
 };
 
+// Presses a dialog's button as soon as its sequence runs, at the first stage's end: the dialog
+// posts its sequence's start as it is shown, and the click is posted twice over to come after it.
+class PressWhenRunning : public QObject {
+public:
+    explicit PressWhenRunning(QAbstractButton* button) : button_(button) {}
+    bool pressed = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && !posted_) {
+            posted_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this] {
+                            QTest::mouseClick(button_, Qt::LeftButton);
+                            pressed = true;
+                        },
+                        Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QAbstractButton* button_;
+    bool posted_ = false;
+};
+
 } // namespace
 
 class DeviceDialogTest : public QObject {
@@ -89,6 +124,7 @@ private Q_SLOTS:
     void emptyListDoesNothing();
     void refusedRowsAreNamedAndSkipped();
     void theDemoDeviceKeepsWhatWasWrittenBetweenRuns();
+    void aComparisonWithTheDeviceLeavesTheList();
     void aListTheDeviceCannotHoldIsRefused_data();
     void aListTheDeviceCannotHoldIsRefused();
     void theDevicesLimits_data();
@@ -102,6 +138,9 @@ private:
     QString console(const QByteArray& command);
     void startGateway();
     void openMain();
+    // The window as the program opens it with --demo-device: the build's Gateway from the
+    // program's folder, its demo device keeping its memory in the workspace.
+    void openDemo();
     void addComplex(const QString& name, const char* ids, const char* pauses, const char* div);
     // The list's rows replaced, as a file or the device would replace them.
     void replaceRows(const QList<ComplexRow>& rows);
@@ -109,12 +148,26 @@ private:
         return &part<DeviceWriteDialog>(*window_, "deviceWriteDialog");
     }
     DeviceReadDialog* readDialog() { return &part<DeviceReadDialog>(*window_, "deviceReadDialog"); }
+    DeviceReadDialog* compareDialog() {
+        return &part<DeviceReadDialog>(*window_, "deviceCompareDialog");
+    }
     // Clicks the button and runs the dialog it opens until its sequence has ended; `during` is
     // called from the dialog's waits, `after` once it ended. Returns what the labels showed.
     // The test fails when no dialog opens or its sequence does not end.
     template <typename Dialog>
     Seen run(ui::ImageButton* button, Dialog* dialog, std::function<void(Dialog*)> during = {},
-             std::function<void(Dialog*)> after = {});
+             std::function<void(Dialog*)> after = {}) {
+        return runFrom([button] { click(button); }, dialog, during, after);
+    }
+    // The same, the dialog opened by a menu's action.
+    template <typename Dialog>
+    Seen run(QAction* action, Dialog* dialog, std::function<void(Dialog*)> during = {},
+             std::function<void(Dialog*)> after = {}) {
+        return runFrom([action] { action->trigger(); }, dialog, during, after);
+    }
+    template <typename Dialog>
+    Seen runFrom(const std::function<void()>& open, Dialog* dialog,
+                 std::function<void(Dialog*)> during, std::function<void(Dialog*)> after);
     static QString t(const char* id) { return ru(id); }
     // Between runs, a dialog is not expected: one that opens is counted, fails the test and is
     // closed at once, where a real modal loop would wait for a user until the time-out.
@@ -132,7 +185,6 @@ void DeviceDialogTest::init() {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); // as the program has it
     ws_ = std::make_unique<Workspace>();
     answers_ = std::make_unique<Answers>();
-    link::setPaceSpeedUp(kSpeedUp);
     QVERIFY(QDir().mkpath(workspace() + QStringLiteral("ports")));
     // No machine port takes part: every COMn points nowhere unless a test links it.
     for (int n = 1; n <= 100; ++n)
@@ -164,7 +216,6 @@ void DeviceDialogTest::cleanup() {
     emulator_.reset();
     answers_.reset();
     ws_.reset(); // and with it any gateway a window started
-    link::setPaceSpeedUp(1);
 }
 
 void DeviceDialogTest::startEmulator(const QStringList& args) {
@@ -230,9 +281,9 @@ void DeviceDialogTest::replaceRows(const QList<ComplexRow>& rows) {
 }
 
 template <typename Dialog>
-Seen DeviceDialogTest::run(ui::ImageButton* button, Dialog* dialog,
-                           std::function<void(Dialog*)> during,
-                           std::function<void(Dialog*)> after) {
+Seen DeviceDialogTest::runFrom(const std::function<void()>& open, Dialog* dialog,
+                               std::function<void(Dialog*)> during,
+                               std::function<void(Dialog*)> after) {
     Seen seen;
     QTimer watch;
     watch.setInterval(1);
@@ -272,11 +323,15 @@ Seen DeviceDialogTest::run(ui::ImageButton* button, Dialog* dialog,
         });
         stuck.start(120000);
         watch.start();
+        // The dialog as it opens, before its sequence starts (exec() shows it, which posts the
+        // start behind this look).
+        QMetaObject::invokeMethod(
+            dialog, [&] { seen.look(dialog); }, Qt::QueuedConnection);
         const int result = dialog->exec();
         QObject::disconnect(endedConnection);
         return result;
     });
-    click(button);
+    open();
     refuseDialogs();
     if (!opened)
         QTest::qFail("the button opened no dialog", __FILE__, __LINE__);
@@ -318,7 +373,6 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
     for (int i = 1; i <= 3; ++i)
         QVERIFY2(seen.label2.contains(t("8905") + QStringLiteral("...    [%1/3]").arg(i)),
                  qPrintable(seen.label2.join(QLatin1Char('|'))));
-    QVERIFY(seen.label3.contains(t("8908") + QStringLiteral("... [3/3]")));
 
     QFile file(exchangePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -362,6 +416,23 @@ void DeviceDialogTest::writesThreeComplexesAndReadsThemBack() {
         QCOMPARE(cell(window_->complexListView, r, 0), QString::number(r + 1));
     }
     QCOMPARE(window_->totalTimeLabel->text(), "22 " + min() + ". 2 " + sec() + ".");
+    // The journal names the device as the gateway found it, and what went each way.
+    const std::vector<JournalEntry> journal = window_->deviceJournal().entries();
+    QCOMPARE(journal.size(), size_t(2));
+    const QStringList names{morning, QStringLiteral("Evening"), QStringLiteral("Night")};
+    for (const JournalEntry& e : journal) {
+        QCOMPARE(e.complexes, names);
+        QCOMPARE(e.deviceName, QStringLiteral("Zorvane device emulator"));
+        QCOMPARE(e.deviceSerial, QStringLiteral("EMU-0001"));
+        QCOMPARE(e.reply, QStringLiteral("1"));
+        QCOMPARE(e.totalSeconds, qint64(800 + 60 + 462));
+    }
+    QCOMPARE(journal[0].operation, JournalEntry::Operation::Read);
+    QCOMPARE(journal[0].check, JournalEntry::Check::NotApplicable);
+    QCOMPARE(journal[0].replyText, t("9037"));
+    QCOMPARE(journal[1].operation, JournalEntry::Operation::Write);
+    QCOMPARE(journal[1].check, JournalEntry::Check::Passed);
+    QCOMPARE(journal[1].replyText, t("8923"));
     // A read is one step to take back: the list before it returns, and with redo the device's.
     QTRY_VERIFY(window_->undoAction->isEnabled());
     window_->undoAction->trigger();
@@ -431,24 +502,18 @@ void DeviceDialogTest::cancelDuringPreparation() {
     openMain();
     addComplex(QStringLiteral("One"), "10001", "0", "1");
     addComplex(QStringLiteral("Two"), "10002", "0", "1");
-    bool pressed = false;
-    run<DeviceWriteDialog>(
-        window_->writeDeviceButton, writeDialog(),
-        [&](DeviceWriteDialog* d) {
-            if (!pressed && d->progressLabel->text() == t("8904") + QStringLiteral("...")) {
-                pressed = true;
-                QTest::mouseClick(d->closeButton, Qt::LeftButton);
-                QVERIFY(d->isVisible()); // the sequence goes on
-            }
-        },
-        [&](DeviceWriteDialog* d) {
-            QVERIFY(pressed);
-            QVERIFY(d->isVisible());
-            QCOMPARE(d->progressLabel->text(), t("8920"));
-            QCOMPARE(d->outcomeLabel->text(), kNothingChanged);
-            QCOMPARE(d->closeButton->text(), t("8919"));
-            QVERIFY(d->writtenList->isHidden());
-        });
+    DeviceWriteDialog* dialog = writeDialog();
+    PressWhenRunning press(dialog->closeButton);
+    dialog->installEventFilter(&press);
+    run<DeviceWriteDialog>(window_->writeDeviceButton, dialog, {}, [&](DeviceWriteDialog* d) {
+        QVERIFY(press.pressed);
+        QVERIFY(d->isVisible()); // the sequence went on to its end
+        QCOMPARE(d->progressLabel->text(), t("8920"));
+        QCOMPARE(d->outcomeLabel->text(), kNothingChanged);
+        QCOMPARE(d->closeButton->text(), t("8919"));
+        QVERIFY(d->writtenList->isHidden());
+    });
+    dialog->removeEventFilter(&press);
     // Nothing went to the gateway.
     const QString records = console("records");
     QVERIFY2(records.contains(QStringLiteral("0 record(s)")), qPrintable(records));
@@ -555,23 +620,33 @@ void DeviceDialogTest::cancelStopsTheReadAndKeepsTheList() {
     const QList<ComplexRow> mine = listRows(*window_);
     console("late 5\nrecords");
     bool pressed = false;
-    run<DeviceReadDialog>(
-        window_->readDeviceButton, readDialog(),
-        [&](DeviceReadDialog* d) {
-            if (!pressed && d->progressLabel->text() == t("9035") + QStringLiteral("... [4/10]")) {
-                pressed = true;
-                // The bar follows the gateway's count of records: three of ten are read.
-                QCOMPARE(d->progressBar->value() - d->progressBar->minimum(),
-                         (d->progressBar->maximum() - d->progressBar->minimum()) * 3 / 10);
-                QTest::mouseClick(d->closeButton, Qt::LeftButton);
-            }
-        },
-        [&](DeviceReadDialog* d) {
-            QCOMPARE(d->progressLabel->text(), t("8920"));
-            QCOMPARE(d->outcomeLabel->text(), kListKept);
-            QVERIFY(d->deviceTexts.isEmpty());
-        });
+    const auto pressAtFour = [&](DeviceReadDialog* d) {
+        if (!pressed && d->progressLabel->text() == t("9035") + QStringLiteral("... [4/10]")) {
+            pressed = true;
+            // The bar follows the gateway's count of records: three of ten are read.
+            QCOMPARE(d->progressBar->value() - d->progressBar->minimum(),
+                     (d->progressBar->maximum() - d->progressBar->minimum()) * 3 / 10);
+            QTest::mouseClick(d->closeButton, Qt::LeftButton);
+        }
+    };
+    const auto stopped = [&](DeviceReadDialog* d) {
+        QCOMPARE(d->progressLabel->text(), t("8920"));
+        QCOMPARE(d->outcomeLabel->text(), kListKept);
+        QVERIFY(d->deviceTexts.isEmpty());
+    };
+    run<DeviceReadDialog>(window_->readDeviceButton, readDialog(), pressAtFour, stopped);
     QVERIFY(pressed);
+    QCOMPARE(listRows(*window_), mine);
+
+    // A comparison stopped the same way compares nothing.
+    bool compared = false;
+    connect(&part<DeviceListTransfer>(*window_, "deviceTransfer"), &DeviceListTransfer::compared,
+            this, [&] { compared = true; });
+    pressed = false;
+    run<DeviceReadDialog>(window_->compareDeviceAction, compareDialog(), pressAtFour, stopped);
+    QVERIFY(pressed);
+    QVERIFY(!compared);
+    QVERIFY(!part<DeviceComparisonWindow>(*window_, "deviceComparisonWindow").isVisible());
     QCOMPARE(listRows(*window_), mine);
 }
 
@@ -625,6 +700,17 @@ void DeviceDialogTest::failuresShowTheirText() {
                               [&](DeviceReadDialog* d) { outcome(d); });
     // A read that brought nothing keeps the user's list.
     QCOMPARE(listRows(*window_), QList<ComplexRow>{before});
+    // The journal keeps the failure with its code and text; only a device found is named, and
+    // only the read-back's own failure fails the check.
+    const std::vector<JournalEntry> journal = window_->deviceJournal().entries();
+    QCOMPARE(journal.size(), size_t(1));
+    QCOMPARE(journal[0].reply, code);
+    QCOMPARE(journal[0].replyText, expected.section(QLatin1Char('\n'), 0, 0));
+    QCOMPARE(journal[0].check, code == QLatin1String(link::kReplyVerifyFailed)
+                                   ? JournalEntry::Check::Failed
+                                   : JournalEntry::Check::NotApplicable);
+    const bool found = fault != "no gateway" && fault != "unplug";
+    QCOMPARE(journal[0].deviceName, found ? QStringLiteral("Zorvane device emulator") : QString());
 }
 
 void DeviceDialogTest::checkPassGivesUpAfterTenMismatches() {
@@ -813,19 +899,19 @@ void DeviceDialogTest::refusedRowsAreNamedAndSkipped() {
     QCOMPARE(answers_->messages.size(), 1);
 }
 
-void DeviceDialogTest::theDemoDeviceKeepsWhatWasWrittenBetweenRuns() {
-    // The window starts the build's Gateway from its own folder, with its demo device.
-    QVERIFY(QFile::link(kBuild + QStringLiteral("/Gateway"),
-                        ws_->programFolder() + QStringLiteral("/Gateway")));
+void DeviceDialogTest::openDemo() {
+    const QString gateway = ws_->programFolder() + QStringLiteral("/Gateway");
+    QVERIFY(QFile::exists(gateway) || QFile::link(kBuild + QStringLiteral("/Gateway"), gateway));
     MainWindow::Options demo{ws_->programFolder(), workspace()};
     demo.demoDevice = true;
-    const auto open = [&] {
-        window_ = std::make_unique<MainWindow>(demo);
-        window_->show();
-        QTRY_VERIFY_WITH_TIMEOUT(window_->formShown(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(link::gatewayPresent(workspace()), 10000);
-    };
-    open();
+    window_ = std::make_unique<MainWindow>(demo);
+    window_->show();
+    QTRY_VERIFY_WITH_TIMEOUT(window_->formShown(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(link::gatewayPresent(workspace()), 10000);
+}
+
+void DeviceDialogTest::theDemoDeviceKeepsWhatWasWrittenBetweenRuns() {
+    openDemo();
     QCOMPARE(window_->windowTitle(),
              "ZORVANE v.5.7[*]" + ownRu("zorvane::MainWindow", " — demo device"));
     addComplex(QStringLiteral("Утро"), "1220;10001", "5;0", "1");
@@ -842,7 +928,7 @@ void DeviceDialogTest::theDemoDeviceKeepsWhatWasWrittenBetweenRuns() {
     window_.reset();
     QTRY_VERIFY_WITH_TIMEOUT(!link::gatewayPresent(workspace()), 10000);
     QVERIFY(QFile::exists(workspace() + QStringLiteral("demo-device.bin")));
-    open();
+    openDemo();
     run<DeviceReadDialog>(window_->readDeviceButton, readDialog(), {}, [&](DeviceReadDialog* d) {
         QCOMPARE(d->outcomeLabel->text(), t("9037"));
     });
@@ -854,6 +940,120 @@ void DeviceDialogTest::theDemoDeviceKeepsWhatWasWrittenBetweenRuns() {
         QCOMPARE(list.at(r).pauses, written[r].pauses);
         QCOMPARE(list.at(r).divisor, written[r].divisor);
     }
+    window_->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!link::gatewayPresent(workspace()), 10000);
+}
+
+void DeviceDialogTest::aComparisonWithTheDeviceLeavesTheList() {
+    openDemo();
+    addComplex(QStringLiteral("Утро"), "1220;10001", "5;0", "1");
+    addComplex(QStringLiteral("Evening"), "10002", "0", "1");
+    addComplex(QStringLiteral("Night"), "1220;10003", "0;2", "1");
+    const QString file = ws_->path(QStringLiteral("list.csv"));
+    answers_->fileToChoose = file;
+    click(window_->saveListButton);
+    using Verdict = ComplexComparison::Verdict;
+    std::optional<DeviceComparison> outcome;
+    connect(&part<DeviceListTransfer>(*window_, "deviceTransfer"), &DeviceListTransfer::compared,
+            this, [&](const DeviceComparison& c) { outcome = c; });
+
+    // The device is still empty: the dialog says so, and the whole list is only in the list.
+    run<DeviceReadDialog>(
+        window_->compareDeviceAction, compareDialog(), {}, [&](DeviceReadDialog* d) {
+            QCOMPARE(d->outcomeLabel->text(),
+                     ownRu("GatewayClient", "The device holds no complexes. Your list was "
+                                            "kept as it is."));
+        });
+    QVERIFY(outcome);
+    QCOMPARE(outcome->count(Verdict::OnlyInList), 3);
+    QCOMPARE(outcome->complexes.size(), size_t(3));
+
+    run<DeviceWriteDialog>(window_->writeDeviceButton, writeDialog());
+
+    // An edit after the write, not saved: the second complex runs in half the time.
+    QVERIFY(menuOnRow(*window_, 1, window_->divideByTwoAction));
+    const QList<ComplexRow> list = listRows(*window_);
+    QCOMPARE(list.at(1).divisor, QStringLiteral("2"));
+    const auto fileBytes = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray saved = fileBytes();
+    QVERIFY(!saved.isEmpty());
+    QTRY_VERIFY(window_->isWindowModified()); // the edit's step, taken after its event
+    const QString title = window_->windowTitle();
+    const QString undo = window_->undoAction->text();
+    QVERIFY(window_->undoAction->isEnabled());
+    QVERIFY(!window_->redoAction->isEnabled());
+
+    outcome.reset();
+    QVERIFY(window_->compareDeviceAction->isEnabled());
+    run<DeviceReadDialog>(window_->compareDeviceAction, compareDialog(), {},
+                          [&](DeviceReadDialog* d) {
+                              QCOMPARE(d->outcomeLabel->text(), t("9037"));
+                              QVERIFY(d->windowTitle() != readDialog()->windowTitle());
+                          });
+
+    // The list, its file, its history and its change mark are as they were (also once what a
+    // change would have left for the next pass of the event loop is done).
+    QCoreApplication::processEvents();
+    QCOMPARE(listRows(*window_), list);
+    QCOMPARE(fileBytes(), saved);
+    QCOMPARE(window_->windowTitle(), title);
+    QVERIFY(window_->isWindowModified());
+    QCOMPARE(window_->undoAction->text(), undo);
+    QVERIFY(!window_->redoAction->isEnabled());
+
+    // The edited complex differs by its divisor alone; the other two are the same.
+    QVERIFY(outcome);
+    QCOMPARE(outcome->complexes.size(), size_t(3));
+    const Verdict verdicts[] = {Verdict::Same, Verdict::Different, Verdict::Same};
+    for (int r = 0; r < 3; ++r) {
+        const ComplexComparison& c = outcome->complexes.at(size_t(r));
+        QCOMPARE(c.verdict, verdicts[r]);
+        QCOMPARE(c.listRow, r);
+        QCOMPARE(c.deviceRecord, r);
+        QCOMPARE(c.deviceName, list.at(r).name); // decoded as the read decodes it
+    }
+    const ComplexComparison& edited = outcome->complexes.at(1);
+    QVERIFY(edited.divisorDiffers && !edited.nameDiffers && edited.pausesDiffering.isEmpty() &&
+            edited.programsDiffering.isEmpty());
+    QCOMPARE(edited.listDivisor, QStringLiteral("2"));
+    QCOMPARE(edited.deviceDivisor, QStringLiteral("1"));
+
+    // The window shows it row by row, with the counts below.
+    auto& shown = part<DeviceComparisonWindow>(*window_, "deviceComparisonWindow");
+    QVERIFY(shown.isVisible());
+    shoot(&shown, "comparison");
+    auto* table = shown.findChild<QTableWidget*>(QStringLiteral("comparisonTable"));
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        const ComplexComparison& c = outcome->complexes.at(size_t(r));
+        const QStringList cells = {QString::number(r + 1),
+                                   list.at(r).name,
+                                   QString::number(r + 1),
+                                   list.at(r).name,
+                                   ComparisonWords::verdict(c.verdict),
+                                   ComparisonWords::differences(c)};
+        for (int col = 0; col < table->columnCount(); ++col)
+            QCOMPARE(table->item(r, col)->text(), cells.at(col));
+    }
+    QVERIFY(!table->item(1, 5)->text().isEmpty());
+    QVERIFY(table->item(1, 0)->background() != table->item(0, 0)->background());
+    QCOMPARE(shown.findChild<QLabel*>(QStringLiteral("comparisonSummary"))->text(),
+             ComparisonWords::summary(*outcome));
+
+    // With an empty list, everything is only on the device.
+    replaceRows({});
+    QVERIFY(window_->compareDeviceAction->isEnabled());
+    outcome.reset();
+    run<DeviceReadDialog>(window_->compareDeviceAction, compareDialog());
+    QVERIFY(outcome);
+    QCOMPARE(outcome->count(Verdict::OnlyOnDevice), 3);
+    QCOMPARE(table->rowCount(), 3);
+    QVERIFY(listRows(*window_).isEmpty());
+    QVERIFY(answers_->messages.isEmpty());
     window_->close();
     QTRY_VERIFY_WITH_TIMEOUT(!link::gatewayPresent(workspace()), 10000);
 }

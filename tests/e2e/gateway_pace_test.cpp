@@ -59,8 +59,13 @@ struct Watched {
     QString reply;
     QList<zl::TransferProgress> progress;
     QList<zl::DeviceHolds> holds;
+    QList<zl::DeviceIdentity> devices;
     QList<QByteArray> unknown;
 };
+
+// The device as the emulator names it, in the note that comes once a device was found.
+const QList<zl::DeviceIdentity> kEmulator{
+    {QStringLiteral("Zorvane device emulator"), QStringLiteral("EMU-0001")}};
 
 } // namespace
 
@@ -106,6 +111,8 @@ GatewayPaceTest::request(const char* name,
                     onProgress(*progress);
             } else if (const auto holds = zl::holdsNote(note)) {
                 watched.holds << *holds;
+            } else if (const auto device = zl::deviceNote(note)) {
+                watched.devices << *device;
             } else {
                 watched.unknown << note;
             }
@@ -121,6 +128,7 @@ void GatewayPaceTest::aLoadTellsHowFarItIsAndLogsAFewLines() {
     QCOMPARE(load.reply, QLatin1String(zl::kReplyDone));
     QCOMPARE(hid_->model(device_).records(), texts);
     QVERIFY(load.holds.isEmpty());
+    QCOMPARE(load.devices, kEmulator);
     QVERIFY(load.unknown.isEmpty());
 
     // Every word written, then every block checked: 10 records of 204 bytes, 1,020 words in
@@ -293,6 +301,7 @@ void GatewayPaceTest::aReadIsStoppedWithoutTouchingTheExchangeFile() {
     QVERIFY(acted);
     QCOMPARE(read.reply, reply);
     QVERIFY(read.holds.isEmpty()); // a read changes nothing on the device
+    QCOMPARE(read.devices, kEmulator);
     QCOMPARE(readExchange(), QByteArray("previous\r\n"));
 }
 

@@ -6,7 +6,6 @@
 #include "app/gui/device/device_read_dialog.h"
 #include "app/gui/device/device_write_dialog.h"
 #include "gui/complex_fixture.h"
-#include "link/event_wait.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
@@ -191,7 +190,6 @@ private Q_SLOTS:
     void everyTextFits() {
         QFETCH(QString, language);
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        link::setPaceSpeedUp(100);
         Workspace workspace(language);
         Answers answers;
         // A list and a composition whose totals run into hours.
@@ -267,7 +265,6 @@ private Q_SLOTS:
                  shippedText(language, QStringLiteral("8923")));
         problems << watch(&readDialog, window.readDeviceButton);
         QCOMPARE(readDialog.outcomeLabel->text(), shippedText(language, QStringLiteral("9037")));
-        link::setPaceSpeedUp(1);
 
         if (!problems.isEmpty())
             QFAIL(qPrintable(

@@ -137,15 +137,16 @@ TEST(ExchangeFile, CheckedLineByLine) {
     for (const Case& c : cases) {
         const ExchangeFileAt file(c.bytes);
         if (c.outcome == Throws)
-            EXPECT_THROW(zl::exchangeLineEquals(file.path(), c.text, c.line), std::runtime_error)
+            EXPECT_THROW(zl::exchangeLineEquals(zl::readWrittenTexts(file.path()), c.text, c.line),
+                         std::runtime_error)
                 << c.name;
         else
-            EXPECT_EQ(zl::exchangeLineEquals(file.path(), c.text, c.line), c.outcome == Equal)
+            EXPECT_EQ(zl::exchangeLineEquals(zl::readWrittenTexts(file.path()), c.text, c.line),
+                      c.outcome == Equal)
                 << c.name;
     }
     QTemporaryDir dir;
-    EXPECT_THROW(zl::exchangeLineEquals(dir.filePath("missing.ini"), QString(), 0),
-                 std::runtime_error);
+    EXPECT_THROW(zl::readWrittenTexts(dir.filePath("missing.ini")), std::runtime_error);
 }
 
 TEST(ExchangeFile, WrittenTextsPassTheCheck) {
@@ -165,9 +166,10 @@ TEST(ExchangeFile, WrittenTextsPassTheCheck) {
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("stream.ini");
     ASSERT_TRUE(zl::writeTextsForDevice(path, prepared));
+    const QStringList written = zl::readWrittenTexts(path);
     for (int i = 0; i < texts.size(); ++i)
-        EXPECT_TRUE(zl::exchangeLineEquals(path, prepared[i], i)) << i;
-    EXPECT_FALSE(zl::exchangeLineEquals(path, texts[2], 2)); // as it was, it cannot match
+        EXPECT_TRUE(zl::exchangeLineEquals(written, prepared[i], i)) << i;
+    EXPECT_FALSE(zl::exchangeLineEquals(written, texts[2], 2)); // as it was, it cannot match
 }
 
 TEST(ExchangeFile, WritingReplacesWhatStandsThere) {

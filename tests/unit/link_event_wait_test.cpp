@@ -2,8 +2,6 @@
 // the thread), waits nested in handlers, conditions no event announces, and the pauses.
 #include "link/event_wait.h"
 
-#include <QElapsedTimer>
-#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -134,60 +132,12 @@ private Q_SLOTS:
     }
 
     void pausesHandlePendingEvents() {
-        // Also a pause of 0 handles what is pending, and a sped-up pause still lets timers fire.
+        // Also a pause of 0 handles what is pending.
         bool posted = false;
         QMetaObject::invokeMethod(
             this, [&] { posted = true; }, Qt::QueuedConnection);
         zl::pauseMs(0);
         QVERIFY(posted);
-
-        zl::setPaceSpeedUp(100);
-        const auto restore = qScopeGuard([] { zl::setPaceSpeedUp(1); });
-        posted = false;
-        QMetaObject::invokeMethod(
-            this, [&] { posted = true; }, Qt::QueuedConnection);
-        zl::pacedPauseMs(0);
-        QVERIFY(posted);
-        bool fired = false;
-        QTimer::singleShot(0, this, [&] { fired = true; });
-        zl::pacedPauseMs(1000);
-        QVERIFY(fired);
-    }
-
-    void onlyPacedPausesAreSpedUp() {
-        zl::setPaceSpeedUp(1000);
-        const auto restore = qScopeGuard([] { zl::setPaceSpeedUp(1); });
-        Sentinel meanwhile(300);
-        zl::pacedPauseMs(100000);
-        QVERIFY(!meanwhile.fired());
-        zl::pauseMs(400); // the gateway's pace stays as asked
-        QVERIFY(meanwhile.fired());
-    }
-
-    void aPacedPauseSinceWaitsOnlyWhatIsLeft() {
-        QElapsedTimer since;
-        since.start();
-        zl::pauseMs(100);
-        {
-            // Already over: nothing is waited, pending events still handled.
-            Sentinel meanwhile(300);
-            bool posted = false;
-            QMetaObject::invokeMethod(
-                this, [&] { posted = true; }, Qt::QueuedConnection);
-            zl::pacedPauseSinceMs(since, 50);
-            QVERIFY(posted);
-            QVERIFY(!meanwhile.fired());
-        }
-        // Not over: the rest of it is waited, and sped up as every paced pause.
-        Sentinel meanwhile(300);
-        zl::pacedPauseSinceMs(since, 600);
-        QVERIFY(meanwhile.fired());
-        zl::setPaceSpeedUp(1000);
-        const auto restore = qScopeGuard([] { zl::setPaceSpeedUp(1); });
-        Sentinel later(300);
-        since.start();
-        zl::pacedPauseSinceMs(since, 100000);
-        QVERIFY(!later.fired());
     }
 };
 

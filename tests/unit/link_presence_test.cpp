@@ -188,12 +188,12 @@ private Q_SLOTS:
     }
 
     void notesBeforeTheReplyAreTakenApart() {
-        // Two notes, the second split across writes, then the reply.
+        // Three notes, the second split across writes, then the reply.
         const auto serve = [](int client) {
             StandIn::readLine(client);
             StandIn::send(client, "progress write 10 40 1 2\nholds");
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            StandIn::send(client, " 1 2\n8920\n");
+            StandIn::send(client, " 1 2\ndevice Orvela%20Span SN1\n8920\n");
         };
         {
             // The plain request passes over them.
@@ -206,10 +206,54 @@ private Q_SLOTS:
         QCOMPARE(zl::requestGatewayWatching(workspace_, QLatin1String(zl::kFileToDevice),
                                             [&](const QByteArray& note) { notes << note; }),
                  QStringLiteral("8920"));
-        QCOMPARE(notes, (QList<QByteArray>{"progress write 10 40 1 2", "holds 1 2"}));
+        QCOMPARE(notes, (QList<QByteArray>{"progress write 10 40 1 2", "holds 1 2",
+                                           "device Orvela%20Span SN1"}));
         QCOMPARE(zl::progressNote(notes[0]),
                  (zl::TransferProgress{zl::TransferProgress::Stage::Writing, 10, 40, 1, 2}));
         QCOMPARE(zl::holdsNote(notes[1]), (zl::DeviceHolds{true, 1, 2}));
+    }
+
+    void theDeviceNoteCarriesAnyNameAsOneWord() {
+        // Spaces, non-ASCII letters and a percent sign in the name, an empty serial number.
+        const QList<zl::DeviceIdentity> devices{
+            {QStringLiteral("Orvela Span HD – Gerät 50%"), QStringLiteral("SN 0042/ü")},
+            {QStringLiteral("Zorvane demo device"), QString()},
+        };
+        for (const zl::DeviceIdentity& device : devices) {
+            const QByteArray line = zl::noteLine(device);
+            QCOMPARE(line.count(' '), 2);
+            QVERIFY(!line.contains('\n'));
+            QVERIFY(zl::isNote(line));
+            QCOMPARE(zl::deviceNote(line), device);
+            QCOMPARE(zl::progressNote(line), std::nullopt);
+        }
+        QCOMPARE(zl::deviceNote("device onlyname"), std::nullopt);
+        QCOMPARE(zl::deviceNote("progress write 1 2 1 1"), std::nullopt);
+        // A name longer than any device gives is cut, so the line stays far below the
+        // channel's limit.
+        const QString longName(1000, QChar(0x00FC));
+        QCOMPARE(zl::deviceNote(zl::noteLine({longName, QString()}))->name,
+                 longName.left(zl::kMaxIdentityLength));
+    }
+
+    void noteOrReplyIsToldByItsFirstWord_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("note");
+        QTest::newRow("progress") << QByteArray("progress read 1 2 1 1") << true;
+        QTest::newRow("device") << QByteArray("device a b") << true;
+        // A note a later gateway may add is passed over, not taken for the reply.
+        QTest::newRow("unknown note") << QByteArray("battery 80") << true;
+        QTest::newRow("done") << QByteArray("1") << false;
+        QTest::newRow("code") << QByteArray("8922") << false;
+        QTest::newRow("own code") << QByteArray("DeviceEmpty") << false;
+        QTest::newRow("word alone") << QByteArray("device") << false;
+        QTest::newRow("capital") << QByteArray("Device a b") << false;
+    }
+
+    void noteOrReplyIsToldByItsFirstWord() {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, note);
+        QCOMPARE(zl::isNote(line), note);
     }
 
     void cancelIsAnsweredOnAConnectionOfItsOwn() {

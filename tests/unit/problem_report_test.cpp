@@ -2,6 +2,7 @@
 // fixture's system and workspace put into them, and the user's lists only when allowed. And the
 // .zip writer under it: stored and deflated entries, their checksums, names and modes.
 
+#include "app/core/journal/device_journal.h"
 #include "app/core/report/problem_report.h"
 #include "app/core/report/zip_archive.h"
 #include "zorvane_version.h"
@@ -88,6 +89,13 @@ struct Fixture {
         write(workspace + QStringLiteral("autosave.json"), "{\"list\":[\"Schlaf gut\"]}");
         write(workspace + QStringLiteral("stream.ini"), "Schlaf gut\r\n");
         write(listFile, "Schlaf gut;1;120\r\n");
+        // A write of that list to the device, in the journal.
+        JournalEntry written;
+        written.listFile = QStringLiteral("Mittwoch.csv");
+        written.complexes = {QStringLiteral("Schlaf gut")};
+        written.deviceName = QStringLiteral("Orvela Span HD");
+        written.reply = QStringLiteral("1");
+        EXPECT_TRUE(DeviceJournal(workspace).record(written));
 
         sources.workspace = workspace;
         sources.root = root;
@@ -110,6 +118,7 @@ const QStringList kSystemFiles = {QStringLiteral("catalogue-versions.txt"),
                                   QStringLiteral("device.txt"),
                                   QStringLiteral("gateway.log"),
                                   QStringLiteral("gateway.log.1"),
+                                  QStringLiteral("journal.txt"),
                                   QStringLiteral("os-release.txt"),
                                   QStringLiteral("udev-rule.txt"),
                                   QStringLiteral("versions.txt"),
@@ -122,8 +131,8 @@ TEST(ProblemReport, HoldsEachFileAndNoListContentUnlessAllowed) {
     const QString zip = f.save(false);
     unzip({QStringLiteral("-tq"), zip}); // every checksum right
     EXPECT_EQ(names(zip), kSystemFiles);
-    // The complex name is in the work in progress, the exchange file and the list file: in no
-    // part of the report.
+    // The complex name is in the work in progress, the exchange file, the list file and the
+    // journal: in no part of the report.
     const QByteArray everything = unzip({QStringLiteral("-p"), zip});
     EXPECT_FALSE(everything.contains("Schlaf gut"));
     EXPECT_FALSE(everything.contains("Mittwoch"));
@@ -132,6 +141,9 @@ TEST(ProblemReport, HoldsEachFileAndNoListContentUnlessAllowed) {
     EXPECT_EQ(entry(zip, QStringLiteral("gateway.log.1")), "2026-12-13 09:00:00 started\n");
     EXPECT_EQ(entry(zip, QStringLiteral("os-release.txt")),
               "PRETTY_NAME=\"Test OS 12\"\nID=testos\n");
+    const QByteArray journal = entry(zip, QStringLiteral("journal.txt"));
+    EXPECT_TRUE(journal.contains("\twrite\t(a file)\t1\t0\tOrvela Span HD\t\t1\t"))
+        << journal.toStdString();
     const QByteArray versions = entry(zip, QStringLiteral("versions.txt"));
     EXPECT_TRUE(versions.contains("Zorvane " ZORVANE_VERSION)) << versions.toStdString();
     EXPECT_TRUE(versions.contains(QByteArray("Qt ") + qVersion())) << versions.toStdString();
@@ -190,6 +202,7 @@ TEST(ProblemReport, TellsWhatIsMissing) {
     QDir(f.root).removeRecursively();
     QFile::remove(f.workspace + QStringLiteral("gateway.log.1"));
     QFile::remove(f.workspace + QStringLiteral("autosave.json"));
+    QFile::remove(f.workspace + QStringLiteral("journal.db"));
     QFile::remove(f.listFile);
     // A link at a log's name is not followed.
     QFile::remove(f.workspace + QStringLiteral("gateway.log"));

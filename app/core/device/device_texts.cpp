@@ -1,6 +1,7 @@
 #include "app/core/device/device_texts.h"
 
 #include "app/core/texts/text_catalogue.h"
+#include "link/code_page.h"
 
 namespace zorvane {
 
@@ -109,6 +110,37 @@ QString deviceField(const QString& str, int pos) {
             return str.mid(begin, end - begin);
         begin = end + 1;
     }
+}
+
+QString deviceComplexName(const QString& line) {
+    // The gateway's file was read one character per byte; the name's bytes are UTF-8. The block
+    // mark in front is the device's, not the name's: kept, every round trip would add one.
+    QString name = QString::fromUtf8(link::toAnsi(deviceField(line, 1)));
+    if (name.startsWith(kBlockMark))
+        name.remove(0, 1);
+    return name;
+}
+
+ComplexRow complexFromDevice(const QString& line) {
+    ComplexRow row;
+    row.name = deviceComplexName(line);
+    row.count = deviceField(line, 2);
+    row.divisor = deviceField(line, 3);
+    QStringList ids;
+    QStringList pauses;
+    for (int p = 5;; p += 3) {
+        const QString field = deviceField(line, p);
+        if (field.isEmpty())
+            break;
+        const QStringList item = field.split(QLatin1Char(';'));
+        if (item.size() < 2)
+            throwIndexError(1);
+        ids << item.at(0);
+        pauses << item.at(1);
+    }
+    row.ids = ids.join(QLatin1Char(';'));
+    row.pauses = pauses.join(QLatin1Char(';'));
+    return row;
 }
 
 } // namespace zorvane

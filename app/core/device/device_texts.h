@@ -40,4 +40,11 @@ private:
 // when there is no such field.
 QString deviceField(const QString& str, int pos);
 
+// A complex text as read back from the device (DeviceReadDialog: the exchange file taken one
+// character per byte) as a row of the list, its running time left empty: labels and steps are
+// not read. Throws ComplexError when a program's field lacks its pause.
+ComplexRow complexFromDevice(const QString& line);
+// The complex's name alone, as complexFromDevice reads it.
+QString deviceComplexName(const QString& line);
+
 } // namespace zorvane

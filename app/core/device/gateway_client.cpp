@@ -125,7 +125,13 @@ QString GatewayClient::request(const QString& operation,
         link::waitUntil(
             [this] { return link::gatewayPresent(workspace_); },
             {.timeoutMs = kRestartWaitMs, .holdUserInput = true, .recheckMs = kRestartLookMs});
-    return link::requestGatewayWatching(workspace_, operation, onNote);
+    lastDevice_.reset();
+    return link::requestGatewayWatching(workspace_, operation, [&](const QByteArray& note) {
+        if (std::optional<link::DeviceIdentity> device = link::deviceNote(note))
+            lastDevice_ = std::move(device);
+        if (onNote)
+            onNote(note);
+    });
 }
 
 bool GatewayClient::cancel() {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "link/request_notes.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace zorvane {
@@ -33,6 +36,10 @@ public:
     // Asks a running gateway to close, whether or not this run started it.
     void close();
 
+    // The device the last request worked on, as the gateway named it in its note; none when
+    // that request found no device (or the gateway sends no such note).
+    const std::optional<link::DeviceIdentity>& lastDevice() const { return lastDevice_; }
+
     // Why the gateway may be unreachable: the last line of its log, or why it could not be
     // started; empty when nothing is known.
     QString lastDiagnostic() const;
@@ -56,6 +63,7 @@ private:
     QString startFailure_;
     std::vector<Started> started_;
     bool demoDevice_ = false;
+    std::optional<link::DeviceIdentity> lastDevice_;
 };
 
 // The text of a reply the catalogue has no text for (the device holds nothing, its memory does

@@ -1,5 +1,6 @@
 #include "app/core/report/problem_report.h"
 
+#include "app/core/journal/device_journal.h"
 #include "app/core/report/zip_archive.h"
 #include "link/workspace_files.h"
 #include "zorvane_version.h"
@@ -204,9 +205,8 @@ QByteArray udevRuleText(const QString& root) {
 
 } // namespace
 
-QByteArray lastJournalEntries(const QString& /*workspace*/) {
-    // The workspace keeps no device journal yet.
-    return {};
+QByteArray lastJournalEntries(const QString& workspace) {
+    return DeviceJournal::lastEntriesText(workspace, kJournalEntries);
 }
 
 ProblemReport::ProblemReport(const ReportSources& sources)

@@ -56,7 +56,9 @@ private:
     QDateTime gathered_;
 };
 
-// The last entries of the device journal, as text; empty while the workspace keeps no journal.
+// The last kJournalEntries entries of the device journal, as text, without the user's list
+// files and complex names; empty while the workspace keeps no journal.
+inline constexpr int kJournalEntries = 50;
 QByteArray lastJournalEntries(const QString& workspace);
 
 } // namespace zorvane

@@ -137,6 +137,11 @@ void Statement::bindAll(const QStringList& values) {
         bindText(i + 1, values[i]);
 }
 
+void Statement::bindInteger(int position, qint64 value) {
+    if (sqlite3_bind_int64(stmt_, position, value) != SQLITE_OK)
+        fail();
+}
+
 bool Statement::step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)

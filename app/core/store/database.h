@@ -78,6 +78,7 @@ public:
     // Binds UTF-8 text that stays valid until the statement has run.
     void bindUtf8(int position, QByteArrayView value);
     void bindAll(const QStringList& values);
+    void bindInteger(int position, qint64 value);
     // Steps once; returns true while a row is available.
     bool step();
     // Runs to completion and resets for the next set of parameters.

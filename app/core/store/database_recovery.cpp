@@ -160,24 +160,29 @@ bool isDamagedDatabaseError(const DatabaseError& error) {
     return error.primaryCode() == SQLITE_NOTADB || error.primaryCode() == SQLITE_CORRUPT;
 }
 
-DatabaseRecovery replaceDamagedDatabase(const QString& file, const QString& shipped,
-                                        const QDate& today) {
-    DatabaseRecovery out;
-    out.setAsideAs = link::freeEntryName(file + QStringLiteral(".damaged-") +
-                                         today.toString(QStringLiteral("yyyy-MM-dd")));
-    if (!link::renameEntry(file, out.setAsideAs)) {
+QString setDamagedFileAside(const QString& file, const QDate& today) {
+    const QString setAsideAs = link::freeEntryName(file + QStringLiteral(".damaged-") +
+                                                   today.toString(QStringLiteral("yyyy-MM-dd")));
+    if (!link::renameEntry(file, setAsideAs)) {
         const int why = errno;
         throw DatabaseError(
             QCoreApplication::translate("DatabaseRecovery",
                                         "the damaged database could not be moved aside as %1: %2")
-                .arg(out.setAsideAs, QString::fromLocal8Bit(std::strerror(why)))
+                .arg(setAsideAs, QString::fromLocal8Bit(std::strerror(why)))
                 .toStdString());
     }
     // A journal left beside the file belongs to it; beside the new file it would be played
     // back into it. Beside the file set aside, it is played back there when that is read.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         if (link::entryExists(file + QLatin1String(suffix)))
-            link::renameEntry(file + QLatin1String(suffix), out.setAsideAs + QLatin1String(suffix));
+            link::renameEntry(file + QLatin1String(suffix), setAsideAs + QLatin1String(suffix));
+    return setAsideAs;
+}
+
+DatabaseRecovery replaceDamagedDatabase(const QString& file, const QString& shipped,
+                                        const QDate& today) {
+    DatabaseRecovery out;
+    out.setAsideAs = setDamagedFileAside(file, today);
     const UserRows user = readUserRows(out.setAsideAs);
     QString copyError;
     if (!ensureDatabaseCopy(shipped, file, &copyError))

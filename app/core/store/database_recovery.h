@@ -29,6 +29,10 @@ void recordIntegrityChecked(const QString& file, const QDate& today);
 // True for the errors of a file that is not a database or is damaged.
 bool isDamagedDatabaseError(const DatabaseError& error);
 
+// Moves a damaged database file (with its journal) aside as "<file>.damaged-<yyyy-MM-dd>", a
+// number added when that name is taken, and returns that name. Throws when it cannot be moved.
+QString setDamagedFileAside(const QString& file, const QDate& today);
+
 // What became of a damaged database.
 struct DatabaseRecovery {
     QString damage;       // what was wrong with it
@@ -36,10 +40,9 @@ struct DatabaseRecovery {
     int userPrograms = 0; // the user's programs copied into the new file
 };
 
-// Moves the damaged file (with its journal) aside as "<file>.damaged-<yyyy-MM-dd>", a number
-// added when that name is taken; copies the shipped database in its place; and copies the
-// user's programs and their steps over, as far as the damaged file still gives them. Throws
-// when the file cannot be replaced.
+// Sets the damaged file aside (setDamagedFileAside); copies the shipped database in its place; and
+// copies the user's programs and their steps over, as far as the damaged file still gives them.
+// Throws when the file cannot be replaced.
 DatabaseRecovery replaceDamagedDatabase(const QString& file, const QString& shipped,
                                         const QDate& today);
 

@@ -18,11 +18,6 @@
 
 namespace zorvane {
 
-namespace {
-// How long a stage that ended sooner stays on screen: long enough to be seen go by.
-constexpr quint32 kStageMomentMs = 100;
-} // namespace
-
 DeviceDialog::DeviceDialog(const Catalogue& catalogue, GatewayClient& gateway, QWidget* parent)
     : QDialog(parent), cat_(catalogue), gateway_(gateway) {
     setModal(true);
@@ -57,8 +52,7 @@ void DeviceDialog::showConnecting() {
 }
 
 void DeviceDialog::endStage() {
-    link::pacedPauseSinceMs(stageClock_, kStageMomentMs);
-    stageClock_.start();
+    link::processPendingEvents();
 }
 
 void DeviceDialog::barShare(int from, int to) {
@@ -94,6 +88,7 @@ QString DeviceDialog::request(const char* operation) {
     const QString reply = gateway_.request(QLatin1String(operation),
                                            [this](const QByteArray& note) { takeNote(note); });
     requesting_ = false;
+    outcome_.device = gateway_.lastDevice();
     return reply;
 }
 
@@ -115,7 +110,13 @@ void DeviceDialog::cancel() {
         cancelPending_ = !gateway_.cancel();
 }
 
+void DeviceDialog::setOutcome(const QString& reply, const QString& text) {
+    outcome_.reply = reply;
+    outcome_.text = text;
+}
+
 void DeviceDialog::endCanceled(const QString& more) {
+    setOutcome(QLatin1String(link::kReplyCanceled), t(texts::CanceledByUser));
     progressLabel->setText(t(texts::CanceledByUser));
     outcomeLabel->setText(more);
     closeButton->setText(t(texts::DeviceDialogClose));
@@ -125,6 +126,7 @@ void DeviceDialog::endWithReply(const QString& reply, const QString& more) {
     QString outcome = ownReplyText(reply);
     if (outcome.isEmpty())
         outcome = uiText(cat_, reply);
+    setOutcome(reply, outcome);
     // Without its gateway the user also sees why, when the gateway's log tells.
     if (reply == QLatin1String(link::kReplyLinkFailed))
         if (const QString why = gateway_.lastDiagnostic(); !why.isEmpty())
@@ -142,7 +144,6 @@ void DeviceDialog::showEvent(QShowEvent* event) {
         return;
     // Nothing of the last run shows while this one starts.
     showOpening();
-    stageClock_.start();
     // Once on screen, inside the dialog's own loop, so that it is drawn before the first wait.
     QMetaObject::invokeMethod(this, &DeviceDialog::startSequence, Qt::QueuedConnection);
 }
@@ -167,7 +168,18 @@ void DeviceDialog::cancelOrClose() {
 void DeviceDialog::startSequence() {
     running_ = true;
     canceled_ = false;
-    ui::guarded(this, [this] { runSequence(); });
+    outcome_ = Outcome();
+    outcome_.ran = true;
+    ui::guarded(this, [this] {
+        try {
+            runSequence();
+        } catch (const std::exception& e) {
+            // A failure of the window's own (the exchange file): shown as the error it is.
+            if (outcome_.text.isEmpty())
+                outcome_.text = QString::fromUtf8(e.what());
+            throw;
+        }
+    });
     running_ = false;
     Q_EMIT sequenceEnded();
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "app/core/journal/device_journal.h"
 #include "link/request_notes.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QProgressBar;
@@ -38,6 +39,16 @@ public:
     bool running() const { return running_; }
     void cancelOrClose();
 
+    // How the last run of the sequence ended, as the journal keeps it; taken once.
+    struct Outcome {
+        bool ran = false; // the sequence ran (the rest is empty when not)
+        QString reply; // the gateway's reply code, or the one the window's own failure stands for
+        QString text;  // the text shown for it
+        JournalEntry::Check check = JournalEntry::Check::NotApplicable;
+        std::optional<link::DeviceIdentity> device; // as the gateway named it
+    };
+    Outcome takeOutcome() { return std::exchange(outcome_, Outcome()); }
+
 Q_SIGNALS:
     // The sequence has ended, whatever its outcome.
     void sequenceEnded();
@@ -58,8 +69,8 @@ protected:
     // The opening of every sequence: once connecting has been seen, the stage line names the
     // device.
     void showConnecting();
-    // Ends a stage: holds it for what is left of a short moment since it began (pending events,
-    // a Cancel among them, are handled either way) and starts the next one's clock.
+    // Ends a stage: what is pending is handled (the stage's text drawn, a Cancel pressed during
+    // it taken). A stage is on screen as long as it lasts, never held longer.
     void endStage();
 
     // The bar's full length; the steps of a sequence share it.
@@ -82,10 +93,14 @@ protected:
     const std::optional<link::DeviceHolds>& heldAfterStop() const { return held_; }
     QString heldText(const link::DeviceHolds& held) const;
 
+    // Notes how the sequence ended, for the journal (endWithReply and endCanceled do so).
+    void setOutcome(const QString& reply, const QString& text);
+
     const Catalogue& cat_;
     GatewayClient& gateway_;
     // Cancel was pressed during this run of the sequence.
     bool canceled_ = false;
+    Outcome outcome_;
 
 private:
     void startSequence();
@@ -93,8 +108,6 @@ private:
 
     bool running_ = false;
     bool requesting_ = false;
-    // Since the stage on screen began.
-    QElapsedTimer stageClock_;
     int shareFrom_ = 0;
     int shareTo_ = kBarEnd;
     // The gateway had not taken our request yet when Cancel was pressed: asked again with its

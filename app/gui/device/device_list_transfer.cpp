@@ -11,43 +11,37 @@
 #include "app/gui/device/device_write_dialog.h"
 #include "app/gui/widgets/image_button.h"
 #include "app/gui/widgets/messages.h"
-#include "link/code_page.h"
 #include "link/link_protocol.h"
 #include "link/text_ids.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 namespace zorvane {
 
 namespace {
 
-// One complex text read back from the device as a row of the list. Labels and steps are not
-// read: the running time comes from the local catalogue.
+// One complex text read back from the device as a row of the list, its running time from the
+// local catalogue.
 ComplexRow rowFromDevice(const Catalogue& cat, const QString& line) {
-    ComplexRow row;
-    // The gateway's file was read one character per byte; the name's bytes are UTF-8. The block
-    // mark in front is the device's, not the name's: kept, every round trip would add one.
-    row.name = QString::fromUtf8(link::toAnsi(deviceField(line, 1)));
-    if (row.name.startsWith(kBlockMark))
-        row.name.remove(0, 1);
-    row.count = deviceField(line, 2);
-    row.divisor = deviceField(line, 3);
-    QStringList ids;
-    QStringList pauses;
-    for (int p = 5;; p += 3) {
-        const QString field = deviceField(line, p);
-        if (field.isEmpty())
-            break;
-        const QStringList item = field.split(QLatin1Char(';'));
-        if (item.size() < 2)
-            throwIndexError(1);
-        ids << item.at(0);
-        pauses << item.at(1);
-    }
-    row.ids = ids.join(QLatin1Char(';'));
-    row.pauses = pauses.join(QLatin1Char(';'));
+    ComplexRow row = complexFromDevice(line);
     row.time = durationText(cat, complexSeconds(cat, row));
     return row;
+}
+
+// The journal's entry for a dialog's run that has just ended.
+JournalEntry journalEntry(JournalEntry::Operation operation, const DeviceDialog::Outcome& outcome) {
+    JournalEntry entry;
+    entry.time = QDateTime::currentDateTimeUtc();
+    entry.operation = operation;
+    entry.reply = outcome.reply;
+    entry.replyText = outcome.text;
+    entry.check = outcome.check;
+    if (outcome.device) {
+        entry.deviceName = outcome.device->name;
+        entry.deviceSerial = outcome.device->serial;
+    }
+    return entry;
 }
 
 QString joinLines(const QString& first, const QString& second) {
@@ -58,9 +52,11 @@ QString joinLines(const QString& first, const QString& second) {
 
 DeviceListTransfer::DeviceListTransfer(QWidget* window, const DeviceButtons& buttons,
                                        DeviceWriteDialog& writeDialog, DeviceReadDialog& readDialog,
-                                       const Catalogue& catalogue, ComplexListEditor& listEditor)
+                                       DeviceReadDialog& compareDialog, const Catalogue& catalogue,
+                                       ComplexListEditor& listEditor)
     : QObject(window), window_(window), buttons_(buttons), writeDialog_(writeDialog),
-      readDialog_(readDialog), cat_(catalogue), listEditor_(listEditor) {
+      readDialog_(readDialog), compareDialog_(compareDialog), cat_(catalogue),
+      listEditor_(listEditor) {
     connect(buttons.writeDeviceButton, &ui::ImageButton::clicked, this,
             &DeviceListTransfer::writeListToDevice);
     connect(buttons.readDeviceButton, &ui::ImageButton::clicked, this,
@@ -89,6 +85,7 @@ DeviceListTransfer::Load DeviceListTransfer::buildLoad() const {
         const QString stepsText = texts.stepsText(name, list, r);
         load.deviceTexts << complexText << stepsText;
         load.names << name;
+        load.seconds += readableComplexSeconds(cat_, list.row(r)).value_or(0);
     }
     return load;
 }
@@ -178,8 +175,14 @@ void DeviceListTransfer::writeListToDevice() {
             return;
         }
         writeDialog_.deviceTexts = std::move(load.deviceTexts);
-        writeDialog_.complexNames = std::move(load.names);
+        writeDialog_.complexNames = load.names;
         ui::runModal(&writeDialog_);
+        if (const DeviceDialog::Outcome outcome = writeDialog_.takeOutcome(); outcome.ran) {
+            JournalEntry entry = journalEntry(JournalEntry::Operation::Write, outcome);
+            entry.complexes = std::move(load.names);
+            entry.totalSeconds = load.seconds;
+            Q_EMIT operationEnded(entry);
+        }
     });
 }
 
@@ -187,25 +190,68 @@ void DeviceListTransfer::readListFromDevice() {
     ui::guarded(window_, [this] {
         readDialog_.deviceTexts.clear();
         ui::runModal(&readDialog_);
+        const DeviceDialog::Outcome outcome = readDialog_.takeOutcome();
+        if (!outcome.ran)
+            return;
+        JournalEntry entry = journalEntry(JournalEntry::Operation::Read, outcome);
         // A read that brought nothing (no gateway, no device, an empty device) keeps the user's
         // list: replacing it by nothing would only lose work.
         const QStringList lines = readDialog_.deviceTexts;
-        if (lines.isEmpty())
+        if (lines.isEmpty()) {
+            Q_EMIT operationEnded(entry);
             return;
+        }
         // The device's list replaces the user's only when all of it reads as complexes.
         std::vector<ComplexRow> rows;
         try {
             for (const QString& line : lines)
                 rows.push_back(rowFromDevice(cat_, line));
         } catch (const std::exception&) {
-            ui::showMessage(window_, ownReplyText(QLatin1String(link::kReplyMemoryUnreadable)));
+            entry.reply = QLatin1String(link::kReplyMemoryUnreadable);
+            entry.replyText = ownReplyText(entry.reply);
+            Q_EMIT operationEnded(entry);
+            ui::showMessage(window_, entry.replyText);
             return;
         }
+        for (const ComplexRow& row : rows) {
+            entry.complexes << row.name;
+            entry.totalSeconds += readableComplexSeconds(cat_, row).value_or(0);
+        }
+        Q_EMIT operationEnded(entry);
         listEditor_.replaceRows(std::move(rows));
         listEditor_.showListTotal(false);
         Q_EMIT listRead();
         if (const std::optional<UserMessage> problems = listProblemsMessage(listEditor_.list()))
             ui::showMessage(window_, problems->text, problems->details);
+    });
+}
+
+void DeviceListTransfer::compareWithDevice() {
+    ui::guarded(window_, [this] {
+        compareDialog_.deviceTexts.clear();
+        ui::runModal(&compareDialog_);
+        const DeviceDialog::Outcome outcome = compareDialog_.takeOutcome();
+        if (!outcome.ran)
+            return;
+        // The journal names the list's complexes, what was compared with the device.
+        JournalEntry entry = journalEntry(JournalEntry::Operation::Compare, outcome);
+        const ComplexList& list = listEditor_.list();
+        for (int r = 0; r < list.rowCount(); ++r) {
+            entry.complexes << list.row(r).name;
+            entry.totalSeconds += readableComplexSeconds(cat_, list.row(r)).value_or(0);
+        }
+        // Only the whole device tells what it holds; the dialog has said why there is nothing.
+        if (!compareDialog_.readWhole) {
+            Q_EMIT operationEnded(entry);
+            return;
+        }
+        const DeviceComparison comparison =
+            zorvane::compareWithDevice(cat_, list, compareDialog_.deviceTexts);
+        // Its outcome is what the comparison found.
+        entry.reply = QLatin1String(link::kReplyDone);
+        entry.replyText = ComparisonWords::summary(comparison);
+        Q_EMIT operationEnded(entry);
+        Q_EMIT compared(comparison);
     });
 }
 

@@ -40,6 +40,7 @@ void DeviceReadDialog::stopKeepingList() {
 }
 
 void DeviceReadDialog::runSequence() {
+    readWhole = false;
     showConnecting();
 
     // Reading goes on with the gateway's notes, which fill the whole bar.
@@ -56,20 +57,25 @@ void DeviceReadDialog::runSequence() {
         return;
     }
     if (reply != QLatin1String(link::kReplyDone)) {
+        readWhole = reply == QLatin1String(link::kReplyDeviceEmpty);
         endWithReply(reply);
         return;
     }
 
     const QString exchange = link::exchangeFilePath(gateway_.workspace());
     std::optional<QStringList> lines = link::readTextsFromDevice(exchange);
-    if (!lines)
+    if (!lines) {
+        setOutcome(QLatin1String(link::kReplyFileReadFailed), {});
         throw std::runtime_error(
             QStringLiteral("Cannot open file \"%1\".").arg(exchange).toStdString());
+    }
     deviceTexts = std::move(*lines);
+    readWhole = true;
 
     const qsizetype count = deviceTexts.size();
     progressLabel->setText(t(texts::Reading) + QStringLiteral("... [%1/%1]").arg(count));
     barAt(1, 1);
+    setOutcome(reply, t(texts::ReadingComplete));
     outcomeLabel->setText(t(texts::ReadingComplete));
     closeButton->setText(t(texts::DeviceDialogClose));
 }

@@ -8,8 +8,9 @@ namespace zorvane {
 
 // The device read dialog: has the gateway read the device into the exchange file (showing how
 // far it is) and loads the complex texts from it. The sequence runs as soon as the dialog is
-// shown; the complex list is rebuilt from deviceTexts once the dialog is closed. Cancel leaves
-// deviceTexts empty, and with it the list as it was.
+// shown; once the dialog is closed, the complex list is rebuilt from deviceTexts, or, for a
+// comparison, they are set against it. Cancel leaves deviceTexts empty, and with it the list as
+// it was.
 class DeviceReadDialog : public DeviceDialog {
     Q_OBJECT
 public:
@@ -17,6 +18,8 @@ public:
 
     // The complex texts read, one per line, field ends as U+0012.
     QStringList deviceTexts;
+    // The last run read the whole device: deviceTexts is all it holds, none for an empty one.
+    bool readWhole = false;
 
 protected:
     void runSequence() override;

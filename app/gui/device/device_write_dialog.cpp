@@ -77,12 +77,19 @@ void DeviceWriteDialog::runSequence() {
         endCanceled(heldText(link::DeviceHolds{}));
         return;
     }
-    if (!link::writeTextsForDevice(exchange, deviceTexts))
+    if (!link::writeTextsForDevice(exchange, deviceTexts)) {
+        setOutcome(QLatin1String(link::kReplyFileWriteFailed), {});
         throw std::runtime_error(
             QStringLiteral("Cannot create file \"%1\".").arg(exchange).toStdString());
+    }
 
     barShare(kPreparedAt, kLoadedAt);
     const QString reply = request(link::kFileToDevice);
+    // The gateway's load ends with its read-back pass: done means it passed.
+    if (reply == QLatin1String(link::kReplyDone))
+        outcome_.check = JournalEntry::Check::Passed;
+    else if (reply == QLatin1String(link::kReplyVerifyFailed))
+        outcome_.check = JournalEntry::Check::Failed;
     if (reply == QLatin1String(link::kReplyCanceled)) {
         endCanceled(heldText(heldAfterStop().value_or(link::DeviceHolds{})));
         return;
@@ -103,6 +110,7 @@ void DeviceWriteDialog::runSequence() {
     // Cancel came when the gateway had written and checked everything.
     if (canceled_) {
         endCanceled(wholeListWritten());
+        setOutcome(reply, wholeListWritten());
         return;
     }
 
@@ -115,24 +123,31 @@ void DeviceWriteDialog::runSequence() {
     const int count = int(deviceTexts.size());
     const QString ofCount = QStringLiteral("/%1]").arg(count / 2);
     quint8 attemptsLeft = kAttempts;
+    // Read once, and again for each further attempt at a line that differs.
+    QStringList written = link::readWrittenTexts(exchange);
     for (int i = 0; i < count; ++i) {
         if (i % 2 == 0)
             outcomeLabel->setText(t(texts::Verifying) + QStringLiteral("... [") +
                                   QString::number(i / 2 + 1) + ofCount);
-        while (!link::exchangeLineEquals(exchange, deviceTexts.at(i), i))
+        while (!link::exchangeLineEquals(written, deviceTexts.at(i), i)) {
             if (--attemptsLeft == 0) {
+                setOutcome(QLatin1String(link::kReplyWriteFailed), t(texts::WriteFailed));
                 progressLabel->setText(t(texts::WriteFailed));
                 closeButton->setText(t(texts::DeviceDialogClose));
                 return;
             }
+            written = link::readWrittenTexts(exchange);
+        }
         barAt(i + 1, count);
     }
     endStage();
     if (canceled_) {
         endCanceled(wholeListWritten());
+        setOutcome(reply, wholeListWritten());
         return;
     }
 
+    setOutcome(reply, t(texts::WrittenSuccessfully));
     outcomeLabel->setText(t(texts::WrittenSuccessfully) + QLatin1Char('\n') +
                           t(texts::WrittenToDevice) + QLatin1Char(':'));
     closeButton->setText(t(texts::DeviceDialogClose));
