@@ -106,8 +106,8 @@ inline quint16 loadedWord(quint16 address) {
     return 0x7878;
 }
 
-// The load's work done by the bare client: the clear, every word written, every word read
-// back and compared. Milliseconds.
+// The load's work done by the bare client: the clear, every word written, every 32 bytes read
+// back by a block and compared. Milliseconds.
 inline double bareLoadMs(RawClient& client) {
     QElapsedTimer timer;
     timer.start();
@@ -115,13 +115,16 @@ inline double bareLoadMs(RawClient& client) {
     for (quint32 a = 0; a < 65536; a += 2)
         client.roundTrip(
             report(gateway::HidCommand::WriteWord, quint16(a), loadedWord(quint16(a))));
-    for (quint32 a = 0; a < 65536; a += 2) {
+    for (quint32 a = 0; a < 65536; a += 32) {
         const QByteArray answer =
-            client.roundTrip(report(gateway::HidCommand::ReadWord, quint16(a), 2));
-        const quint16 word = loadedWord(quint16(a));
-        if (answer.size() < 4 || quint8(answer[2]) != (word & 0xFF) ||
-            quint8(answer[3]) != word >> 8)
-            throw std::runtime_error("the bare client read back another word");
+            client.roundTrip(report(gateway::HidCommand::ReadBlock, quint16(a)));
+        if (answer.size() < 33)
+            throw std::runtime_error("the bare client got a short block");
+        for (quint32 i = 0; i < 32; i += 2) {
+            const quint16 word = loadedWord(quint16(a + i));
+            if (quint8(answer[1 + i]) != (word & 0xFF) || quint8(answer[2 + i]) != word >> 8)
+                throw std::runtime_error("the bare client read back another word");
+        }
     }
     return double(timer.nsecsElapsed()) / 1e6;
 }

@@ -65,9 +65,10 @@ inline double medianMs(int runs, const std::function<void()>& work,
 }
 
 // Starts the device emulator program on `socket` and waits for its greeting.
-inline void startEmulator(QProcess& emulator, const QString& socket) {
+inline void startEmulator(QProcess& emulator, const QString& socket,
+                          const QStringList& extra = {}) {
     emulator.start(kBuild + QStringLiteral("/device-emulator"),
-                   {QStringLiteral("--socket"), socket});
+                   QStringList{QStringLiteral("--socket"), socket} + extra);
     QByteArray greeting;
     while (!greeting.contains("type help") && emulator.waitForReadyRead(5000))
         greeting += emulator.readAllStandardOutput();

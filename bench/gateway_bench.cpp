@@ -4,12 +4,15 @@
 // process of its own, gateway_floor, with the same pinning as the Gateway), and the CPU the
 // gateway uses while it waits for answers that do not come. Floor and figure are measured in
 // alternating rounds of the same run, so that both see the same machine (other programs may be
-// running).
+// running). Then a full load and read where the device answers once a 1 ms frame, as a real one
+// does: the block check against the word-by-word one (frame_paced_load.h; --frame-rounds N, 0 to
+// leave it out).
 //
 // Why the floor is the cheapest way: a bare client that blocks in write and read does nothing
 // per command but the two system calls the socket needs, so only the emulator's own round trip
 // is left in it.
 #include "bare_client.h"
+#include "frame_paced_load.h"
 
 #include "gateway/backends/emulator_controller.h"
 #include "gateway/transfer/device_transfer.h"
@@ -243,7 +246,7 @@ void loadAgainstBareClient(const QString& temp) {
         readRatio.push_back(read.back() / readFloor.back());
     }
     std::printf("on one core, each side with a fresh emulator, %d alternating rounds:\n", kRounds);
-    minAndMedian("load and verify 64 KiB (65,537 commands)", load, loadFloor, loadRatio,
+    minAndMedian("load and verify 64 KiB (34,817 commands)", load, loadFloor, loadRatio,
                  kLoadTarget);
     minAndMedian("read 64 KiB back (2,049 commands)", read, readFloor, readRatio, kLoadTarget);
 }
@@ -252,6 +255,10 @@ void loadAgainstBareClient(const QString& temp) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    int frameRounds = 3;
+    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--frame-rounds"));
+        at > 0 && at + 1 < app.arguments().size())
+        frameRounds = app.arguments().at(at + 1).toInt();
     QTemporaryDir temp;
     if (!temp.isValid())
         return 1;
@@ -317,12 +324,18 @@ int main(int argc, char* argv[]) {
                     replies << socket.receiveDatagram().data();
             const double wallMs = double(timer.nsecsElapsed()) / 1e6;
             const double cpuMs = gateway.cpuMs() - cpuBefore;
-            if (replies != QList<QByteArray>{link::kReplyWriteFailed, link::kReplyNoDevice})
+            // The load gives up on the clear; the read finds the device and gives up on its count.
+            if (replies != QList<QByteArray>{link::kReplyWriteFailed, link::kReplyReadFailed})
                 throw std::runtime_error("unexpected replies from the silent device");
             std::printf("%-44s %10.1f ms CPU in %.0f ms of waiting = %.2f%% of a core "
                         "(busy waiting would be 100%%)\n",
                         "CPU while waiting for answers", cpuMs, wallMs, 100 * cpuMs / wallMs);
         }
+
+        // 4. A full load and read at 1 ms frames, checked by blocks and, before, by words.
+        if (frameRounds > 0)
+            bench::framePacedLoad(temp.path() + QStringLiteral("/zorvane5/"),
+                                  temp.path() + QStringLiteral("/frames"), frameRounds);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gateway_bench: %s\n", e.what());
         return 1;

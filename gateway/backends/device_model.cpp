@@ -42,9 +42,12 @@ quint16 DeviceModel::wordAt(quint16 address) const {
     return static_cast<quint16>(memory_[address] | (high << 8));
 }
 
-void DeviceModel::store(quint16 address, quint16 word, const Faults& faults) {
-    if (faults.wrongWordAt == address)
+void DeviceModel::store(quint16 address, quint16 word, Faults& faults) {
+    if (faults.wrongWordAt == address && faults.wrongWordWrites != 0) {
+        if (faults.wrongWordWrites > 0)
+            --faults.wrongWordWrites;
         return;
+    }
     memory_[address] = static_cast<quint8>(word & 0xFF);
     if (address + 1 < kMemorySize)
         memory_[address + 1u] = static_cast<quint8>(word >> 8);
@@ -66,7 +69,7 @@ QList<QByteArray> DeviceModel::records() const {
     return found;
 }
 
-std::optional<QByteArray> DeviceModel::answerHid(QByteArrayView report, const Faults& faults) {
+std::optional<QByteArray> DeviceModel::answerHid(QByteArrayView report, Faults& faults) {
     if (report.size() < 2)
         return std::nullopt;
     auto at = [&](int i) { return i < report.size() ? static_cast<quint8>(report[i]) : quint8(0); };
@@ -108,7 +111,7 @@ std::optional<QByteArray> DeviceModel::answerHid(QByteArrayView report, const Fa
 }
 
 std::optional<QByteArray> DeviceModel::answerSerial(quint8 command, QByteArrayView payload,
-                                                    const Faults& faults) {
+                                                    Faults& faults) {
     auto at = [&](int i) {
         return i < payload.size() ? static_cast<quint8>(payload[i]) : quint8(0);
     };

@@ -22,8 +22,10 @@ struct Faults {
     int lateAnswerMs = 0;
     // After this many more commands (answered first) the device unplugs itself; -1 never.
     int unplugAfter = -1;
-    // A write word at this address is answered but not stored, so its read-back differs.
+    // A write word at this address is answered but not stored, so its read-back differs: the
+    // next `wrongWordWrites` writes there (-1: every one).
     std::optional<quint16> wrongWordAt;
+    int wrongWordWrites = -1;
     // The count command answers this instead of the records it finds: a count that does not
     // match the memory.
     std::optional<quint8> countAnswer;
@@ -56,17 +58,16 @@ public:
 
     // The answer to one HID output report (report id first): an input report of id 1 and
     // kInputReportData data bytes, or none for a command the device does not know.
-    std::optional<QByteArray> answerHid(QByteArrayView report, const Faults& faults);
+    std::optional<QByteArray> answerHid(QByteArrayView report, Faults& faults);
 
     // The payload of the answer to one serial command, or none.
-    std::optional<QByteArray> answerSerial(quint8 command, QByteArrayView payload,
-                                           const Faults& faults);
+    std::optional<QByteArray> answerSerial(quint8 command, QByteArrayView payload, Faults& faults);
 
     QString product = QStringLiteral("Zorvane device emulator");
     QString serial = QStringLiteral("EMU-0001");
 
 private:
-    void store(quint16 address, quint16 word, const Faults& faults);
+    void store(quint16 address, quint16 word, Faults& faults);
 
     std::array<quint8, kMemorySize> memory_{};
 };

@@ -7,6 +7,9 @@
 #include "link/link_protocol.h"
 
 #include <QScopeGuard>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace zorvane::gateway {
 
@@ -240,11 +243,12 @@ QByteArray DeviceTransfer::loadDevice(const QList<QByteArray>& lines, const Watc
     const auto closePort = qScopeGuard([this] { serial_.closePort(); });
 
     QList<QByteArray> records;
-    qsizetype total = 0;
+    QByteArray image; // the records one after the other, as the memory will hold them
     for (qsizetype i = useHid_ ? 0 : 1; i < lines.size(); i += 2) {
         records.append(link::encodeRecord(lines[i]));
-        total += records.last().size();
+        image += records.last();
     }
+    const qsizetype total = image.size();
     // Addresses are 16 bits wide and the count is one byte: a load that does not fit is refused
     // while the device still holds its previous content.
     if (total > link::kDeviceMemorySize || records.size() > link::kDeviceMaxRecords)
@@ -276,9 +280,13 @@ QByteArray DeviceTransfer::loadDevice(const QList<QByteArray>& lines, const Watc
         return link::kReplyWriteFailed;
     holds = {true, 0, complexes};
 
-    // Each pass must keep the device's pace from here on.
+    // Each pass must keep the device's pace from here on. The progress counts the commands of
+    // both passes as planned: a write for each word, then a block read for each 32 bytes (the
+    // last block may be short), or a word read for each word.
     pace_.emplace(useHid_ ? kHidCommandMs : kSerialCommandMs, kStallGraceMs);
-    const qint64 commands = total; // a write and a check for each of total / 2 words
+    const bool byBlocks = useHid_ && !checkWordByWord_;
+    const qint64 words = total / 2;
+    const qint64 commands = words + (byBlocks ? (total + kBlockSize - 1) / kBlockSize : words);
     if (log_)
         log_(link::kLoadClearedLine + QStringLiteral(", %1 records to write; at the slowest pace "
                                                      "let through that takes %2")
@@ -292,11 +300,11 @@ QByteArray DeviceTransfer::loadDevice(const QList<QByteArray>& lines, const Watc
     quint32 base = 0;
     for (int r = 0; r < complexes; ++r) {
         const QByteArray& record = records[r];
-        const qsizetype words = record.size() / 2;
+        const qsizetype recordWords = record.size() / 2;
         // The record's first word (its mark and length) goes last: until the record is whole,
         // the memory there still reads as erased, and the device holds one record fewer.
-        for (qsizetype k = 1; k <= words; ++k) {
-            const qsizetype i = (k % words) * 2;
+        for (qsizetype k = 1; k <= recordWords; ++k) {
+            const qsizetype i = (k % recordWords) * 2;
             const auto at = static_cast<quint16>(base + quint32(i));
             const quint16 word = wordAt(record, i);
             if (!repeat([&] { return writeWord(at, word); }, true))
@@ -307,19 +315,76 @@ QByteArray DeviceTransfer::loadDevice(const QList<QByteArray>& lines, const Watc
         base += quint32(record.size());
     }
 
-    base = 0;
-    for (int r = 0; r < complexes; ++r) {
-        const QByteArray& record = records[r];
-        for (qsizetype i = 0; i < record.size(); i += 2) {
-            const auto at = static_cast<quint16>(base + quint32(i));
-            const quint16 word = wordAt(record, i);
-            if (!repeat([&] { return readWord(at, word); }, true))
-                return stopReply_.isEmpty() ? QByteArray(link::kReplyVerifyFailed) : stopped();
+    if (byBlocks) {
+        // Blocks start at 0 and total is at most the memory's size, so no block reaches past
+        // the memory's end.
+        int r = 0; // the record the block ends in
+        quint32 recordEnd = quint32(records.isEmpty() ? 0 : records.first().size());
+        int rewrites = 0;
+        const auto noteRewrites = qScopeGuard([&] {
+            if (rewrites > 0)
+                note(QStringLiteral("%1 word(s) read back otherwise were written again")
+                         .arg(rewrites));
+        });
+        for (quint32 address = 0; address < quint32(total); address += kBlockSize) {
+            QByteArray failure;
+            if (!checkBlock(image, address, &rewrites, &failure))
+                return stopReply_.isEmpty() ? failure : stopped();
+            const quint32 blockEnd = std::min(address + kBlockSize, quint32(total));
+            while (recordEnd < blockEnd)
+                recordEnd += quint32(records[++r].size());
             report({Stage::Checking, ++done, commands, r + 1, complexes});
         }
-        base += quint32(record.size());
+        return link::kReplyDone;
+    }
+    for (qsizetype i = 0, r = 0, recordEnd = 0; i < total; i += 2) {
+        while (recordEnd <= i)
+            recordEnd += records[r++].size();
+        const auto at = static_cast<quint16>(i);
+        const quint16 word = wordAt(image, i);
+        if (!repeat([&] { return readWord(at, word); }, true))
+            return stopReply_.isEmpty() ? QByteArray(link::kReplyVerifyFailed) : stopped();
+        report({Stage::Checking, ++done, commands, int(r), complexes});
     }
     return link::kReplyDone;
+}
+
+bool DeviceTransfer::checkBlock(const QByteArray& image, quint32 address, int* rewrites,
+                                QByteArray* failure) {
+    // Only the bytes the load wrote are compared: a last block reaches past them into memory
+    // the load left erased. A word read as written is done, so each word still differing has
+    // been checked as often as the block was read.
+    const quint32 end = std::min(address + kBlockSize, quint32(image.size()));
+    QVarLengthArray<quint32, kBlockSize / 2> differing;
+    for (quint32 at = address; at < end; at += 2)
+        differing.append(at);
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        if (!goOn())
+            return false;
+        QByteArray block;
+        const bool answered = hidReadBlock(static_cast<quint16>(address), &block);
+        pace_->count();
+        if (!answered) {
+            link::processPendingEvents(); // a removal, say, before the next attempt
+            continue;
+        }
+        differing.removeIf(
+            [&](quint32 at) { return wordAt(block, at - address) == wordAt(image, at); });
+        if (differing.isEmpty())
+            return true;
+        if (attempt == kAttempts)
+            break;
+        for (const quint32 at : differing) {
+            const quint16 word = wordAt(image, at);
+            if (!repeat([&] { return hidWriteWord(static_cast<quint16>(at), word); }, true)) {
+                *failure = link::kReplyWriteFailed;
+                return false;
+            }
+            ++*rewrites;
+        }
+    }
+    *failure = link::kReplyVerifyFailed;
+    return false;
 }
 
 QByteArray DeviceTransfer::readDevice(QList<QByteArray>* texts, const Watch& watch) {

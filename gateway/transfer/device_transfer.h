@@ -66,9 +66,9 @@ public:
 
     // The pace an operation must keep. A full-speed HID device sends and takes a report each
     // 1 ms frame, so a healthy one answers a command in 2 to 3 ms: 20 ms a command leaves it
-    // more than six times that, and still bounds a full 64 KiB load (65,536 commands with the
-    // check) at 22 minutes. A serial command (9 to 12 bytes at 9600 baud and a 10 ms pause after
-    // each payload byte) takes about 60 ms. Any device may stall for a few seconds (a page
+    // more than six times that, and still bounds a full 64 KiB load (34,816 commands with the
+    // block check) at 12 minutes. A serial command (9 to 12 bytes at 9600 baud and a 10 ms pause
+    // after each payload byte) takes about 60 ms. Any device may stall for a few seconds (a page
     // erase, a busy bus) without being given up.
     static constexpr int kHidCommandMs = 20;
     static constexpr int kSerialCommandMs = 250;
@@ -92,12 +92,13 @@ public:
     DeviceTransfer(HidTracker& tracker, QString workspace, Log log = {});
 
     // Loads `lines` (the exchange file's lines: complex texts at even positions, frequency
-    // texts at odd ones) and verifies every word. Returns kReplyDone, kReplyNoDevice,
-    // kReplyWriteFailed or kReplyVerifyFailed, or kReplyNotPermitted when a device of ours is
-    // there that this user may not open; kReplyCanceled when stopped as asked, kReplyTooSlow
-    // when the device could not keep its pace. For these two, *held tells what the device now
-    // holds: each record's first word is written last, so a stopped load leaves only whole
-    // records.
+    // texts at odd ones) and verifies every word: over HID by reading the loaded bytes back a
+    // block at a time, over a serial port (which has no block read) word by word. Returns
+    // kReplyDone, kReplyNoDevice, kReplyWriteFailed or kReplyVerifyFailed, or kReplyNotPermitted
+    // when a device of ours is there that this user may not open; kReplyCanceled when stopped as
+    // asked, kReplyTooSlow when the device could not keep its pace. For these two, *held tells what
+    // the device now holds: each record's first word is written last, so a stopped load leaves only
+    // whole records.
     QByteArray loadDevice(const QList<QByteArray>& lines, const Watch& watch = {},
                           link::DeviceHolds* held = nullptr);
 
@@ -108,6 +109,10 @@ public:
     // kReplyCanceled when stopped as asked, kReplyTooSlow when the device could not keep its
     // pace.
     QByteArray readDevice(QList<QByteArray>* texts, const Watch& watch = {});
+
+    // Makes a HID load check word by word as a serial one does: sixteen times the commands of
+    // the block check, kept to measure what that costs a device.
+    void setCheckWordByWord(bool byWords) { checkWordByWord_ = byWords; }
 
     bool useHid() const { return useHid_; }
     const QString& productText() const { return productText_; }
@@ -136,6 +141,11 @@ private:
     bool clear();
     bool writeWord(quint16 address, quint16 word);
     bool readWord(quint16 address, quint16 expected);
+    // Reads back the block at `address` of the loaded `image` until each word the load wrote
+    // there reads as written; a word that differs is written again (counted in *rewrites).
+    // False, with *failure set (or stopReply_), when a word was checked kAttempts times or a
+    // write went unanswered.
+    bool checkBlock(const QByteArray& image, quint32 address, int* rewrites, QByteArray* failure);
 
     // The running operation: its name for the log, how it is watched, its pace.
     void begin(const char* name, const Watch& watch);
@@ -151,6 +161,7 @@ private:
     SerialLink serial_;
     OutputReport report_;
     bool useHid_ = false;
+    bool checkWordByWord_ = false;
     QString productText_;
     QString serialText_;
 

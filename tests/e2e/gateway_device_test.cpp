@@ -102,7 +102,8 @@ private Q_SLOTS:
     void emptyOrUnreadableDeviceLeavesTheFileAlone();
     void unplugDuringWriteThenReplug();
     void unpluggingAnIdleDeviceKeepsTheOneInUse();
-    void wrongWordFailsTheVerify();
+    void aWordReadBackOtherwiseIsWrittenAgain_data();
+    void aWordReadBackOtherwiseIsWrittenAgain();
     void readBrokenOffKeepsTheFile_data();
     void readBrokenOffKeepsTheFile();
     void droppedAndLateAnswersAreWaitedFor();
@@ -175,6 +176,11 @@ void GatewayDeviceTest::loadsOddLinesOverSerial() {
     QCOMPARE(request(zl::kFileToDevice), QByteArray(zl::kReplyDone));
     QCOMPARE(serial.model().records(),
              (QList<QByteArray>{kMorningFrequenciesData, kEveningFrequenciesData}));
+    // A serial device has no block read: every word written is read back on its own.
+    const qsizetype words =
+        (record(kMorningFrequenciesData) + record(kEveningFrequenciesData)).size() / 2;
+    QCOMPARE(serial.commandLog().count(13), words);
+    QCOMPARE(serial.commandLog().count(12), words);
     // Reading back needs HID.
     QCOMPARE(request(zl::kDeviceToFile), QByteArray(zl::kReplyNoDevice));
 }
@@ -261,16 +267,62 @@ void GatewayDeviceTest::unpluggingAnIdleDeviceKeepsTheOneInUse() {
              (QList<QByteArray>{kMorningComplexData, kEveningComplexData}));
 }
 
-void GatewayDeviceTest::wrongWordFailsTheVerify() {
+void GatewayDeviceTest::aWordReadBackOtherwiseIsWrittenAgain_data() {
+    QTest::addColumn<int>("address"); // of the word not stored; -1: the last word loaded
+    QTest::addColumn<int>("lostWrites");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("blockReads"); // of the three blocks loaded, and again
+    QTest::addColumn<int>("rewrites");
+    // The first write of a word is the load's, each check after it is a read of its block; a
+    // word is checked at most ten times. A failed check ends the load.
+    const QByteArray done(zl::kReplyDone), failed(zl::kReplyVerifyFailed);
+    QTest::newRow("stored when written again") << 6 << 1 << done << 4 << 1;
+    QTest::newRow("stored at the tenth check") << 6 << 9 << done << 12 << 9;
+    QTest::newRow("still otherwise at the tenth check") << 6 << 10 << failed << 10 << 9;
+    QTest::newRow("never stored") << 6 << -1 << failed << 10 << 9;
+    QTest::newRow("in the last block, a short one") << -1 << 2 << done << 5 << 2;
+}
+
+void GatewayDeviceTest::aWordReadBackOtherwiseIsWrittenAgain() {
+    QFETCH(int, address);
+    QFETCH(int, lostWrites);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, blockReads);
+    QFETCH(int, rewrites);
+    // 78 bytes: blocks at 0, 32 and 64, the last with 14 bytes of the load.
+    const QByteArray loaded = record(kMorningComplexData) + record(kEveningComplexData);
+    QCOMPARE(loaded.size(), 78);
+    const qsizetype words = loaded.size() / 2;
+    if (address < 0)
+        address = int(loaded.size()) - 2;
     writeExchange(exchangeFile());
     startGateway();
-    hid_->faults(device_).wrongWordAt = 6;
-    QCOMPARE(request(zl::kFileToDevice), QByteArray(zl::kReplyVerifyFailed));
-    // Every word was written before the read-back pass found the one that was not stored.
+    hid_->faults(device_).wrongWordAt = quint16(address);
+    hid_->faults(device_).wrongWordWrites = lostWrites;
+    // Past the load the last block reads what the load did not write; it is not the load's.
+    connect(hid_.get(), &HidEmulator::commandReceived, this,
+            [this, end = int(loaded.size())](quint32, quint8 command) {
+                if (command == 11) // just cleared
+                    hid_->model(device_).setMemory(end, QByteArray(18, 'z'));
+            });
+
+    QCOMPARE(request(zl::kFileToDevice), reply);
     const QList<quint8>& log = hid_->commandLog(device_);
-    const qsizetype words = (record(kMorningComplexData) + record(kEveningComplexData)).size() / 2;
-    QCOMPARE(log.count(13), words);
-    QCOMPARE(log.count(12), 3 + 10); // three good words, then ten tries of the fourth
+    // Every word is written before the blocks are read back, and no word is read on its own.
+    QCOMPARE(log.indexOf(14), 2 + words);
+    QCOMPARE(log.count(12), 0);
+    // Only the word that differs is written again, before each new read of its block.
+    QCOMPARE(log.count(14), blockReads);
+    QCOMPARE(log.count(13), words + rewrites);
+    QFile gatewayLog(zl::gatewayLogPath(workspace()));
+    QVERIFY(gatewayLog.open(QIODevice::ReadOnly));
+    QVERIFY(gatewayLog.readAll().contains(QByteArray::number(rewrites) +
+                                          " word(s) read back otherwise were written again"));
+    if (reply == zl::kReplyDone) {
+        QCOMPARE(hid_->model(device_).memory(0, loaded.size()), loaded);
+        QCOMPARE(hid_->model(device_).records(),
+                 (QList<QByteArray>{kMorningComplexData, kEveningComplexData}));
+    }
 }
 
 void GatewayDeviceTest::readBrokenOffKeepsTheFile_data() {
@@ -406,9 +458,11 @@ void GatewayDeviceTest::requestsBackToBackAreAnsweredInOrder() {
             replies << socket.receiveDatagram().data();
     QCOMPARE(replies, (QList<QByteArray>{zl::kReplyDone, zl::kReplyDone}));
 
-    // The read (its count first) began only after the load's last read-back.
+    // The read (its count first) began only after the load's last read-back: the count, the
+    // clear, 39 words and 3 blocks.
     const QList<quint8>& log = hid_->commandLog(device_);
-    QCOMPARE(log.lastIndexOf(8), log.lastIndexOf(12) + 1);
+    QCOMPARE(log.lastIndexOf(8), 2 + 39 + 3);
+    QCOMPARE(log.at(log.lastIndexOf(8) - 1), quint8(14));
     QCOMPARE(readExchange(), kReadBack);
 }
 

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void aLoadTellsHowFarItIsAndLogsAFewLines();
     void aDeviceThatAnswersLateIsLeftAsItWas();
     void aDeviceThatSlowsDownPartWayHoldsWholeRecordsOnly();
+    void cancelStopsTheLoadBetweenTwoCommands_data();
     void cancelStopsTheLoadBetweenTwoCommands();
     void aReadIsStoppedWithoutTouchingTheExchangeFile_data();
     void aReadIsStoppedWithoutTouchingTheExchangeFile();
@@ -130,15 +131,16 @@ void GatewayPaceTest::aLoadTellsHowFarItIsAndLogsAFewLines() {
     QCOMPARE(load.devices, kEmulator);
     QVERIFY(load.unknown.isEmpty());
 
-    // Every word written, then every word checked: 10 records of 204 bytes, 1,020 words.
+    // Every word written, then every block checked: 10 records of 204 bytes, 1,020 words in
+    // 64 blocks, the last of 24 bytes.
     QVERIFY(!load.progress.isEmpty());
-    QCOMPARE(load.progress.first(), (zl::TransferProgress{Stage::Writing, 0, 2040, 1, 10}));
-    QCOMPARE(load.progress.last(), (zl::TransferProgress{Stage::Checking, 2040, 2040, 10, 10}));
+    QCOMPARE(load.progress.first(), (zl::TransferProgress{Stage::Writing, 0, 1084, 1, 10}));
+    QCOMPARE(load.progress.last(), (zl::TransferProgress{Stage::Checking, 1084, 1084, 10, 10}));
     QList<int> written;
     QList<int> checked;
     for (qsizetype i = 0; i < load.progress.size(); ++i) {
         const zl::TransferProgress& p = load.progress[i];
-        QCOMPARE(p.total, 2040);
+        QCOMPARE(p.total, 1084);
         if (i > 0)
             QVERIFY(p.done > load.progress[i - 1].done);
         (p.stage == Stage::Writing ? written : checked) << p.complex;
@@ -228,7 +230,16 @@ void GatewayPaceTest::aDeviceThatSlowsDownPartWayHoldsWholeRecordsOnly() {
     QVERIFY(log().contains("FileToDevice: stopped: the device answers too slowly"));
 }
 
+void GatewayPaceTest::cancelStopsTheLoadBetweenTwoCommands_data() {
+    QTest::addColumn<Stage>("stage");
+    QTest::addColumn<int>("whole"); // records the device holds after it
+    QTest::newRow("writing") << Stage::Writing << 3;
+    QTest::newRow("checking") << Stage::Checking << 10;
+}
+
 void GatewayPaceTest::cancelStopsTheLoadBetweenTwoCommands() {
+    QFETCH(Stage, stage);
+    QFETCH(int, whole);
     const QList<QByteArray> texts = complexTexts(10);
     writeExchange(exchangeOf(texts));
     hid_->model(device_).setMemory(0, record("kept"));
@@ -237,7 +248,7 @@ void GatewayPaceTest::cancelStopsTheLoadBetweenTwoCommands() {
     faults().lateAnswerMs = 5;
     qsizetype atCancel = -1;
     const Watched load = request(zl::kFileToDevice, [&](const zl::TransferProgress& p) {
-        if (atCancel < 0 && p.stage == Stage::Writing && p.complex == 4) {
+        if (atCancel < 0 && p.stage == stage && p.complex == 4) {
             QVERIFY(zl::cancelGatewayRequest(workspace()));
             atCancel = commands().size();
         }
@@ -248,8 +259,8 @@ void GatewayPaceTest::cancelStopsTheLoadBetweenTwoCommands() {
     QVERIFY2(commands().size() <= atCancel + 1,
              qPrintable(QStringLiteral("%1 then %2").arg(atCancel).arg(commands().size())));
     QCOMPARE(load.holds.size(), 1);
-    QCOMPARE(load.holds.first(), (zl::DeviceHolds{true, 3, 10}));
-    QCOMPARE(hid_->model(device_).records(), texts.first(3));
+    QCOMPARE(load.holds.first(), (zl::DeviceHolds{true, whole, 10}));
+    QCOMPARE(hid_->model(device_).records(), texts.first(whole));
     QVERIFY(log().contains("FileToDevice: stopped as the window asked"));
 
     // The cancel was for that load only: the next one runs to its end.
@@ -298,7 +309,7 @@ void GatewayPaceTest::cancelTakesTheWindowsWaitingRequestOnly() {
     const QList<QByteArray> texts = complexTexts(20);
     writeExchange(exchangeOf(texts));
     startGateway();
-    faults().lateAnswerMs = 5; // about 4 s for the whole load
+    faults().lateAnswerMs = 5; // about 2 s for the whole load
     // Another caller's load runs; the window's waits behind it.
     QUdpSocket socket;
     QVERIFY(socket.bind(QHostAddress::LocalHost, 0));

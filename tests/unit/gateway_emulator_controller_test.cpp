@@ -1,5 +1,6 @@
 // The gateway's emulator backend against the emulator's HID side: answers that come too late
-// for their own report, and the emulator going away and coming back.
+// for their own report, answers held to frame boundaries, and the emulator going away and
+// coming back.
 #include "gateway/backends/emulator_controller.h"
 #include "gateway/transfer/hid_report.h"
 #include "tools/device-emulator/hid_emulator.h"
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <chrono>
 #include <memory>
 
 using zorvane::emulator::HidEmulator;
@@ -19,6 +21,7 @@ class EmulatorControllerTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void answerArrivingAfterItsWaitIsNotTakenForTheNext();
+    void answersWaitForTheNextFrame();
     void emulatorGoingAwayAndComingBack();
 
 private:
@@ -64,6 +67,35 @@ void EmulatorControllerTest::answerArrivingAfterItsWaitIsNotTakenForTheNext() {
     QCOMPARE(answers.first().at(1).toByteArray().left(3), QByteArray("\x0C\x33\x44", 3));
     QTest::qWait(200);
     QCOMPARE(answers.size(), 1);
+}
+
+void EmulatorControllerTest::answersWaitForTheNextFrame() {
+    HidEmulator hid;
+    QVERIFY(hid.listen(temp_.filePath(QStringLiteral("frames"))));
+    const quint32 id = hid.addDevice();
+    hid.model(id).setMemory(0, QByteArray("\x11\x22\x33\x44", 4));
+    constexpr int kFrameMs = 20;
+    hid.setFrameMs(kFrameMs);
+    EmulatorController controller(hid.socketPath(), false);
+    QTRY_COMPARE(controller.devices().size(), 1);
+    const std::unique_ptr<HidDevice> device = controller.checkOut(controller.devices().first());
+    QVERIFY(device);
+    QSignalSpy answers(device.get(), &HidDevice::inputReport);
+
+    // Frames are counted from the steady clock's zero: whenever a command is sent, its answer
+    // comes no sooner than the boundary after it.
+    using Clock = std::chrono::steady_clock;
+    const auto frame = std::chrono::milliseconds(kFrameMs);
+    for (int i = 0; i < 6; ++i) {
+        const Clock::duration sent = Clock::now().time_since_epoch();
+        QVERIFY(device->writeOutputReport(readWordReport(quint16(2 * (i % 2)))));
+        QVERIFY(answers.wait(2000));
+        const Clock::duration received = Clock::now().time_since_epoch();
+        QVERIFY2(received >= (sent / frame + 1) * frame,
+                 qPrintable(QStringLiteral("answer %1 within the frame it was asked in").arg(i)));
+        QCOMPARE(answers.takeFirst().at(1).toByteArray().left(3),
+                 i % 2 ? QByteArray("\x0C\x33\x44", 3) : QByteArray("\x0C\x11\x22", 3));
+    }
 }
 
 void EmulatorControllerTest::emulatorGoingAwayAndComingBack() {

@@ -4,18 +4,88 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <sys/timerfd.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace zorvane::emulator {
 
 namespace wire = gateway::wire;
+
+namespace {
+qint64 steadyNowNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+} // namespace
 
 HidEmulator::HidEmulator(QObject* parent) : QObject(parent), server_(new QLocalServer(this)) {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &HidEmulator::onNewConnection);
 }
 
-HidEmulator::~HidEmulator() = default;
+HidEmulator::~HidEmulator() {
+    delete frameNotifier_;
+    if (frameTimer_ >= 0)
+        ::close(frameTimer_);
+}
+
+void HidEmulator::setFrameMs(int ms) {
+    frameMs_ = std::max(ms, 0);
+    if (frameMs_ == 0 || frameTimer_ >= 0)
+        return;
+    frameTimer_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (frameTimer_ < 0)
+        throw std::runtime_error("no timer for the frames");
+    frameNotifier_ = new QSocketNotifier(frameTimer_, QSocketNotifier::Read, this);
+    connect(frameNotifier_, &QSocketNotifier::activated, this, [this] {
+        quint64 expirations = 0;
+        [[maybe_unused]] const ssize_t n = ::read(frameTimer_, &expirations, sizeof expirations);
+        sendDueAnswers();
+    });
+}
+
+void HidEmulator::sendAtFrame(quint32 id, QLocalSocket* client, const QByteArray& message,
+                              int lateMs) {
+    const qint64 frameNs = qint64(frameMs_) * 1000000;
+    const qint64 ready = steadyNowNs() + qint64(lateMs) * 1000000;
+    const qint64 at = (ready / frameNs + 1) * frameNs;
+    // Answers keep their order: one that is due no sooner goes after the others.
+    const auto place = std::upper_bound(due_.begin(), due_.end(), at,
+                                        [](qint64 t, const Due& d) { return t < d.atNs; });
+    const bool first = place == due_.begin();
+    due_.insert(place, Due{at, id, client, message});
+    if (first)
+        armFrameTimer();
+}
+
+void HidEmulator::sendDueAnswers() {
+    const qint64 now = steadyNowNs();
+    while (!due_.empty() && due_.front().atNs <= now) {
+        const Due d = due_.front();
+        due_.pop_front();
+        const auto it = devices_.find(d.id);
+        if (d.client && it != devices_.end() && it->second.owner == d.client)
+            send(d.client, d.message);
+    }
+    armFrameTimer();
+}
+
+void HidEmulator::armFrameTimer() {
+    if (due_.empty())
+        return;
+    itimerspec when{};
+    when.it_value.tv_sec = time_t(due_.front().atNs / 1000000000);
+    when.it_value.tv_nsec = long(due_.front().atNs % 1000000000);
+    ::timerfd_settime(frameTimer_, TFD_TIMER_ABSTIME, &when, nullptr);
+}
 
 bool HidEmulator::listen(const QString& path, QString* error) {
     QLocalServer::removeServer(path);
@@ -174,7 +244,9 @@ void HidEmulator::onOutput(quint32 id, QLocalSocket* client, const QByteArray& r
     const bool drop = d.faults.takeDrop(command);
     if (answer && !drop) {
         const QByteArray message = wire::encode(wire::Type::Input, id, *answer);
-        if (d.faults.lateAnswerMs > 0) {
+        if (frameMs_ > 0) {
+            sendAtFrame(id, client, message, d.faults.lateAnswerMs);
+        } else if (d.faults.lateAnswerMs > 0) {
             QTimer::singleShot(d.faults.lateAnswerMs, client, [this, id, client, message] {
                 const auto it = devices_.find(id);
                 if (it != devices_.end() && it->second.owner == client)

@@ -9,10 +9,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <deque>
 #include <map>
 
 class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
 
 namespace zorvane::emulator {
 
@@ -39,6 +41,12 @@ public:
     // Whether a client has checked the device out.
     bool isOpen(quint32 id) const;
 
+    // Every answer waits for the next boundary of `ms`-millisecond frames of the steady clock
+    // (CLOCK_MONOTONIC, frames counted from its zero), as a full-speed USB device answers once a
+    // 1 ms frame at best. A late answer (Faults::lateAnswerMs) takes the boundary after its
+    // delay. 0: answers go at once.
+    void setFrameMs(int ms);
+
     DeviceModel& model(quint32 id);
     Faults& faults(quint32 id);
     // Every command the device received, in order.
@@ -64,6 +72,9 @@ private:
     void onReadyRead(QLocalSocket* client);
     void onOutput(quint32 id, QLocalSocket* client, const QByteArray& report);
     void release(QLocalSocket* client);
+    void sendAtFrame(quint32 id, QLocalSocket* client, const QByteArray& message, int lateMs);
+    void sendDueAnswers();
+    void armFrameTimer();
     void sendArrival(QLocalSocket* client, quint32 id);
     void broadcast(const QByteArray& message);
     static void send(QLocalSocket* client, const QByteArray& message);
@@ -73,6 +84,18 @@ private:
     QHash<QLocalSocket*, QByteArray> buffers_; // bytes not yet a whole message, per client
     std::map<quint32, Device> devices_;
     quint32 nextId_ = 1;
+
+    // Answers waiting for their frame, by the time they are due.
+    struct Due {
+        qint64 atNs;
+        quint32 id;
+        QPointer<QLocalSocket> client;
+        QByteArray message;
+    };
+    int frameMs_ = 0;
+    int frameTimer_ = -1; // a timerfd, armed for the first answer due
+    QSocketNotifier* frameNotifier_ = nullptr;
+    std::deque<Due> due_;
 };
 
 } // namespace zorvane::emulator

@@ -42,11 +42,12 @@ const char kHelp[] = R"(Commands (prefix with "serial" to address the serial dev
   records                   the records stored from address 0
   save FILE                 write the whole 64 KiB memory to FILE
   erase                     erase the memory
+  commands                  how many commands the device has received
   mute [n]                  leave the next n answers out (all when n is not given)
   answer                    answer again
   late MS                   answer every command MS milliseconds late (0: at once)
   unplug-after N            unplug after N more commands
-  wrong-word ADDRESS        acknowledge writes at ADDRESS without storing them
+  wrong-word ADDRESS [N]    acknowledge writes at ADDRESS without storing them (the next N)
   crc-errors N              break the CRC of the next N serial answers
   noise N                   send noise before the next N serial answers
   quit
@@ -109,6 +110,9 @@ public:
                 out() << "cannot write " << words.first() << "\n";
         } else if (command == QStringLiteral("erase")) {
             model.erase();
+        } else if (command == QStringLiteral("commands")) {
+            out() << (toSerial ? serial_->commandLog() : hid_->commandLog(hidId_)).size()
+                  << " commands received\n";
         } else if (command == QStringLiteral("mute")) {
             faults.dropSkip = 0;
             faults.dropCommand = -1;
@@ -121,6 +125,7 @@ public:
             faults.unplugAfter = arg0;
         } else if (command == QStringLiteral("wrong-word") && arg0 >= 0) {
             faults.wrongWordAt = static_cast<quint16>(arg0);
+            faults.wrongWordWrites = words.size() > 1 ? std::max(number(words[1], &ok), 0) : -1;
         } else if (command == QStringLiteral("crc-errors") && arg0 >= 0) {
             faults.crcErrors = arg0;
         } else if (command == QStringLiteral("noise") && arg0 >= 0) {
@@ -164,7 +169,12 @@ int main(int argc, char* argv[]) {
                        "device's terminal."),
         QStringLiteral("path"));
     const QCommandLineOption mute(QStringLiteral("mute"), QStringLiteral("Never answer."));
-    parser.addOptions({socketOption, noHid, unplugged, serialOption, portLink, mute});
+    const QCommandLineOption frameMs(
+        QStringLiteral("frame-ms"),
+        QStringLiteral("The HID device answers at the next boundary of N ms frames, as a "
+                       "full-speed USB device answers once a 1 ms frame (0: at once)."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({socketOption, noHid, unplugged, serialOption, portLink, mute, frameMs});
     parser.process(app);
 
     try {
@@ -187,6 +197,13 @@ int main(int argc, char* argv[]) {
                                    !parser.isSet(unplugged));
             if (parser.isSet(mute))
                 hid->faults(hidId).dropAnswers = -1;
+            bool frameOk = false;
+            const int frame = parser.value(frameMs).toInt(&frameOk);
+            if (!frameOk || frame < 0) {
+                std::fprintf(stderr, "device-emulator: --frame-ms takes a whole number of ms\n");
+                return 2;
+            }
+            hid->setFrameMs(frame);
             out() << "HID device: ZORVANE_DEVICE_EMULATOR=" << path << "\n";
         }
 
