@@ -58,8 +58,13 @@ double median(std::vector<double> values) {
 // `ratio` is the median of per-round ratios, so it can differ a little from value / floor.
 void line(const char* figure, double value, const char* unit, double floor, double ratio,
           double target) {
+    // A floor is the least the work can cost: a figure well below it says that the floor does
+    // or waits for more than the figure, not that the target is met.
+    const char* verdict = ratio < 0.9       ? "NOT MET (the floor costs more: no floor)"
+                          : ratio <= target ? "met"
+                                            : "NOT MET";
     std::printf("%-44s %10.2f %s   floor %10.2f %s   ratio %5.2f   target <= %.2f   %s\n", figure,
-                value, unit, floor, unit, ratio, target, ratio <= target ? "met" : "NOT MET");
+                value, unit, floor, unit, ratio, target, verdict);
     std::fflush(stdout);
 }
 
