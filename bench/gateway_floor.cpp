@@ -1,7 +1,7 @@
 // The floor of the gateway's load and read-back, in a process of its own: a bare client
 // connects to the emulator socket it is given, loads and verifies a full 64 KiB as the gateway
-// does (the clear, every word written, every word read back), then reads it back in blocks,
-// and prints the milliseconds of each as "load <ms>" and "read <ms>".
+// does (the clear, every word written, every 32 bytes read back by a block), then reads it
+// back in blocks, and prints the milliseconds of each as "load <ms>" and "read <ms>".
 //
 // Usage: gateway_floor <emulator socket>
 
