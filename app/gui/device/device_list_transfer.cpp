@@ -44,6 +44,12 @@ JournalEntry journalEntry(JournalEntry::Operation operation, const DeviceDialog:
     return entry;
 }
 
+// A complex the entry names, with its running time.
+void addComplex(JournalEntry& entry, const Catalogue& cat, const ComplexRow& row) {
+    entry.complexes << row.name;
+    entry.totalSeconds += readableComplexSeconds(cat, row).value_or(0);
+}
+
 QString joinLines(const QString& first, const QString& second) {
     return second.isEmpty() ? first : first + QLatin1Char('\n') + second;
 }
@@ -213,10 +219,8 @@ void DeviceListTransfer::readListFromDevice() {
             ui::showMessage(window_, entry.replyText);
             return;
         }
-        for (const ComplexRow& row : rows) {
-            entry.complexes << row.name;
-            entry.totalSeconds += readableComplexSeconds(cat_, row).value_or(0);
-        }
+        for (const ComplexRow& row : rows)
+            addComplex(entry, cat_, row);
         Q_EMIT operationEnded(entry);
         listEditor_.replaceRows(std::move(rows));
         listEditor_.showListTotal(false);
@@ -236,10 +240,8 @@ void DeviceListTransfer::compareWithDevice() {
         // The journal names the list's complexes, what was compared with the device.
         JournalEntry entry = journalEntry(JournalEntry::Operation::Compare, outcome);
         const ComplexList& list = listEditor_.list();
-        for (int r = 0; r < list.rowCount(); ++r) {
-            entry.complexes << list.row(r).name;
-            entry.totalSeconds += readableComplexSeconds(cat_, list.row(r)).value_or(0);
-        }
+        for (int r = 0; r < list.rowCount(); ++r)
+            addComplex(entry, cat_, list.row(r));
         // Only the whole device tells what it holds; the dialog has said why there is nothing.
         if (!compareDialog_.readWhole) {
             Q_EMIT operationEnded(entry);
